@@ -1,0 +1,127 @@
+// The application: the whole running state and one method per operation of the window. The
+// methods live in the folder of the subsystem they belong to.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "app/event_loop.h"
+#include "app/task.h"
+#include "link/ble_link.h"
+#include "measure/reading.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QWidget;
+class Dialogs;
+class ReadingsTableModel;
+class ReadingsView;
+class TextVariable;
+
+class BLEApp : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int pump_interval_ms = 100;
+
+    // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs.
+    explicit BLEApp(QWidget* master, std::shared_ptr<BLELayer> ble = nullptr,
+                    std::shared_ptr<Dialogs> dialogs = nullptr);
+    ~BLEApp() override;
+
+    // The pump tick: one pass of the event loop, then the next tick 100 ms later.
+    void process_async_events();
+
+    // Button handlers.
+    void connect_device();
+    void disconnect_device();
+    void start_collection();
+    void stop_collection();
+    void save_data();
+    void clear_data();
+
+    // Asynchronous operations.
+    Task<> connect();
+    Task<> disconnect();
+    Task<> start_notify();
+    Task<> stop_notify();
+
+    // Link loss: on_disconnect may run on any thread and only hands over to handle_disconnect.
+    void on_disconnect(BLELink* link);
+    void handle_disconnect();
+
+    void notification_handler(const BLELink* sender, const QByteArray& payload);
+
+    // Where parse failures (standard output) and pump failures (standard error) are written.
+    void set_output_streams(std::ostream& out, std::ostream& err);
+
+    // State.
+    QWidget* master;
+    std::shared_ptr<BLELink> client;
+    std::vector<ReadingRecord> data;
+    std::shared_ptr<EventLoop> loop;
+    bool is_collecting = false;
+
+    // Widgets and the variables behind the selections.
+    QFont bold_font;
+    QFrame* main_frame = nullptr;
+    QFrame* left_frame = nullptr;
+    QFrame* right_frame = nullptr;
+    QPushButton* connect_button = nullptr;
+    QLabel* status_label = nullptr;
+    QPushButton* start_button = nullptr;
+    QPushButton* stop_button = nullptr;
+    QPushButton* disconnect_button = nullptr;
+    QPushButton* save_button = nullptr;
+    QPushButton* clear_button = nullptr;
+    QLabel* person_label = nullptr;
+    QComboBox* person_dropdown = nullptr;
+    QLabel* study_id_label = nullptr;
+    QFrame* study_id_frame = nullptr;
+    QLineEdit* study_part1_entry = nullptr;
+    QLineEdit* study_part2_entry = nullptr;
+    QLineEdit* study_part3_entry = nullptr;
+    QLineEdit* study_part4_entry = nullptr;
+    QLabel* skin_type_label = nullptr;
+    QComboBox* skin_type_dropdown = nullptr;
+    QLabel* test_number_label = nullptr;
+    QLineEdit* test_number_entry = nullptr;
+    QLabel* notification_label = nullptr;
+    ReadingsView* tree = nullptr;
+    ReadingsTableModel* tree_model = nullptr;
+
+    TextVariable* person_var = nullptr;
+    TextVariable* study_part1_var = nullptr;
+    TextVariable* study_part2_var = nullptr;
+    TextVariable* study_part3_var = nullptr;
+    TextVariable* study_part4_var = nullptr;
+    TextVariable* skin_type_var = nullptr;
+    TextVariable* test_number_var = nullptr;
+
+private:
+    void build_window();
+    void set_status(const QString& text, const QColor& colour);
+
+    // Boxes shown from inside a pass: the table is scrolled first, so that what the operator sees
+    // behind the box is the table as it stands.
+    void show_error(const QString& title, const QString& message);
+    void show_warning(const QString& title, const QString& message);
+    void show_info(const QString& title, const QString& message);
+    void scroll_table_if_requested();
+
+    std::shared_ptr<BLELayer> ble_;
+    std::shared_ptr<Dialogs> dialogs_;
+    QTimer* pump_timer_ = nullptr;
+    bool scroll_requested_ = false;
+    std::ostream* out_;
+    std::ostream* err_;
+};

@@ -1,0 +1,17 @@
+// The CSV form of the readings: a header line, then one line per record, fields quoted only when
+// they must be, the capacitance in the same number text as the table.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "measure/reading.h"
+
+// The line end of the platform: "\r\n" on Windows, "\n" elsewhere.
+std::string_view platform_line_end();
+
+void append_csv_field(std::string& out, std::string_view field);
+
+std::string readings_csv(std::span<const ReadingRecord> records,
+                         std::string_view line_end = platform_line_end());

@@ -1,0 +1,60 @@
+// Starting and stopping the stream of readings on the open link.
+#include <QPushButton>
+#include <exception>
+
+#include "app/ble_app.h"
+#include "app/constants.h"
+
+void BLEApp::start_collection() {
+    loop->spawn(start_notify());
+    clear_button->setEnabled(true);
+}
+
+void BLEApp::stop_collection() { loop->spawn(stop_notify()); }
+
+Task<> BLEApp::start_notify() {
+    if (!client || !client->is_connected()) {
+        show_warning(QStringLiteral("Warning"), QStringLiteral("Device not connected"));
+        co_return;
+    }
+    is_collecting = true;
+    stop_button->setEnabled(true);
+    start_button->setEnabled(false);
+
+    BLELink::PayloadHandler handler = [this](const BLELink* sender, const QByteArray& payload) {
+        notification_handler(sender, payload);
+    };
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<BLELink> link = client;
+        co_await link->subscribe(QString::fromLatin1(CHARACTERISTIC_UUID), std::move(handler));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The collecting state stays: the operator ends the failed collection with Stop.
+        show_error(QStringLiteral("Error"), failure_text(failure));
+    }
+}
+
+Task<> BLEApp::stop_notify() {
+    if (client) {
+        std::exception_ptr link_failure;
+        try {
+            const std::shared_ptr<BLELink> link = client;
+            co_await link->unsubscribe(QString::fromLatin1(CHARACTERISTIC_UUID));
+        } catch (const BLELinkError&) {
+            link_failure = std::current_exception();
+        }
+        // Any other failure leaves this operation here, uncaught: the collection does not end, and
+        // the caller (disconnect, or the task's own report) deals with it.
+        if (link_failure) {
+            show_error(QStringLiteral("Error"), failure_text(link_failure));
+        }
+    }
+    is_collecting = false;
+    stop_button->setEnabled(false);
+    start_button->setEnabled(true);
+    save_button->setEnabled(true);
+    clear_button->setEnabled(true);
+}

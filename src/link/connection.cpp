@@ -1,0 +1,102 @@
+// Finding the sensor, opening and closing the link, and bringing the window back to the
+// disconnected state when the link drops.
+#include <QLabel>
+#include <QPushButton>
+#include <exception>
+
+#include "app/ble_app.h"
+#include "app/constants.h"
+
+namespace {
+
+bool matches_device(const DeviceInfo& device) {
+    const QString wanted = QString::fromLatin1(DEVICE_NAME);
+    return (device.name && *device.name == wanted) || device.address == wanted;
+}
+
+}  // namespace
+
+void BLEApp::connect_device() { loop->spawn(connect()); }
+
+void BLEApp::disconnect_device() { loop->spawn(disconnect()); }
+
+Task<> BLEApp::connect() {
+    std::shared_ptr<BLELink> link;
+    std::exception_ptr failure;
+    try {
+        set_status(QStringLiteral("Status: Connecting"), QColor(QStringLiteral("orange")));
+        const std::vector<DeviceInfo> devices = co_await ble_->scan();
+        const auto match = std::find_if(devices.begin(), devices.end(), matches_device);
+        if (match == devices.end()) {
+            show_error(QStringLiteral("Device Not Found"),
+                       QStringLiteral("Could not find device ") + QString::fromLatin1(DEVICE_NAME));
+            co_return;
+        }
+        link = ble_->create_link(match->address);
+        client = link;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        show_error(QStringLiteral("Error"), failure_text(failure));
+        co_return;
+    }
+
+    try {
+        co_await link->open();
+        // A second Connect may have replaced client while this one waited; from here on the steps
+        // act on whichever handle client holds now.
+        const std::shared_ptr<BLELink> current = client;
+        set_status(QStringLiteral("Status: Connected"), QColor(QStringLiteral("green")));
+        start_button->setEnabled(true);
+        disconnect_button->setEnabled(true);
+        connect_button->setEnabled(false);
+        current->on_link_lost([this](BLELink* lost) { on_disconnect(lost); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        show_error(QStringLiteral("Connection Error"), failure_text(failure));
+    }
+}
+
+Task<> BLEApp::disconnect() {
+    if (!client || !client->is_connected()) {
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<BLELink> link = client;
+        co_await link->close();
+        set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
+        start_button->setEnabled(false);
+        disconnect_button->setEnabled(false);
+        connect_button->setEnabled(true);
+        if (is_collecting) {
+            co_await stop_notify();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        show_error(QStringLiteral("Disconnection Error"), failure_text(failure));
+    }
+}
+
+void BLEApp::on_disconnect(BLELink*) {
+    loop->post([this] { handle_disconnect(); });
+}
+
+void BLEApp::handle_disconnect() {
+    set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
+    start_button->setEnabled(false);
+    disconnect_button->setEnabled(false);
+    connect_button->setEnabled(true);
+    if (is_collecting) {
+        is_collecting = false;
+        stop_button->setEnabled(false);
+        start_button->setEnabled(false);
+        save_button->setEnabled(true);
+        clear_button->setEnabled(true);
+    }
+}

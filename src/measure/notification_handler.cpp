@@ -1,0 +1,28 @@
+// One notification from the sensor becomes a record, a table row, a notice or a parse-failure line.
+#include <QLabel>
+#include <ostream>
+
+#include "app/ble_app.h"
+#include "ui/readings_table_model.h"
+
+void BLEApp::notification_handler(const BLELink*, const QByteArray& payload) {
+    NotificationOutcome outcome =
+        interpret_notification(std::string_view(payload.constData(), payload.size()));
+    switch (outcome.kind) {
+        case NotificationOutcome::Kind::dropped:
+            return;
+        case NotificationOutcome::Kind::notice:
+            notification_label->setText(QString::fromUtf8(NOTICE_TEXT.data(), NOTICE_TEXT.size()));
+            return;
+        case NotificationOutcome::Kind::parse_failure:
+            *out_ << outcome.failure_line << std::endl;
+            return;
+        case NotificationOutcome::Kind::reading:
+            data.push_back(std::move(outcome.record));
+            tree_model->append_row(outcome.cells);
+            // Scrolling costs far more than a row; it is done once at the end of the pass, which
+            // looks the same to the operator as scrolling after every row.
+            scroll_requested_ = true;
+            return;
+    }
+}

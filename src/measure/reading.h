@@ -1,0 +1,48 @@
+// One notification of the sensor, from its bytes to what the program does with it: nothing, an
+// operator notice, a parse failure, or a reading with its capacitance. Free of widgets so that it
+// can be tested and fuzzed alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ReadingRecord {
+    // The CSV column names, in field order.
+    static constexpr std::array<std::string_view, 4> field_names{
+        "PressureLevel", "PressureValue", "SensorData", "Total Capacitance (pF)"};
+
+    std::string pressure_level;  // as sent, not trimmed
+    std::int64_t pressure_value = 0;
+    std::int64_t sensor_data = 0;       // the raw count
+    double total_capacitance_pf = 0.0;  // the skin's share, tank capacitor already subtracted
+
+    friend bool operator==(const ReadingRecord&, const ReadingRecord&) = default;
+};
+
+// The text the notice line shows, and the text in a notification that asks for it.
+inline constexpr std::string_view NOTICE_MARKER = "30 readings! Remove sensor";
+inline constexpr std::string_view NOTICE_TEXT = "30 readings received! Please remove sensor.";
+inline constexpr std::string_view PARSE_FAILURE_PREFIX = "Error parsing data: ";
+
+struct NotificationOutcome {
+    enum class Kind { dropped, notice, parse_failure, reading };
+
+    Kind kind = Kind::dropped;
+    // parse_failure: the whole line for standard output, without its line end.
+    std::string failure_line;
+    // reading: the record and the four cell texts of its table row.
+    ReadingRecord record;
+    std::array<std::string, 4> cells;
+};
+
+NotificationOutcome interpret_notification(std::string_view payload);
+
+// The steps of the conversion, exposed for tests and benchmarks.
+bool is_outer_space(char32_t code_point);
+std::string_view strip_outer_space(std::string_view utf8);
+std::optional<std::int64_t> parse_integer_field(std::string_view field);
+double skin_capacitance(std::int64_t raw_count);  // raw_count must not be 0
+double round_to_6_decimals(double value);

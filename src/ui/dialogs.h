@@ -1,0 +1,24 @@
+// Every modal box and the save-file dialog go through this seam: the program shows real Qt
+// dialogs, tests record what would have been shown.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual void show_error(const QString& title, const QString& message) = 0;
+    virtual void show_warning(const QString& title, const QString& message) = 0;
+    virtual void show_info(const QString& title, const QString& message) = 0;
+
+    struct SaveRequest {
+        QString proposed_name;   // file name only, in the dialog's start folder
+        QString default_suffix;  // without the dot, added when the chosen name has none
+        QString filter_name;
+        QString filter_pattern;
+    };
+    // The chosen path, or nothing when the operator cancelled.
+    virtual std::optional<QString> ask_save_path(const SaveRequest& request) = 0;
+};

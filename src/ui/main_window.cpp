@@ -1,0 +1,218 @@
+// The window: a column of controls, a column of selections, the red notice line and the table,
+// stacked the way the packing layout of the original window places them.
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <iostream>
+
+#include "app/ble_app.h"
+#include "ui/qt_dialogs.h"
+#include "ui/readings_table_model.h"
+#include "ui/readings_view.h"
+#include "ui/text_variable.h"
+
+namespace {
+
+QColor status_red() { return QColor(QStringLiteral("red")); }
+
+// Packs a widget into a box layout with padding on both sides along the layout's direction,
+// like a packer's pady/padx: the padding of neighbours adds up, it does not collapse.
+void pack(QBoxLayout* layout, QWidget* widget, int padding,
+          Qt::Alignment alignment = Qt::AlignHCenter, int stretch = 0) {
+    layout->addSpacing(padding);
+    layout->addWidget(widget, stretch, alignment);
+    layout->addSpacing(padding);
+}
+
+QVBoxLayout* column_layout(QWidget* owner) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QHBoxLayout* row_layout(QWidget* owner) {
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QFrame* make_frame(const QString& name, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    return frame;
+}
+
+QLineEdit* make_entry(const QString& name, int width_in_chars, const QFont& font, QWidget* parent) {
+    auto* entry = new QLineEdit(parent);
+    entry->setObjectName(name);
+    entry->setFont(font);
+    // A width in characters is the visible size only; the entry takes text of any length.
+    const QFontMetrics metrics(font);
+    const int margins = entry->textMargins().left() + entry->textMargins().right() + 10;
+    entry->setFixedWidth(metrics.horizontalAdvance(QLatin1Char('0')) * width_in_chars + margins);
+    return entry;
+}
+
+QComboBox* make_dropdown(const QString& name, const QStringList& options, const QFont& font,
+                         QWidget* parent) {
+    auto* dropdown = new QComboBox(parent);
+    dropdown->setObjectName(name);
+    dropdown->addItems(options);
+    dropdown->setFont(font);
+    dropdown->view()->setFont(font);
+    dropdown->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return dropdown;
+}
+
+}  // namespace
+
+BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
+               std::shared_ptr<Dialogs> dialogs)
+    : QObject(master_window),
+      master(master_window),
+      loop(EventLoop::current()),
+      ble_(ble ? std::move(ble) : make_default_ble_layer()),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
+      out_(&std::cout),
+      err_(&std::cerr) {
+    setObjectName(QStringLiteral("ble_app"));
+    master->setWindowTitle(QStringLiteral("BLE Device Interface"));
+    bold_font = QFont();
+    bold_font.setBold(true);
+    build_window();
+
+    pump_timer_ = new QTimer(this);
+    pump_timer_->setObjectName(QStringLiteral("pump_timer"));
+    pump_timer_->setSingleShot(true);
+    QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
+    pump_timer_->start(pump_interval_ms);
+}
+
+void BLEApp::build_window() {
+    auto* root_layout = column_layout(master);
+
+    main_frame = make_frame(QStringLiteral("main_frame"), master);
+    pack(root_layout, main_frame, 10);
+    auto* columns = row_layout(main_frame);
+    left_frame = make_frame(QStringLiteral("left_frame"), main_frame);
+    right_frame = make_frame(QStringLiteral("right_frame"), main_frame);
+    pack(columns, left_frame, 10, Qt::AlignVCenter);
+    pack(columns, right_frame, 10, Qt::AlignVCenter);
+
+    auto* left = column_layout(left_frame);
+    auto make_button = [&](const QString& name, const QString& text, void (BLEApp::*handler)(),
+                           bool enabled) {
+        auto* button = new QPushButton(text, left_frame);
+        button->setObjectName(name);
+        button->setEnabled(enabled);
+        QObject::connect(button, &QPushButton::clicked, this, handler);
+        pack(left, button, 5);
+        return button;
+    };
+    connect_button =
+        make_button(QStringLiteral("connect_button"), "Connect", &BLEApp::connect_device, true);
+    status_label = new QLabel(left_frame);
+    status_label->setObjectName(QStringLiteral("status_label"));
+    status_label->setFont(bold_font);
+    set_status(QStringLiteral("Status: Disconnected"), status_red());
+    pack(left, status_label, 5);
+    start_button =
+        make_button(QStringLiteral("start_button"), "Start", &BLEApp::start_collection, false);
+    stop_button =
+        make_button(QStringLiteral("stop_button"), "Stop", &BLEApp::stop_collection, false);
+    disconnect_button = make_button(QStringLiteral("disconnect_button"), "Disconnect",
+                                    &BLEApp::disconnect_device, false);
+    save_button =
+        make_button(QStringLiteral("save_button"), "Save Data", &BLEApp::save_data, false);
+    clear_button =
+        make_button(QStringLiteral("clear_button"), "Clear Data", &BLEApp::clear_data, false);
+
+    auto* right = column_layout(right_frame);
+    auto make_label = [&](const QString& name, const QString& text, QWidget* parent,
+                          bool bold) {
+        auto* label = new QLabel(text, parent);
+        label->setObjectName(name);
+        if (bold) {
+            label->setFont(bold_font);
+        }
+        return label;
+    };
+    person_label = make_label(QStringLiteral("person_label"),
+                              "Select patient, control or volunteer:", right_frame, true);
+    pack(right, person_label, 5);
+    person_var = new TextVariable(QStringLiteral("person_var"), QStringLiteral("Patient"), this);
+    person_dropdown = make_dropdown(QStringLiteral("person_dropdown"),
+                                    {"Patient", "Volunteer", "Control"}, bold_font, right_frame);
+    person_var->bind(person_dropdown);
+    pack(right, person_dropdown, 5);
+
+    study_id_label = make_label(QStringLiteral("study_id_label"), "Enter study ID:", right_frame, true);
+    pack(right, study_id_label, 5);
+    study_id_frame = make_frame(QStringLiteral("study_id_frame"), right_frame);
+    pack(right, study_id_frame, 5);
+    auto* study_row = row_layout(study_id_frame);
+    study_row->addWidget(make_label(QStringLiteral("study_prefix_label"), "S -", study_id_frame, true));
+    auto add_study_part = [&](int part, int width, const QString& initial) {
+        auto* entry = make_entry(QStringLiteral("study_part%1_entry").arg(part), width, bold_font,
+                                 study_id_frame);
+        auto* variable =
+            new TextVariable(QStringLiteral("study_part%1_var").arg(part), initial, this);
+        variable->bind(entry);
+        study_row->addWidget(entry);
+        if (part < 4) {
+            study_row->addWidget(make_label(QStringLiteral("study_separator%1_label").arg(part),
+                                            "-", study_id_frame, false));
+        }
+        return std::pair{entry, variable};
+    };
+    std::tie(study_part1_entry, study_part1_var) = add_study_part(1, 3, QStringLiteral("00"));
+    std::tie(study_part2_entry, study_part2_var) = add_study_part(2, 3, QStringLiteral("XX"));
+    std::tie(study_part3_entry, study_part3_var) = add_study_part(3, 4, QStringLiteral("000"));
+    std::tie(study_part4_entry, study_part4_var) = add_study_part(4, 3, QStringLiteral("00"));
+
+    skin_type_label = make_label(QStringLiteral("skin_type_label"),
+                                 "Select skin type for measurement:", right_frame, true);
+    pack(right, skin_type_label, 5);
+    skin_type_var =
+        new TextVariable(QStringLiteral("skin_type_var"), QStringLiteral("Lesional"), this);
+    skin_type_dropdown = make_dropdown(QStringLiteral("skin_type_dropdown"),
+                                       {"Lesional", "Non-Lesional"}, bold_font, right_frame);
+    skin_type_var->bind(skin_type_dropdown);
+    pack(right, skin_type_dropdown, 5);
+
+    test_number_label =
+        make_label(QStringLiteral("test_number_label"), "Enter test number:", right_frame, true);
+    pack(right, test_number_label, 5);
+    test_number_var = new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
+    test_number_entry = make_entry(QStringLiteral("test_number_entry"), 3, bold_font, right_frame);
+    test_number_var->bind(test_number_entry);
+    pack(right, test_number_entry, 5);
+
+    notification_label = new QLabel(master);
+    notification_label->setObjectName(QStringLiteral("notification_label"));
+    QPalette notice_palette = notification_label->palette();
+    notice_palette.setColor(QPalette::WindowText, status_red());
+    notification_label->setPalette(notice_palette);
+    pack(root_layout, notification_label, 5);
+
+    tree_model = new ReadingsTableModel(this);
+    tree_model->setObjectName(QStringLiteral("tree_model"));
+    tree = new ReadingsView(master);
+    tree->setObjectName(QStringLiteral("tree"));
+    tree->setModel(tree_model);
+    for (int column = 0; column < ReadingsTableModel::column_count; ++column) {
+        tree->setColumnWidth(column, ReadingsView::base_column_widths[column]);
+    }
+    // The table fills the rest of the window in both directions.
+    root_layout->addSpacing(10);
+    root_layout->addWidget(tree, 1);
+    root_layout->addSpacing(10);
+}

@@ -1,0 +1,29 @@
+#include "ui/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void QtDialogs::show_error(const QString& title, const QString& message) {
+    QMessageBox::critical(parent_, title, message);
+}
+
+void QtDialogs::show_warning(const QString& title, const QString& message) {
+    QMessageBox::warning(parent_, title, message);
+}
+
+void QtDialogs::show_info(const QString& title, const QString& message) {
+    QMessageBox::information(parent_, title, message);
+}
+
+std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.default_suffix);
+    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filter_name, request.filter_pattern));
+    dialog.selectFile(request.proposed_name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}

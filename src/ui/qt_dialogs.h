@@ -1,0 +1,20 @@
+// The real dialogs: QMessageBox and QFileDialog, modal to the main window.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/dialogs.h"
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+
+    void show_error(const QString& title, const QString& message) override;
+    void show_warning(const QString& title, const QString& message) override;
+    void show_info(const QString& title, const QString& message) override;
+    std::optional<QString> ask_save_path(const SaveRequest& request) override;
+
+private:
+    QPointer<QWidget> parent_;
+};

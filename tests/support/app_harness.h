@@ -1,0 +1,88 @@
+// A window on a fake BLE layer and recording dialogs, driven as an operator would: click a button
+// found by its objectName, let the pump run a pass, look at what the window shows.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <sstream>
+
+#include "app/ble_app.h"
+#include "fake_ble.h"
+#include "recording_dialogs.h"
+#include "ui/readings_table_model.h"
+#include "ui/readings_view.h"
+
+struct AppHarness {
+    AppHarness()
+        : ble(std::make_shared<FakeBLELayer>()), dialogs(std::make_shared<RecordingDialogs>()) {
+        root.resize(800, 700);
+        app = std::make_unique<BLEApp>(&root, ble, dialogs);
+        app->set_output_streams(out, err);
+        root.show();
+    }
+    ~AppHarness() { app.reset(); }
+
+    QPushButton* button(const char* name) const {
+        return root.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    // Clicks like an operator: a disabled button ignores the click.
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void pass(int count = 1) const {
+        for (int i = 0; i < count; ++i) {
+            app->process_async_events();
+        }
+    }
+    void click_and_settle(const char* name, int passes = 6) const {
+        click(name);
+        pass(passes);
+    }
+
+    // The six buttons as "Connect Start Stop Disconnect Save Clear" with on/off, e.g.
+    // "on off off off off off".
+    QString buttons() const {
+        QStringList states;
+        for (const char* name : {"connect_button", "start_button", "stop_button",
+                                 "disconnect_button", "save_button", "clear_button"}) {
+            states << (button(name)->isEnabled() ? "on" : "off");
+        }
+        return states.join(' ');
+    }
+    QString status() const { return label("status_label")->text(); }
+    QColor status_colour() const {
+        return label("status_label")->palette().color(QPalette::WindowText);
+    }
+    QLabel* label(const char* name) const {
+        return root.findChild<QLabel*>(QString::fromLatin1(name));
+    }
+    ReadingsView* tree() const { return root.findChild<ReadingsView*>(QStringLiteral("tree")); }
+    int rows() const { return tree()->model()->rowCount(); }
+    QString cell(int row, int column) const {
+        return tree()->model()->index(row, column).data().toString();
+    }
+    FakeLink* link(std::size_t index = 0) const {
+        return index < ble->links.size() ? ble->links[index].get() : nullptr;
+    }
+
+    // Connects to a single matching device; leaves the window connected and idle.
+    void connect_to_sensor() {
+        ble->devices = {{QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34")}};
+        click_and_settle("connect_button");
+    }
+    void connect_and_start() {
+        connect_to_sensor();
+        click_and_settle("start_button");
+    }
+
+    QWidget root;
+    std::shared_ptr<FakeBLELayer> ble;
+    std::shared_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<BLEApp> app;
+    std::ostringstream out;
+    std::ostringstream err;
+};

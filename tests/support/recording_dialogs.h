@@ -1,0 +1,63 @@
+// Records every box and save dialog instead of showing it; a test scripts the dialog's answer.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/event_loop.h"
+#include "ui/dialogs.h"
+
+class RecordingDialogs : public Dialogs {
+public:
+    struct Box {
+        QString kind;  // "error", "warning" or "info"
+        QString title;
+        QString message;
+        bool inside_pass = false;
+    };
+
+    void show_error(const QString& title, const QString& message) override {
+        record("error", title, message);
+    }
+    void show_warning(const QString& title, const QString& message) override {
+        record("warning", title, message);
+    }
+    void show_info(const QString& title, const QString& message) override {
+        record("info", title, message);
+    }
+    std::optional<QString> ask_save_path(const SaveRequest& request) override {
+        save_requests.push_back(request);
+        if (while_save_dialog_open) {
+            while_save_dialog_open();
+        }
+        return save_answer;
+    }
+
+    // "kind: title: message" per box, for compact comparisons.
+    QStringList summary() const {
+        QStringList lines;
+        for (const Box& box : boxes) {
+            lines << QStringLiteral("%1: %2: %3").arg(box.kind, box.title, box.message);
+        }
+        return lines;
+    }
+
+    std::vector<Box> boxes;
+    std::vector<SaveRequest> save_requests;
+    std::optional<QString> save_answer;
+    std::function<void()> while_box_open;
+    std::function<void()> while_save_dialog_open;
+
+private:
+    void record(const char* kind, const QString& title, const QString& message) {
+        const auto loop = EventLoop::current();
+        boxes.push_back({QString::fromLatin1(kind), title, message, loop->in_pass()});
+        if (while_box_open) {
+            while_box_open();
+        }
+    }
+};

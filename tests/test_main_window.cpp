@@ -1,0 +1,206 @@
+// The window as the operator first sees it.
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "support/app_harness.h"
+#include "ui/text_variable.h"
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void title() {
+        AppHarness harness;
+        QCOMPARE(harness.root.windowTitle(), QStringLiteral("BLE Device Interface"));
+    }
+
+    void initial_state_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("enabled");
+        auto row = [](const char* name, const char* text, bool bold, bool enabled) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(text) << bold
+                                << enabled;
+        };
+        row("connect_button", "Connect", false, true);
+        row("status_label", "Status: Disconnected", true, true);
+        row("start_button", "Start", false, false);
+        row("stop_button", "Stop", false, false);
+        row("disconnect_button", "Disconnect", false, false);
+        row("save_button", "Save Data", false, false);
+        row("clear_button", "Clear Data", false, false);
+        row("person_label", "Select patient, control or volunteer:", true, true);
+        row("study_id_label", "Enter study ID:", true, true);
+        row("skin_type_label", "Select skin type for measurement:", true, true);
+        row("test_number_label", "Enter test number:", true, true);
+        row("notification_label", "", false, true);
+        row("person_dropdown", "Patient", true, true);
+        row("skin_type_dropdown", "Lesional", true, true);
+        row("test_number_entry", "1", true, true);
+    }
+    void initial_state() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(bool, enabled);
+        AppHarness harness;
+        auto* widget = harness.root.findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QString shown;
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            shown = button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            shown = label->text();
+        } else if (auto* dropdown = qobject_cast<QComboBox*>(widget)) {
+            shown = dropdown->currentText();
+        } else if (auto* entry = qobject_cast<QLineEdit*>(widget)) {
+            shown = entry->text();
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(widget->font().bold(), bold);
+        QCOMPARE(widget->isEnabled(), enabled);
+    }
+
+    void red_status_and_notice_lines() {
+        AppHarness harness;
+        QCOMPARE(harness.status_colour(), QColor(Qt::red));
+        QCOMPARE(harness.label("notification_label")->palette().color(QPalette::WindowText),
+                 QColor(Qt::red));
+    }
+
+    void dropdowns_offer_their_options_in_order_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("person") << "person_dropdown"
+                                << QStringList{"Patient", "Volunteer", "Control"};
+        QTest::newRow("skin type") << "skin_type_dropdown" << QStringList{"Lesional", "Non-Lesional"};
+    }
+    void dropdowns_offer_their_options_in_order() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, options);
+        AppHarness harness;
+        auto* dropdown = harness.root.findChild<QComboBox*>(name);
+        QStringList shown;
+        for (int i = 0; i < dropdown->count(); ++i) {
+            shown << dropdown->itemText(i);
+        }
+        QCOMPARE(shown, options);
+        QVERIFY(dropdown->view()->font().bold());  // the pop-up menu is bold as well
+    }
+
+    void variables_start_with_their_defaults_and_follow_the_widgets() {
+        AppHarness harness;
+        const std::vector<std::pair<const char*, const char*>> defaults{
+            {"person_var", "Patient"},    {"study_part1_var", "00"},   {"study_part2_var", "XX"},
+            {"study_part3_var", "000"},   {"study_part4_var", "00"},   {"skin_type_var", "Lesional"},
+            {"test_number_var", "1"}};
+        for (const auto& [name, value] : defaults) {
+            auto* variable = harness.app->findChild<TextVariable*>(QString::fromLatin1(name));
+            QVERIFY2(variable, name);
+            QCOMPARE(variable->value(), QString::fromLatin1(value));
+        }
+        harness.root.findChild<QComboBox*>("person_dropdown")->setCurrentText("Control");
+        QCOMPARE(harness.app->person_var->value(), QStringLiteral("Control"));
+        auto* entry = harness.root.findChild<QLineEdit*>("study_part2_entry");
+        entry->clear();
+        QTest::keyClicks(entry, "07 b");
+        QCOMPARE(harness.app->study_part2_var->value(), QStringLiteral("07 b"));
+    }
+
+    void study_id_row_reads_left_to_right() {
+        AppHarness harness;
+        auto* frame = harness.root.findChild<QFrame*>("study_id_frame");
+        QVERIFY(frame);
+        auto* row = frame->layout();
+        QStringList items;
+        int previous_x = -1;
+        for (int i = 0; i < row->count(); ++i) {
+            QWidget* widget = row->itemAt(i)->widget();
+            QVERIFY(widget->x() > previous_x);
+            previous_x = widget->x();
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                items << label->text() + (label->font().bold() ? "(bold)" : "");
+            } else if (auto* entry = qobject_cast<QLineEdit*>(widget)) {
+                items << entry->text() + (entry->font().bold() ? "(bold)" : "");
+            }
+        }
+        QCOMPARE(items.join(' '),
+                 QStringLiteral("S -(bold) 00(bold) - XX(bold) - 000(bold) - 00(bold)"));
+    }
+
+    void table_starts_empty_with_its_four_headings() {
+        AppHarness harness;
+        auto* view = harness.tree();
+        QVERIFY(view);
+        QCOMPARE(harness.rows(), 0);
+        QStringList headings;
+        QStringList ids;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            headings << view->model()->headerData(column, Qt::Horizontal).toString();
+            ids << view->model()
+                       ->headerData(column, Qt::Horizontal, ReadingsTableModel::ColumnIdRole)
+                       .toString();
+        }
+        QCOMPARE(headings, (QStringList{"Pressure Level:", "Pressure Value", "Raw Data",
+                                        "Sensor Capacitance (pF)"}));
+        QCOMPARE(ids, (QStringList{"Pressure Level", "Pressure Value", "Raw Data",
+                                   "Sensor Capacitance (pF)"}));
+        QVERIFY(!view->verticalHeader()->isVisible());  // no row-label column
+        QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(view->verticalScrollBar()->isVisible());
+    }
+
+    void columns_keep_their_proportions() {
+        AppHarness harness;
+        auto* view = harness.tree();
+        harness.root.resize(550 + 200, 600);
+        QTest::qWait(0);
+        QApplication::processEvents();
+        const int total = view->viewport()->width();
+        QVERIFY(total >= 550);
+        const std::array<int, 4> base{150, 100, 100, 200};
+        int sum = 0;
+        for (int column = 0; column < 4; ++column) {
+            sum += view->columnWidth(column);
+            // Within a pixel of the share the base widths give it.
+            QVERIFY2(std::abs(view->columnWidth(column) - base[column] * total / 550) <= 1,
+                     qPrintable(QString("column %1: %2 of %3").arg(column).arg(view->columnWidth(column)).arg(total)));
+        }
+        QCOMPARE(sum, total);
+    }
+
+    void layout_places_columns_notice_and_table() {
+        AppHarness harness;
+        QApplication::processEvents();
+        auto* left = harness.root.findChild<QFrame*>("left_frame");
+        auto* right = harness.root.findChild<QFrame*>("right_frame");
+        auto* main_frame = harness.root.findChild<QFrame*>("main_frame");
+        auto* notice = harness.label("notification_label");
+        QVERIFY(left->geometry().right() < right->geometry().left());
+        QVERIFY(main_frame->geometry().bottom() < notice->geometry().top());
+        QVERIFY(notice->geometry().bottom() < harness.tree()->geometry().top());
+        // The table is at least 15 rows high and fills the window's width.
+        QVERIFY(harness.tree()->height() >=
+                15 * harness.tree()->verticalHeader()->defaultSectionSize());
+        QVERIFY(harness.tree()->width() == harness.root.width());
+        // In the left column the controls are stacked in their order.
+        int previous_y = -1;
+        for (const char* name : {"connect_button", "status_label", "start_button", "stop_button",
+                                 "disconnect_button", "save_button", "clear_button"}) {
+            auto* widget = harness.root.findChild<QWidget*>(name);
+            QVERIFY2(widget->y() > previous_y, name);
+            previous_y = widget->y();
+        }
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
