@@ -1,0 +1,203 @@
+// From the bytes of one notification to its outcome. Expected capacitances were worked out
+// independently, with Python's double arithmetic, round(x, 6) and repr, and are written here as
+// literals.
+#include <QTest>
+#include <bit>
+#include <cstring>
+
+#include "measure/number_text.h"
+#include "measure/reading.h"
+
+namespace {
+
+QByteArray bytes(const char* text) { return QByteArray(text); }
+
+QString text_of(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+const char* kind_name(NotificationOutcome::Kind kind) {
+    switch (kind) {
+        case NotificationOutcome::Kind::dropped:
+            return "dropped";
+        case NotificationOutcome::Kind::notice:
+            return "notice";
+        case NotificationOutcome::Kind::parse_failure:
+            return "failure";
+        case NotificationOutcome::Kind::reading:
+            return "reading";
+    }
+    return "?";
+}
+
+bool same_double(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+
+}  // namespace
+
+class ReadingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outcome_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("kind");
+        // failure: the standard-output line; reading: the four cells joined by '|'
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("pressure_value");
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<double>("capacitance");
+
+        auto reading = [](const char* name, QByteArray payload, const char* cells, qint64 value,
+                          qint64 raw, double capacitance) {
+            QTest::newRow(name) << payload << "reading" << QString::fromUtf8(cells) << value << raw
+                                << capacitance;
+        };
+        auto failure = [](const char* name, QByteArray payload, const char* line) {
+            QTest::newRow(name) << payload << "failure" << QString::fromUtf8(line) << qint64(0)
+                                << qint64(0) << 0.0;
+        };
+        auto other = [](const char* name, QByteArray payload, const char* kind) {
+            QTest::newRow(name) << payload << kind << QString() << qint64(0) << qint64(0) << 0.0;
+        };
+
+        reading("typical", bytes("Level 1,120,6700000"), "Level 1|120|6700000|7.069528", 120,
+                6700000, 7.069528);
+        reading("spaces around numbers kept in the cells", bytes("Level 1, 120 , 6700000  "),
+                "Level 1| 120 | 6700000|7.069528", 120, 6700000, 7.069528);
+        reading("no-break spaces around a number", bytes("L,\xc2\xa0-3\xc2\xa0,6300000"),
+                "L|\xc2\xa0-3\xc2\xa0|6300000|14.153467", -3, 6300000, 14.153467);
+        reading("empty level", bytes(",5,6300000"), "|5|6300000|14.153467", 5, 6300000, 14.153467);
+        reading("level with inner and trailing spaces", bytes("  Soft  press ,5,6300000"),
+                "Soft  press |5|6300000|14.153467", 5, 6300000, 14.153467);
+        reading("negative raw count", bytes("L,1,-6700000"), "L|1|-6700000|7.069528", 1, -6700000,
+                7.069528);
+        reading("signed and zero-padded", bytes("L,+007,+6700000"), "L|+007|+6700000|7.069528", 7,
+                6700000, 7.069528);
+        reading("raw count of full scale", bytes("L,1,268435456"), "L|1|268435456|-46.966316", 1,
+                268435456, -46.966316);
+        reading("raw count 1, a 16-digit whole part", bytes("L,1,1"),
+                "L|1|1|2427181089874261.5", 1, 1, 2427181089874261.5);
+        reading("largest 64-bit counts", bytes("L,9223372036854775807,-9223372036854775808"),
+                "L|9223372036854775807|-9223372036854775808|-47.0", INT64_MAX, INT64_MIN, -47.0);
+        reading("small value in exponent notation", bytes("L,1,7186240"), "L|1|7186240|9.6e-05", 1,
+                7186240, 9.6e-05);
+        reading("small negative value", bytes("L,1,7186250"), "L|1|7186250|-3.5e-05", 1, 7186250,
+                -3.5e-05);
+        reading("naive rounding would give ...414", bytes("L,1,1003"),
+                "L|1|1003|2412683229.068413", 1, 1003, 2412683229.068413);
+        reading("naive rounding would give ...582", bytes("L,1,1008"),
+                "L|1|1008|2388807242.574583", 1, 1008, 2388807242.574583);
+        reading("outer white space of the whole set",
+                bytes("\x1c\x1d\x1e\x1f\xc2\x85\xc2\xa0\xe3\x80\x80 \t\r\n\x0b\x0c"
+                      "L,1,6700000"
+                      "\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\x89\xe2\x80\xaf\xe2\x81\x9f\xe1\x9a\x80\x1f"),
+                "L|1|6700000|7.069528", 1, 6700000, 7.069528);
+
+        other("notice", bytes("30 readings! Remove sensor"), "notice");
+        other("notice among other text with commas", bytes("Done, 30 readings! Remove sensor,1,2"),
+              "notice");
+        other("raw count 0", bytes("L,1,0"), "dropped");
+        other("raw count -0 with a bad pressure value", bytes("L,abc,-0"), "dropped");
+        other("invalid byte", bytes("L,1,\xff" "6700000"), "dropped");
+        other("overlong encoding", bytes("L,1,\xc0\xaf"), "dropped");
+        other("encoded surrogate", bytes("L,\xed\xa0\x80,6700000"), "dropped");
+        other("beyond U+10FFFF", bytes("L,1,\xf4\x90\x80\x80"), "dropped");
+        other("truncated sequence", bytes("L,1,6700000\xe2\x82"), "dropped");
+
+        failure("notice text is case-sensitive", bytes("30 Readings! remove sensor"),
+                "Error parsing data: 30 Readings! remove sensor");
+        failure("two fields", bytes("  L,120  "), "Error parsing data: L,120");
+        failure("four fields", bytes("L,1,2,3"), "Error parsing data: L,1,2,3");
+        failure("fraction", bytes("L,1,6700000.5"), "Error parsing data: L,1,6700000.5");
+        failure("hexadecimal", bytes("L,1,0x66"), "Error parsing data: L,1,0x66");
+        failure("trailing letters", bytes("L,1,6700000a"), "Error parsing data: L,1,6700000a");
+        failure("empty raw count", bytes("L,1,"), "Error parsing data: L,1,");
+        failure("empty pressure value", bytes("L,,6700000"), "Error parsing data: L,,6700000");
+        failure("sign apart from its digits", bytes("L,- 5,6700000"),
+                "Error parsing data: L,- 5,6700000");
+        failure("underscores", bytes("L,1,6_700_000"), "Error parsing data: L,1,6_700_000");
+        failure("non-ASCII digits", bytes("L,1,\xd9\xa6\xd9\xa7"),
+                "Error parsing data: L,1,\xd9\xa6\xd9\xa7");
+        failure("beyond 64 bits", bytes("L,1,9223372036854775808"),
+                "Error parsing data: L,1,9223372036854775808");
+        failure("zero-width space is not white space", bytes("L,1,6700000\xe2\x80\x8b"),
+                "Error parsing data: L,1,6700000\xe2\x80\x8b");
+        failure("bad pressure value after a good count", bytes("L,high,6700000"),
+                "Error parsing data: L,high,6700000");
+        failure("empty message", bytes(" \t "), "Error parsing data: ");
+    }
+    void outcome() {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        QFETCH(qint64, pressure_value);
+        QFETCH(qint64, raw);
+        QFETCH(double, capacitance);
+
+        const NotificationOutcome result =
+            interpret_notification(std::string_view(payload.constData(), payload.size()));
+        QCOMPARE(QString::fromLatin1(kind_name(result.kind)), kind);
+        if (kind == "failure") {
+            QCOMPARE(text_of(result.failure_line), shown);
+        }
+        if (kind == "reading") {
+            QStringList cells;
+            for (const auto& cell : result.cells) {
+                cells << text_of(cell);
+            }
+            QCOMPARE(cells.join('|'), shown);
+            QCOMPARE(text_of(result.record.pressure_level), cells.first());
+            QCOMPARE(result.record.pressure_value, pressure_value);
+            QCOMPARE(result.record.sensor_data, raw);
+            QVERIFY2(same_double(result.record.total_capacitance_pf, capacitance),
+                     qPrintable(QString::number(result.record.total_capacitance_pf, 'g', 17)));
+        }
+    }
+
+    void rounding_to_6_decimals_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        // Exact halves round to the even digit; everything else to the nearest.
+        QTest::newRow("half, down to even") << 0.0078125 << 0.007812;
+        QTest::newRow("half, up to even") << 0.0234375 << 0.023438;
+        QTest::newRow("negative half") << -0.0078125 << -0.007812;
+        QTest::newRow("just below a half") << 2412683229.0684133 << 2412683229.068413;
+        QTest::newRow("huge") << 1e300 << 1e300;
+        QTest::newRow("tiny to zero") << 4e-7 << 0.0;
+        QTest::newRow("tiny to one millionth") << 6e-7 << 1e-6;
+    }
+    void rounding_to_6_decimals() {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QVERIFY2(same_double(round_to_6_decimals(value), rounded),
+                 qPrintable(QString::number(round_to_6_decimals(value), 'g', 17)));
+    }
+
+    void number_text_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2.5") << 2.5 << "2.5";
+        QTest::newRow("whole") << 12.0 << "12.0";
+        QTest::newRow("negative whole") << -47.0 << "-47.0";
+        QTest::newRow("zero") << 0.0 << "0.0";
+        QTest::newRow("negative zero") << -0.0 << "-0.0";
+        QTest::newRow("exponent -4 positional") << 0.0001 << "0.0001";
+        QTest::newRow("exponent -5") << 5e-05 << "5e-05";
+        QTest::newRow("mantissa with digits") << 1.5e-07 << "1.5e-07";
+        QTest::newRow("negative small") << -3.5e-05 << "-3.5e-05";
+        QTest::newRow("exponent 15 positional") << 1e15 << "1000000000000000.0";
+        QTest::newRow("16 digits with a fraction") << 2427181089874261.5 << "2427181089874261.5";
+        QTest::newRow("exponent 16") << 1e16 << "1e+16";
+        QTest::newRow("three-digit exponent") << 1.7976931348623157e308 << "1.7976931348623157e+308";
+        QTest::newRow("smallest subnormal") << 5e-324 << "5e-324";
+        QTest::newRow("shortest round trip") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("six decimals") << 7.069528 << "7.069528";
+        QTest::newRow("digits on both sides") << 123456789.125 << "123456789.125";
+    }
+    void number_text() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(::number_text(value)), text);
+    }
+};
+
+QTEST_APPLESS_MAIN(ReadingTest)
+#include "test_reading.moc"
