@@ -55,7 +55,7 @@ int line_count(const std::string& text) {
 class EventLoopTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void pass_runs_exactly_what_was_queued_before_it() {
         EventLoop loop;
         std::vector<std::string> trace;

@@ -15,7 +15,7 @@
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void title() {
         AppHarness harness;
         QCOMPARE(harness.root.windowTitle(), QStringLiteral("BLE Device Interface"));
@@ -81,7 +81,8 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::newRow("person") << "person_dropdown"
                                 << QStringList{"Patient", "Volunteer", "Control"};
-        QTest::newRow("skin type") << "skin_type_dropdown" << QStringList{"Lesional", "Non-Lesional"};
+        QTest::newRow("skin type")
+            << "skin_type_dropdown" << QStringList{"Lesional", "Non-Lesional"};
     }
     void dropdowns_offer_their_options_in_order() {
         QFETCH(QString, name);
@@ -99,8 +100,8 @@ private slots:
     void variables_start_with_their_defaults_and_follow_the_widgets() {
         AppHarness harness;
         const std::vector<std::pair<const char*, const char*>> defaults{
-            {"person_var", "Patient"},    {"study_part1_var", "00"},   {"study_part2_var", "XX"},
-            {"study_part3_var", "000"},   {"study_part4_var", "00"},   {"skin_type_var", "Lesional"},
+            {"person_var", "Patient"},  {"study_part1_var", "00"}, {"study_part2_var", "XX"},
+            {"study_part3_var", "000"}, {"study_part4_var", "00"}, {"skin_type_var", "Lesional"},
             {"test_number_var", "1"}};
         for (const auto& [name, value] : defaults) {
             auto* variable = harness.app->findChild<TextVariable*>(QString::fromLatin1(name));
@@ -153,7 +154,7 @@ private slots:
                                         "Sensor Capacitance (pF)"}));
         QCOMPARE(ids, (QStringList{"Pressure Level", "Pressure Value", "Raw Data",
                                    "Sensor Capacitance (pF)"}));
-        QVERIFY(!view->verticalHeader()->isVisible());  // no row-label column
+        QVERIFY(view->header()->isVisible());
         QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(view->verticalScrollBar()->isVisible());
     }
@@ -172,7 +173,10 @@ private slots:
             sum += view->columnWidth(column);
             // Within a pixel of the share the base widths give it.
             QVERIFY2(std::abs(view->columnWidth(column) - base[column] * total / 550) <= 1,
-                     qPrintable(QString("column %1: %2 of %3").arg(column).arg(view->columnWidth(column)).arg(total)));
+                     qPrintable(QString("column %1: %2 of %3")
+                                    .arg(column)
+                                    .arg(view->columnWidth(column))
+                                    .arg(total)));
         }
         QCOMPARE(sum, total);
     }
@@ -188,8 +192,7 @@ private slots:
         QVERIFY(main_frame->geometry().bottom() < notice->geometry().top());
         QVERIFY(notice->geometry().bottom() < harness.tree()->geometry().top());
         // The table is at least 15 rows high and fills the window's width.
-        QVERIFY(harness.tree()->height() >=
-                15 * harness.tree()->verticalHeader()->defaultSectionSize());
+        QVERIFY(harness.tree()->height() >= 15 * harness.tree()->row_height());
         QVERIFY(harness.tree()->width() == harness.root.width());
         // In the left column the controls are stacked in their order.
         int previous_y = -1;

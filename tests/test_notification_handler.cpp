@@ -7,7 +7,9 @@
 
 namespace {
 
-QByteArray reading(int n) { return QByteArray("Level ") + QByteArray::number(n) + ",10,6700000"; }
+QByteArray reading(int n) {
+    return QByteArray("Level ") + QByteArray::number(n) + ",10,6700000";
+}
 
 bool last_row_visible(ReadingsView* view) {
     const int last = view->model()->rowCount() - 1;
@@ -20,7 +22,7 @@ bool last_row_visible(ReadingsView* view) {
 class NotificationHandlerTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void readings_become_records_and_rows_in_arrival_order() {
         AppHarness harness;
         harness.connect_and_start();
@@ -87,7 +89,8 @@ private slots:
     void table_is_scrolled_before_a_box_opens_and_held_readings_follow_it() {
         AppHarness harness;
         auto deliver = [&](const QByteArray& payload) {
-            harness.app->loop->post([&, payload] { harness.app->notification_handler(nullptr, payload); });
+            harness.app->loop->post(
+                [&, payload] { harness.app->notification_handler(nullptr, payload); });
         };
         harness.ble->hold_scans = true;
         harness.click_and_settle("connect_button", 1);  // the scan is held

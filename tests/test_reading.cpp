@@ -10,9 +10,13 @@
 
 namespace {
 
-QByteArray bytes(const char* text) { return QByteArray(text); }
+QByteArray bytes(const char* text) {
+    return QByteArray(text);
+}
 
-QString text_of(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString text_of(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 const char* kind_name(NotificationOutcome::Kind kind) {
     switch (kind) {
@@ -28,14 +32,16 @@ const char* kind_name(NotificationOutcome::Kind kind) {
     return "?";
 }
 
-bool same_double(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+bool same_double(double a, double b) {
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+}
 
 }  // namespace
 
 class ReadingTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void outcome_data() {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QString>("kind");
@@ -73,30 +79,34 @@ private slots:
                 6700000, 7.069528);
         reading("raw count of full scale", bytes("L,1,268435456"), "L|1|268435456|-46.966316", 1,
                 268435456, -46.966316);
-        reading("raw count 1, a 16-digit whole part", bytes("L,1,1"),
-                "L|1|1|2427181089874261.5", 1, 1, 2427181089874261.5);
+        reading("raw count 1, a 16-digit whole part", bytes("L,1,1"), "L|1|1|2427181089874261.5", 1,
+                1, 2427181089874261.5);
         reading("largest 64-bit counts", bytes("L,9223372036854775807,-9223372036854775808"),
                 "L|9223372036854775807|-9223372036854775808|-47.0", INT64_MAX, INT64_MIN, -47.0);
         reading("small value in exponent notation", bytes("L,1,7186240"), "L|1|7186240|9.6e-05", 1,
                 7186240, 9.6e-05);
         reading("small negative value", bytes("L,1,7186250"), "L|1|7186250|-3.5e-05", 1, 7186250,
                 -3.5e-05);
-        reading("naive rounding would give ...414", bytes("L,1,1003"),
-                "L|1|1003|2412683229.068413", 1, 1003, 2412683229.068413);
-        reading("naive rounding would give ...582", bytes("L,1,1008"),
-                "L|1|1008|2388807242.574583", 1, 1008, 2388807242.574583);
-        reading("outer white space of the whole set",
-                bytes("\x1c\x1d\x1e\x1f\xc2\x85\xc2\xa0\xe3\x80\x80 \t\r\n\x0b\x0c"
-                      "L,1,6700000"
-                      "\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\x89\xe2\x80\xaf\xe2\x81\x9f\xe1\x9a\x80\x1f"),
-                "L|1|6700000|7.069528", 1, 6700000, 7.069528);
+        reading("naive rounding would give ...414", bytes("L,1,1003"), "L|1|1003|2412683229.068413",
+                1, 1003, 2412683229.068413);
+        reading("naive rounding would give ...582", bytes("L,1,1008"), "L|1|1008|2388807242.574583",
+                1, 1008, 2388807242.574583);
+        reading(
+            "outer white space of the whole set",
+            bytes("\x1c\x1d\x1e\x1f\xc2\x85\xc2\xa0\xe3\x80\x80 \t\r\n\x0b\x0c"
+                  "L,1,6700000"
+                  "\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\x89\xe2\x80\xaf\xe2\x81\x9f\xe1\x9a\x80\x1f"),
+            "L|1|6700000|7.069528", 1, 6700000, 7.069528);
 
         other("notice", bytes("30 readings! Remove sensor"), "notice");
         other("notice among other text with commas", bytes("Done, 30 readings! Remove sensor,1,2"),
               "notice");
         other("raw count 0", bytes("L,1,0"), "dropped");
         other("raw count -0 with a bad pressure value", bytes("L,abc,-0"), "dropped");
-        other("invalid byte", bytes("L,1,\xff" "6700000"), "dropped");
+        other("invalid byte",
+              bytes("L,1,\xff"
+                    "6700000"),
+              "dropped");
         other("overlong encoding", bytes("L,1,\xc0\xaf"), "dropped");
         other("encoded surrogate", bytes("L,\xed\xa0\x80,6700000"), "dropped");
         other("beyond U+10FFFF", bytes("L,1,\xf4\x90\x80\x80"), "dropped");
@@ -186,7 +196,8 @@ private slots:
         QTest::newRow("exponent 15 positional") << 1e15 << "1000000000000000.0";
         QTest::newRow("16 digits with a fraction") << 2427181089874261.5 << "2427181089874261.5";
         QTest::newRow("exponent 16") << 1e16 << "1e+16";
-        QTest::newRow("three-digit exponent") << 1.7976931348623157e308 << "1.7976931348623157e+308";
+        QTest::newRow("three-digit exponent")
+            << 1.7976931348623157e308 << "1.7976931348623157e+308";
         QTest::newRow("smallest subnormal") << 5e-324 << "5e-324";
         QTest::newRow("shortest round trip") << 0.1 + 0.2 << "0.30000000000000004";
         QTest::newRow("six decimals") << 7.069528 << "7.069528";

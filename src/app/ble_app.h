@@ -30,7 +30,7 @@ class TextVariable;
 
 class BLEApp : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int pump_interval_ms = 100;
 
     // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs.
@@ -107,7 +107,7 @@ public:
     TextVariable* skin_type_var = nullptr;
     TextVariable* test_number_var = nullptr;
 
-private:
+  private:
     void build_window();
     void set_status(const QString& text, const QColor& colour);
 

@@ -30,18 +30,20 @@ struct SpawnedTask {
             try {
                 throw;
             } catch (const std::exception& error) {
-                loop.error_stream() << "Task exception was never retrieved: " << error.what()
-                                    << std::endl;
+                loop.error_stream()
+                    << "Task exception was never retrieved: " << error.what() << std::endl;
             } catch (...) {
-                loop.error_stream() << "Task exception was never retrieved: unknown exception"
-                                    << std::endl;
+                loop.error_stream()
+                    << "Task exception was never retrieved: unknown exception" << std::endl;
             }
         }
     };
     std::coroutine_handle<promise_type> handle;
 };
 
-SpawnedTask run_spawned(EventLoop&, Task<void> task) { co_await task; }
+SpawnedTask run_spawned(EventLoop&, Task<void> task) {
+    co_await task;
+}
 
 thread_local std::weak_ptr<EventLoop> current_loop;
 

@@ -15,7 +15,7 @@ template <typename T>
 class Task;
 
 class EventLoop {
-public:
+  public:
     using Callback = std::function<void()>;
 
     EventLoop();
@@ -50,7 +50,7 @@ public:
     void adopt_task(std::coroutine_handle<> root) { roots_.insert(root.address()); }
     void release_task(std::coroutine_handle<> root) { roots_.erase(root.address()); }
 
-private:
+  private:
     mutable std::mutex queue_mutex_;
     std::deque<Callback> queue_;
     bool in_pass_ = false;

@@ -28,7 +28,7 @@ class Pending {
         std::coroutine_handle<> waiter;
     };
 
-public:
+  public:
     // Created on the GUI thread; completions are handed to that thread's loop.
     Pending() : state_(std::make_shared<State>()) { state_->loop = EventLoop::current(); }
 
@@ -39,16 +39,13 @@ public:
     }
 
     template <typename U = T>
-        requires(!std::is_void_v<U>)
-    void resolve(U result) {
+    requires(!std::is_void_v<U>) void resolve(U result) {
         if (!state_->done) {
             state_->set(std::move(result));
             finish();
         }
     }
-    void resolve()
-        requires std::is_void_v<T>
-    {
+    void resolve() requires std::is_void_v<T> {
         if (!state_->done) {
             finish();
         }
@@ -91,7 +88,7 @@ public:
         return Awaiter{state_, {}};
     }
 
-private:
+  private:
     static void schedule_resume(const std::shared_ptr<State>& state) {
         if (auto loop = state->loop.lock()) {
             loop->post([state] {

@@ -57,7 +57,7 @@ struct Promise<void> : PromiseBase {
 
 template <typename T = void>
 class [[nodiscard]] Task {
-public:
+  public:
     struct promise_type : task_detail::Promise<T> {
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -90,7 +90,7 @@ public:
         return Awaiter{handle_};
     }
 
-private:
+  private:
     explicit Task(Handle handle) : handle_(handle) {}
     void destroy() {
         if (handle_) {

@@ -16,7 +16,7 @@ namespace {
 
 // Stands in until the program has a real Bluetooth layer: every scan fails with a clear text.
 class UnavailableBLELayer : public BLELayer {
-public:
+  public:
     Pending<std::vector<DeviceInfo>> scan() override {
         return Pending<std::vector<DeviceInfo>>::failed(std::make_exception_ptr(
             BLELinkError(std::string("Bluetooth is not available in this build"))));

@@ -15,7 +15,7 @@
 
 // A failure of the BLE layer itself, as opposed to any other failure in the program.
 class BLELinkError : public std::runtime_error {
-public:
+  public:
     explicit BLELinkError(const std::string& what) : std::runtime_error(what) {}
     explicit BLELinkError(const QString& what) : std::runtime_error(what.toStdString()) {}
 };
@@ -26,7 +26,7 @@ struct DeviceInfo {
 };
 
 class BLELink {
-public:
+  public:
     // sender is the link the payload came from; the program ignores it.
     using PayloadHandler = std::function<void(const BLELink* sender, const QByteArray& payload)>;
     // May be called on any thread of the BLE layer.
@@ -46,7 +46,7 @@ public:
 };
 
 class BLELayer {
-public:
+  public:
     virtual ~BLELayer() = default;
 
     // Completes with the devices seen, in the order the stack reported them.

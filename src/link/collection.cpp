@@ -10,7 +10,9 @@ void BLEApp::start_collection() {
     clear_button->setEnabled(true);
 }
 
-void BLEApp::stop_collection() { loop->spawn(stop_notify()); }
+void BLEApp::stop_collection() {
+    loop->spawn(stop_notify());
+}
 
 Task<> BLEApp::start_notify() {
     if (!client || !client->is_connected()) {

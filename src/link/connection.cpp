@@ -16,9 +16,13 @@ bool matches_device(const DeviceInfo& device) {
 
 }  // namespace
 
-void BLEApp::connect_device() { loop->spawn(connect()); }
+void BLEApp::connect_device() {
+    loop->spawn(connect());
+}
 
-void BLEApp::disconnect_device() { loop->spawn(disconnect()); }
+void BLEApp::disconnect_device() {
+    loop->spawn(disconnect());
+}
 
 Task<> BLEApp::connect() {
     std::shared_ptr<BLELink> link;

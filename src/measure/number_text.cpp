@@ -18,8 +18,8 @@ void append_number_text(std::string& out, double value) {
     // The shortest round-trip digits come from to_chars' scientific form, "d.ddde±XX"; only the
     // layout around them is ours.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e_pos = text.find('e');
     std::string_view mantissa = text.substr(0, e_pos);

@@ -12,10 +12,24 @@ bool is_outer_space(char32_t c) {
     // Unicode White_Space plus the information separators U+001C..U+001F: the set that the
     // device's line format treats as padding. QChar::isSpace() disagrees on U+001C..U+001F.
     switch (c) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D:
-        case 0x1C: case 0x1D: case 0x1E: case 0x1F:
-        case 0x20: case 0x85: case 0xA0: case 0x1680:
-        case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x1C:
+        case 0x1D:
+        case 0x1E:
+        case 0x1F:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
             return true;
         default:
             return c >= 0x2000 && c <= 0x200A;
@@ -111,8 +125,8 @@ double round_to_6_decimals(double value) {
     // to_chars rounds the exact binary value correctly; reading the decimal back gives the double
     // nearest to it. Scaling by 1e6 instead would round twice.
     char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                       std::chars_format::fixed, 6);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     double rounded = 0.0;
     std::from_chars(buffer, written.ptr, rounded);
     return rounded;

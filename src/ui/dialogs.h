@@ -6,7 +6,7 @@
 #include <optional>
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     virtual void show_error(const QString& title, const QString& message) = 0;

@@ -19,7 +19,9 @@
 
 namespace {
 
-QColor status_red() { return QColor(QStringLiteral("red")); }
+QColor status_red() {
+    return QColor(QStringLiteral("red"));
+}
 
 // Packs a widget into a box layout with padding on both sides along the layout's direction,
 // like a packer's pady/padx: the padding of neighbours adds up, it does not collapse.
@@ -136,8 +138,7 @@ void BLEApp::build_window() {
         make_button(QStringLiteral("clear_button"), "Clear Data", &BLEApp::clear_data, false);
 
     auto* right = column_layout(right_frame);
-    auto make_label = [&](const QString& name, const QString& text, QWidget* parent,
-                          bool bold) {
+    auto make_label = [&](const QString& name, const QString& text, QWidget* parent, bool bold) {
         auto* label = new QLabel(text, parent);
         label->setObjectName(name);
         if (bold) {
@@ -154,12 +155,14 @@ void BLEApp::build_window() {
     person_var->bind(person_dropdown);
     pack(right, person_dropdown, 5);
 
-    study_id_label = make_label(QStringLiteral("study_id_label"), "Enter study ID:", right_frame, true);
+    study_id_label =
+        make_label(QStringLiteral("study_id_label"), "Enter study ID:", right_frame, true);
     pack(right, study_id_label, 5);
     study_id_frame = make_frame(QStringLiteral("study_id_frame"), right_frame);
     pack(right, study_id_frame, 5);
     auto* study_row = row_layout(study_id_frame);
-    study_row->addWidget(make_label(QStringLiteral("study_prefix_label"), "S -", study_id_frame, true));
+    study_row->addWidget(
+        make_label(QStringLiteral("study_prefix_label"), "S -", study_id_frame, true));
     auto add_study_part = [&](int part, int width, const QString& initial) {
         auto* entry = make_entry(QStringLiteral("study_part%1_entry").arg(part), width, bold_font,
                                  study_id_frame);
@@ -191,7 +194,8 @@ void BLEApp::build_window() {
     test_number_label =
         make_label(QStringLiteral("test_number_label"), "Enter test number:", right_frame, true);
     pack(right, test_number_label, 5);
-    test_number_var = new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
+    test_number_var =
+        new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
     test_number_entry = make_entry(QStringLiteral("test_number_entry"), 3, bold_font, right_frame);
     test_number_var->bind(test_number_entry);
     pack(right, test_number_entry, 5);

@@ -20,7 +20,8 @@ std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.default_suffix);
-    dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filter_name, request.filter_pattern));
+    dialog.setNameFilter(
+        QStringLiteral("%1 (%2)").arg(request.filter_name, request.filter_pattern));
     dialog.selectFile(request.proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -7,7 +7,7 @@
 #include "ui/dialogs.h"
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
 
     void show_error(const QString& title, const QString& message) override;
@@ -15,6 +15,6 @@ public:
     void show_info(const QString& title, const QString& message) override;
     std::optional<QString> ask_save_path(const SaveRequest& request) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
 };

@@ -37,7 +37,8 @@ void ReadingsTableModel::clear() {
 QString ReadingsTableModel::cell_text(int row, int column) const {
     const std::size_t cell = static_cast<std::size_t>(row) * column_count + column;
     const std::size_t begin = cell == 0 ? 0 : cell_ends_[cell - 1];
-    return QString::fromUtf8(text_.data() + begin, static_cast<qsizetype>(cell_ends_[cell] - begin));
+    return QString::fromUtf8(text_.data() + begin,
+                             static_cast<qsizetype>(cell_ends_[cell] - begin));
 }
 
 int ReadingsTableModel::rowCount(const QModelIndex& parent) const {

@@ -10,7 +10,7 @@
 
 class ReadingsTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     static constexpr int column_count = 4;
     // Role under which headerData() gives a column's identifier rather than its heading.
     static constexpr int ColumnIdRole = Qt::UserRole;
@@ -26,7 +26,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     std::string text_;
     std::vector<std::size_t> cell_ends_;  // column_count per row, offsets into text_
 };

@@ -1,46 +1,253 @@
 #include "ui/readings_view.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <numeric>
 
-ReadingsView::ReadingsView(QWidget* parent) : QTableView(parent) {
-    // A table view, not a tree: a flat list of a million rows must not be laid out row by row.
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    setShowGrid(false);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
+ReadingsView::ReadingsView(QWidget* parent)
+    : QAbstractItemView(parent),
+      header_(new QHeaderView(Qt::Horizontal, this)),
+      row_height_(fontMetrics().height() + 6) {
+    header_->setObjectName(QStringLiteral("tree_header"));
+    header_->setHighlightSections(false);
+    header_->setSectionsClickable(false);
+    header_->setSectionResizeMode(QHeaderView::Interactive);
+    header_->setStretchLastSection(false);
+    connect(header_, &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setObjectName(QStringLiteral("tree_scrollbar"));
+}
+
+void ReadingsView::setModel(QAbstractItemModel* model) {
+    QAbstractItemView::setModel(model);
+    header_->setModel(model);
+    for (int column = 0; column < static_cast<int>(base_column_widths.size()); ++column) {
+        header_->resizeSection(column, base_column_widths[column]);
+    }
+    updateGeometries();
+}
+
+void ReadingsView::setColumnWidth(int column, int width) {
+    header_->resizeSection(column, width);
+}
+
+int ReadingsView::columnWidth(int column) const {
+    return header_->sectionSize(column);
+}
+
+int ReadingsView::row_count() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int ReadingsView::first_visible_row() const {
+    return verticalScrollBar()->value();
+}
+
+int ReadingsView::fully_visible_rows() const {
+    return std::max(1, viewport()->height() / row_height_);
 }
 
 QSize ReadingsView::sizeHint() const {
     const int width = std::accumulate(base_column_widths.begin(), base_column_widths.end(), 0) +
                       verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
-    const int height = horizontalHeader()->sizeHint().height() +
-                       visible_rows * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
+    const int height = header_->sizeHint().height() + visible_rows * row_height_ + 2 * frameWidth();
     return {width, height};
 }
 
+QRect ReadingsView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.parent() != rootIndex()) {
+        return {};
+    }
+    return {header_->sectionViewportPosition(index.column()),
+            (index.row() - first_visible_row()) * row_height_, header_->sectionSize(index.column()),
+            row_height_};
+}
+
+void ReadingsView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) {
+        return;
+    }
+    const int row = index.row();
+    const int first = first_visible_row();
+    const int page = fully_visible_rows();
+    QScrollBar* bar = verticalScrollBar();
+    switch (hint) {
+        case PositionAtTop:
+            bar->setValue(row);
+            break;
+        case PositionAtBottom:
+            bar->setValue(row - page + 1);
+            break;
+        case PositionAtCenter:
+            bar->setValue(row - page / 2);
+            break;
+        case EnsureVisible:
+            if (row < first) {
+                bar->setValue(row);
+            } else if (row >= first + page) {
+                bar->setValue(row - page + 1);
+            }
+            break;
+    }
+}
+
+QModelIndex ReadingsView::indexAt(const QPoint& point) const {
+    if (!model() || point.y() < 0) {
+        return {};
+    }
+    const int row = first_visible_row() + point.y() / row_height_;
+    const int column = header_->logicalIndexAt(point.x());
+    if (row >= row_count() || column < 0) {
+        return {};
+    }
+    return model()->index(row, column, rootIndex());
+}
+
+QModelIndex ReadingsView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int rows = row_count();
+    if (rows == 0) {
+        return {};
+    }
+    const QModelIndex current = currentIndex();
+    int row = current.isValid() ? current.row() : 0;
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+            row -= 1;
+            break;
+        case MoveDown:
+        case MoveNext:
+            row += 1;
+            break;
+        case MovePageUp:
+            row -= fully_visible_rows();
+            break;
+        case MovePageDown:
+            row += fully_visible_rows();
+            break;
+        case MoveHome:
+            row = 0;
+            break;
+        case MoveEnd:
+            row = rows - 1;
+            break;
+        case MoveLeft:
+        case MoveRight:
+            break;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), 0, rootIndex());
+}
+
+int ReadingsView::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+int ReadingsView::verticalOffset() const {
+    return first_visible_row() * row_height_;
+}
+
+bool ReadingsView::isIndexHidden(const QModelIndex&) const {
+    return false;
+}
+
+void ReadingsView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
+    if (!model() || !selectionModel()) {
+        return;
+    }
+    const QRect area = rect.normalized();
+    const int last_row = row_count() - 1;
+    if (last_row < 0) {
+        return;
+    }
+    const int top = std::clamp(first_visible_row() + area.top() / row_height_, 0, last_row);
+    const int bottom = std::clamp(first_visible_row() + area.bottom() / row_height_, 0, last_row);
+    const QItemSelection selection(
+        model()->index(top, 0, rootIndex()),
+        model()->index(bottom, model()->columnCount(rootIndex()) - 1, rootIndex()));
+    selectionModel()->select(selection, flags);
+}
+
+QRegion ReadingsView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const int first = first_visible_row();
+    const int last = first + fully_visible_rows() + 1;
+    for (const QItemSelectionRange& range : selection) {
+        const int top = std::max(range.top(), first);
+        const int bottom = std::min(range.bottom(), last);
+        if (top <= bottom) {
+            region += QRect(0, (top - first) * row_height_, viewport()->width(),
+                            (bottom - top + 1) * row_height_);
+        }
+    }
+    return region;
+}
+
+void ReadingsView::updateGeometries() {
+    const int header_height = header_->sizeHint().height();
+    setViewportMargins(0, header_height, 0, 0);
+    const QRect area = viewport()->geometry();
+    header_->setGeometry(area.left(), area.top() - header_height, area.width(), header_height);
+
+    update_row_range();
+
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setSingleStep(20);
+    horizontal->setPageStep(area.width());
+    horizontal->setRange(0, std::max(0, header_->length() - area.width()));
+    header_->setOffset(horizontal->value());
+    QAbstractItemView::updateGeometries();
+}
+
+void ReadingsView::update_row_range() {
+    QScrollBar* vertical = verticalScrollBar();
+    const int page = fully_visible_rows();
+    vertical->setSingleStep(1);
+    vertical->setPageStep(page);
+    vertical->setRange(0, std::max(0, row_count() - page));
+}
+
+void ReadingsView::rowsInserted(const QModelIndex& parent, int first, int last) {
+    QAbstractItemView::rowsInserted(parent, first, last);
+    update_row_range();
+    if (first <= first_visible_row() + fully_visible_rows()) {
+        viewport()->update();
+    }
+}
+
+void ReadingsView::reset() {
+    QAbstractItemView::reset();
+    updateGeometries();
+    viewport()->update();
+}
+
+void ReadingsView::scrollContentsBy(int dx, int dy) {
+    if (dx != 0) {
+        header_->setOffset(horizontalScrollBar()->value());
+    }
+    if (dx != 0 || dy != 0) {
+        viewport()->update();
+    }
+}
+
 void ReadingsView::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
+    QAbstractItemView::resizeEvent(event);
     stretch_columns();
+    updateGeometries();
 }
 
 void ReadingsView::stretch_columns() {
-    if (!model()) {
-        return;
-    }
     const int base_total = std::accumulate(base_column_widths.begin(), base_column_widths.end(), 0);
     const int available = std::max(viewport()->width(), base_total);
     // Cumulative edges, so that rounding never piles up in one column.
@@ -49,7 +256,33 @@ void ReadingsView::stretch_columns() {
     for (int column = 0; column < static_cast<int>(base_column_widths.size()); ++column) {
         base_edge += base_column_widths[column];
         const int next_edge = base_edge * available / base_total;
-        setColumnWidth(column, next_edge - edge);
+        header_->resizeSection(column, next_edge - edge);
         edge = next_edge;
+    }
+}
+
+void ReadingsView::paintEvent(QPaintEvent*) {
+    if (!model()) {
+        return;
+    }
+    QPainter painter(viewport());
+    const int first = first_visible_row();
+    const int last = std::min(row_count() - 1, first + viewport()->height() / row_height_ + 1);
+    const int columns = model()->columnCount(rootIndex());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = first; row <= last; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QModelIndex index = model()->index(row, column, rootIndex());
+            QStyleOptionViewItem cell = option;
+            cell.rect = visualRect(index);
+            if (selectionModel() && selectionModel()->isSelected(index)) {
+                cell.state |= QStyle::State_Selected;
+            }
+            if (index == currentIndex() && hasFocus()) {
+                cell.state |= QStyle::State_HasFocus;
+            }
+            itemDelegateForIndex(index)->paint(&painter, cell, index);
+        }
     }
 }

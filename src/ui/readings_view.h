@@ -1,23 +1,54 @@
 // The readings table as the operator sees it: column headings only, 15 rows high, columns that
-// keep their proportions when the window grows.
+// keep their proportions when the window grows. Rows all have one height, so every position is
+// arithmetic: appending a row or scrolling to the end costs the same with a million rows as with
+// ten. (A QTableView keeps one header section per row and walks all of them once per update.)
 #pragma once
 
-#include <QTableView>
+#include <QAbstractItemView>
 #include <array>
 
-class ReadingsView : public QTableView {
+class QHeaderView;
+
+class ReadingsView : public QAbstractItemView {
     Q_OBJECT
-public:
+  public:
     static constexpr int visible_rows = 15;
     static constexpr std::array<int, 4> base_column_widths{150, 100, 100, 200};
 
     explicit ReadingsView(QWidget* parent = nullptr);
 
+    QHeaderView* header() const { return header_; }
+    int row_height() const { return row_height_; }
+    void setColumnWidth(int column, int width);
+    int columnWidth(int column) const;
+
+    void setModel(QAbstractItemModel* model) override;
     QSize sizeHint() const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
 
-protected:
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int first, int last) override;
+    void reset() override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
+    int first_visible_row() const;
+    int fully_visible_rows() const;
+    int row_count() const;
+    void update_row_range();
     void stretch_columns();
+
+    QHeaderView* header_;
+    int row_height_;
 };

@@ -10,7 +10,7 @@ class QLineEdit;
 
 class TextVariable : public QObject {
     Q_OBJECT
-public:
+  public:
     TextVariable(const QString& name, const QString& initial, QObject* parent);
 
     QString value() const { return value_; }
@@ -19,9 +19,9 @@ public:
     void bind(QLineEdit* entry);
     void bind(QComboBox* dropdown);
 
-signals:
+  signals:
     void changed(const QString& value);
 
-private:
+  private:
     QString value_;
 };

@@ -16,7 +16,7 @@
 class FakeBLELayer;
 
 class FakeLink : public BLELink {
-public:
+  public:
     FakeLink(FakeBLELayer& layer, QString address) : layer_(layer), address_(std::move(address)) {}
 
     QString address() const override { return address_; }
@@ -44,7 +44,7 @@ public:
     std::vector<PayloadHandler> handlers;
     std::optional<Pending<>> held_open;  // set when the layer holds opens back
 
-private:
+  private:
     FakeBLELayer& layer_;
     QString address_;
     std::atomic<bool> connected_ = false;
@@ -52,7 +52,7 @@ private:
 };
 
 class FakeBLELayer : public BLELayer {
-public:
+  public:
     Pending<std::vector<DeviceInfo>> scan() override;
     std::shared_ptr<BLELink> create_link(const QString& address) override;
 

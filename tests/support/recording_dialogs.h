@@ -12,7 +12,7 @@
 #include "ui/dialogs.h"
 
 class RecordingDialogs : public Dialogs {
-public:
+  public:
     struct Box {
         QString kind;  // "error", "warning" or "info"
         QString title;
@@ -52,7 +52,7 @@ public:
     std::function<void()> while_box_open;
     std::function<void()> while_save_dialog_open;
 
-private:
+  private:
     void record(const char* kind, const QString& title, const QString& message) {
         const auto loop = EventLoop::current();
         boxes.push_back({QString::fromLatin1(kind), title, message, loop->in_pass()});

@@ -1,0 +1,74 @@
+// The cost of one reading: the conversion alone, and the whole path through notification_handler
+// into a table that already holds a thousand or a million rows, rendering included. Readings
+// arrive 200 per pass, ten times what one BLE link can carry in a 100 ms tick.
+#include <QScrollBar>
+#include <QWidget>
+#include <vector>
+
+#include "app/ble_app.h"
+#include "bench_main.h"
+#include "measure/reading.h"
+#include "ui/readings_view.h"
+
+namespace {
+
+constexpr int readings_per_pass = 200;
+
+std::vector<QByteArray> payloads(int count) {
+    std::vector<QByteArray> result;
+    result.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        result.push_back("Level " + QByteArray::number(i % 7) + "," + QByteArray::number(i % 500) +
+                         "," + QByteArray::number(6300000 + (i * 7919) % 800000));
+    }
+    return result;
+}
+
+void BM_ConversionCore(benchmark::State& state) {
+    const auto inputs = payloads(1024);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QByteArray& payload = inputs[i++ & 1023];
+        auto outcome =
+            interpret_notification(std::string_view(payload.constData(), payload.size()));
+        benchmark::DoNotOptimize(outcome);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConversionCore);
+
+void BM_NotificationPath(benchmark::State& state) {
+    const auto rows = static_cast<int>(state.range(0));
+    QWidget root;
+    root.resize(800, 700);
+    BLEApp app(&root);
+    root.show();
+    const auto inputs = payloads(4096);
+    for (int i = 0; i < rows; ++i) {
+        app.notification_handler(nullptr, inputs[static_cast<std::size_t>(i) & 4095]);
+    }
+    app.process_async_events();
+    QApplication::processEvents();
+
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < readings_per_pass; ++i) {
+            const QByteArray& payload = inputs[next++ & 4095];
+            app.loop->post([&app, &payload] { app.notification_handler(nullptr, payload); });
+        }
+        app.process_async_events();
+        app.tree->viewport()->repaint();  // what the operator sees after the tick
+    }
+    state.SetItemsProcessed(state.iterations() * readings_per_pass);
+    state.counters["us_per_reading"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * readings_per_pass),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    if (app.tree->verticalScrollBar()->value() != app.tree->verticalScrollBar()->maximum()) {
+        state.SkipWithError("table not at its end");
+    }
+}
+BENCHMARK(BM_NotificationPath)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+QT_BENCHMARK_MAIN();
