@@ -68,6 +68,10 @@ struct AppHarness {
     FakeLink* link(std::size_t index = 0) const {
         return index < ble->links.size() ? ble->links[index].get() : nullptr;
     }
+    bool all_boxes_shown_inside_a_pass() const {
+        return std::all_of(dialogs->boxes.begin(), dialogs->boxes.end(),
+                           [](const RecordingDialogs::Box& box) { return box.inside_pass; });
+    }
 
     // Connects to a single matching device; leaves the window connected and idle.
     void connect_to_sensor() {

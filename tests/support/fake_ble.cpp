@@ -38,6 +38,13 @@ Pending<> FakeLink::close() {
     return finished(nullptr);
 }
 
+void FakeLink::on_link_lost(LinkLostCallback callback) {
+    if (layer_.registration_failure) {
+        std::rethrow_exception(layer_.registration_failure);
+    }
+    link_lost_ = std::move(callback);
+}
+
 Pending<> FakeLink::subscribe(const QString& uuid, PayloadHandler handler) {
     subscribed_uuids.push_back(uuid);
     if (!layer_.subscribe_failure) {
@@ -48,6 +55,7 @@ Pending<> FakeLink::subscribe(const QString& uuid, PayloadHandler handler) {
 
 Pending<> FakeLink::unsubscribe(const QString& uuid) {
     unsubscribed_uuids.push_back(uuid);
+    connected_at_unsubscribe.push_back(connected_);
     if (!layer_.unsubscribe_failure) {
         handlers.clear();
     }
@@ -86,6 +94,9 @@ std::shared_ptr<BLELink> FakeBLELayer::create_link(const QString& address) {
         std::rethrow_exception(create_failure);
     }
     auto link = std::make_shared<FakeLink>(*this, address);
-    links.push_back(link);
+    if (retain_links) {
+        links.push_back(link);
+    }
+    created.push_back(link);
     return link;
 }

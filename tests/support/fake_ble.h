@@ -23,7 +23,7 @@ class FakeLink : public BLELink {
     Pending<> open() override;
     Pending<> close() override;
     bool is_connected() const override { return connected_; }
-    void on_link_lost(LinkLostCallback callback) override { link_lost_ = std::move(callback); }
+    void on_link_lost(LinkLostCallback callback) override;
     Pending<> subscribe(const QString& uuid, PayloadHandler handler) override;
     Pending<> unsubscribe(const QString& uuid) override;
 
@@ -41,6 +41,7 @@ class FakeLink : public BLELink {
     int close_calls = 0;
     std::vector<QString> subscribed_uuids;
     std::vector<QString> unsubscribed_uuids;
+    std::vector<bool> connected_at_unsubscribe;
     std::vector<PayloadHandler> handlers;
     std::optional<Pending<>> held_open;  // set when the layer holds opens back
 
@@ -67,11 +68,14 @@ class FakeBLELayer : public BLELayer {
     bool hold_scans = false;  // scans complete only when the test resolves them
     bool hold_opens = false;
     bool close_reports_link_lost = false;
+    std::exception_ptr registration_failure;  // on_link_lost throws
+    bool retain_links = true;                 // false: only the program keeps links alive
 
     // What happened.
     int scans = 0;
     std::vector<Pending<std::vector<DeviceInfo>>> held_scans;
     std::vector<std::shared_ptr<FakeLink>> links;
+    std::vector<std::weak_ptr<FakeLink>> created;
 };
 
 template <typename Error>

@@ -1,0 +1,391 @@
+// Connecting, disconnecting, link loss, starting and stopping a collection, driven through the
+// buttons against a scripted BLE layer.
+#include <QTest>
+#include <thread>
+
+#include "support/app_harness.h"
+
+namespace {
+
+const QColor orange(QStringLiteral("orange"));
+const QColor green(QStringLiteral("green"));
+const QColor red(QStringLiteral("red"));
+
+constexpr const char* initial_buttons = "on off off off off off";
+constexpr const char* connected_buttons = "off on off on off off";
+constexpr const char* collecting_buttons = "off off on on off on";
+
+void drop_from_another_thread(FakeLink* link) {
+    std::thread ble_thread([link] { link->drop(); });
+    ble_thread.join();
+}
+
+// One operator step of the control-state walk.
+void perform(AppHarness& harness, const QString& step) {
+    if (step == "connect") {
+        harness.connect_to_sensor();
+    } else if (step == "press start") {
+        harness.click("start_button");
+    } else if (step == "start") {
+        harness.click_and_settle("start_button");
+    } else if (step == "stop") {
+        harness.click_and_settle("stop_button");
+    } else if (step == "disconnect") {
+        harness.click_and_settle("disconnect_button");
+    } else if (step == "drop") {
+        drop_from_another_thread(harness.link());
+        harness.pass(2);
+    } else if (step == "clear") {
+        harness.click("clear_button");
+    } else {
+        QFAIL(qPrintable("unknown step " + step));
+    }
+}
+
+}  // namespace
+
+class LinkOperationsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Buttons: Connect Start Stop Disconnect Save Clear.
+    void control_states_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("collecting");
+        auto row = [](const char* event, const char* steps, const char* buttons, const char* status,
+                      bool collecting) {
+            QTest::newRow(event) << steps << buttons << status << collecting;
+        };
+        row("window built", "", initial_buttons, "Status: Disconnected", false);
+        row("connection opened", "connect", connected_buttons, "Status: Connected", false);
+        row("operator disconnect, link closed", "connect,disconnect", initial_buttons,
+            "Status: Disconnected", false);
+        row("operator disconnect while collecting, then the stop step", "connect,start,disconnect",
+            "on on off off on on", "Status: Disconnected", false);
+        row("link lost", "connect,drop", initial_buttons, "Status: Disconnected", false);
+        row("link lost while collecting", "connect,start,drop", "on off off off on on",
+            "Status: Disconnected", false);
+        row("start pressed", "connect,press start", "off on off on off on", "Status: Connected",
+            false);
+        row("collection begins", "connect,start", collecting_buttons, "Status: Connected", true);
+        row("collection ends", "connect,start,stop", "off on off on on on", "Status: Connected",
+            false);
+        row("readings cleared", "connect,start,stop,clear", connected_buttons, "Status: Connected",
+            false);
+        row("reconnect after link loss keeps Save and Clear", "connect,start,drop,connect",
+            "off on off on on on", "Status: Connected", false);
+    }
+    void control_states() {
+        QFETCH(QString, steps);
+        QFETCH(QString, buttons);
+        QFETCH(QString, status);
+        QFETCH(bool, collecting);
+        AppHarness harness;
+        for (const QString& step : steps.split(',', Qt::SkipEmptyParts)) {
+            perform(harness, step);
+        }
+        QCOMPARE(harness.buttons(), buttons);
+        QCOMPARE(harness.status(), status);
+        QCOMPARE(harness.app->is_collecting, collecting);
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+    }
+
+    void status_colours_follow_the_link() {
+        AppHarness harness;
+        harness.ble->hold_scans = true;
+        harness.click_and_settle("connect_button", 1);
+        QCOMPARE(harness.status(), QStringLiteral("Status: Connecting"));
+        QCOMPARE(harness.status_colour(), orange);
+        QVERIFY(harness.button("connect_button")->isEnabled());  // stays on during the attempt
+        harness.ble->held_scans[0].resolve(
+            {{QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34")}});
+        harness.pass(3);
+        QCOMPARE(harness.status_colour(), green);
+        harness.click_and_settle("disconnect_button");
+        QCOMPARE(harness.status_colour(), red);
+    }
+
+    void device_matches_by_name_or_address_and_only_the_first_is_tried_data() {
+        QTest::addColumn<QString>("expected_address");
+        QTest::addColumn<int>("links_created");
+        QTest::newRow("by address") << "Vantrelo" << 1;
+        QTest::newRow("first of two") << "AA:00:00:00:00:01" << 1;
+    }
+    void device_matches_by_name_or_address_and_only_the_first_is_tried() {
+        QFETCH(QString, expected_address);
+        QFETCH(int, links_created);
+        AppHarness harness;
+        if (expected_address == "Vantrelo") {
+            harness.ble->devices = {{QStringLiteral("Other sensor"), QStringLiteral("11:22")},
+                                    {QStringLiteral("Other sensor"), QStringLiteral("Vantrelo")}};
+        } else {
+            harness.ble->devices = {
+                {std::nullopt, QStringLiteral("99:99")},
+                {QStringLiteral("Vantrelo"), QStringLiteral("AA:00:00:00:00:01")},
+                {QStringLiteral("Vantrelo"), QStringLiteral("AA:00:00:00:00:02")}};
+        }
+        harness.click_and_settle("connect_button");
+        QCOMPARE(int(harness.ble->links.size()), links_created);
+        QCOMPARE(harness.app->client->address(), expected_address);
+        QCOMPARE(harness.link()->open_calls, 1);
+        QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
+    }
+
+    void connection_failures_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<bool>("has_client");
+        QTest::newRow("scan fails") << "scan"
+                                    << "error: Error: Bluetooth is switched off"
+                                    << "Status: Connecting" << initial_buttons << false;
+        QTest::newRow("scan fails otherwise") << "scan other"
+                                              << "error: Error: no memory"
+                                              << "Status: Connecting" << initial_buttons << false;
+        QTest::newRow("handle cannot be made") << "create"
+                                               << "error: Error: bad address"
+                                               << "Status: Connecting" << initial_buttons << false;
+        QTest::newRow("no device matches")
+            << "none"
+            << "error: Device Not Found: Could not find device Vantrelo"
+            << "Status: Connecting" << initial_buttons << false;
+        QTest::newRow("open fails")
+            << "open"
+            << "error: Connection Error: Could not connect to C0:FF:EE:00:12:34"
+            << "Status: Connecting" << initial_buttons << true;
+        QTest::newRow("registration after opening fails")
+            << "register"
+            << "error: Connection Error: callback refused"
+            << "Status: Connected" << connected_buttons << true;
+    }
+    void connection_failures() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, box);
+        QFETCH(QString, status);
+        QFETCH(QString, buttons);
+        QFETCH(bool, has_client);
+        AppHarness harness;
+        harness.ble->devices = {{QStringLiteral("Decoy"), QStringLiteral("00:00")}};
+        if (scenario != "none") {
+            harness.ble->devices.push_back(
+                {QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34")});
+        }
+        if (scenario == "scan") {
+            harness.ble->scan_failure = failure<BLELinkError>("Bluetooth is switched off");
+        } else if (scenario == "scan other") {
+            harness.ble->scan_failure = failure<std::runtime_error>("no memory");
+        } else if (scenario == "create") {
+            harness.ble->create_failure = failure<BLELinkError>("bad address");
+        } else if (scenario == "open") {
+            harness.ble->open_failure =
+                failure<BLELinkError>("Could not connect to C0:FF:EE:00:12:34");
+        } else if (scenario == "register") {
+            harness.ble->registration_failure = failure<std::runtime_error>("callback refused");
+        }
+        harness.click_and_settle("connect_button");
+        QCOMPARE(harness.dialogs->summary(), QStringList{box});
+        QVERIFY(harness.all_boxes_shown_inside_a_pass());
+        QCOMPARE(harness.status(), status);
+        QCOMPARE(harness.buttons(), buttons);
+        QCOMPARE(bool(harness.app->client), has_client);
+        if (scenario == "open") {
+            QVERIFY(!harness.app->client->is_connected());
+        }
+        if (status == "Status: Connecting") {
+            QCOMPARE(harness.status_colour(), orange);
+            // Connect stays available for another attempt, which can succeed.
+            harness.ble->scan_failure = nullptr;
+            harness.ble->create_failure = nullptr;
+            harness.ble->open_failure = nullptr;
+            harness.ble->devices.push_back(
+                {QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34")});
+            harness.click_and_settle("connect_button");
+            QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
+        }
+    }
+
+    void close_failure_is_a_disconnection_error() {
+        AppHarness harness;
+        harness.connect_to_sensor();
+        harness.ble->close_failure = failure<BLELinkError>("Disconnect refused");
+        harness.click_and_settle("disconnect_button");
+        QCOMPARE(harness.dialogs->summary(),
+                 QStringList{"error: Disconnection Error: Disconnect refused"});
+        QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
+        QCOMPARE(harness.buttons(), QString(connected_buttons));
+    }
+
+    void disconnect_without_a_link_does_nothing() {
+        AppHarness harness;
+        harness.app->disconnect_device();  // no handle yet
+        harness.pass(3);
+        harness.connect_to_sensor();
+        drop_from_another_thread(harness.link());
+        harness.pass(2);
+        harness.app->disconnect_device();  // handle, but no link
+        harness.pass(3);
+        QCOMPARE(harness.link()->close_calls, 0);
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+        QCOMPARE(harness.buttons(), QString(initial_buttons));
+    }
+
+    void link_loss_while_idle_keeps_save_and_clear() {
+        AppHarness harness;
+        harness.connect_and_start();
+        harness.click_and_settle("stop_button");  // Save and Clear now on
+        harness.click("clear_button");            // and off again
+        QCOMPARE(harness.buttons(), QString(connected_buttons));
+        harness.click_and_settle("start_button");
+        harness.click_and_settle("stop_button");
+        drop_from_another_thread(harness.link());
+        harness.pass();
+        QCOMPARE(harness.buttons(), QStringLiteral("on off off off on on"));
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QVERIFY(harness.app->client);                                         // the handle is kept
+        QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{2});  // none for the loss
+    }
+
+    void operator_disconnect_during_a_collection_stops_after_the_link_is_down() {
+        AppHarness harness;
+        harness.connect_and_start();
+        harness.click_and_settle("disconnect_button");
+        QCOMPARE(harness.link()->connected_at_unsubscribe, std::vector<bool>{false});
+        QCOMPARE(harness.link()->unsubscribed_uuids,
+                 std::vector<QString>{"ABCD1234-5678-1234-5678-1234567890CD"});
+        QVERIFY(!harness.app->is_collecting);
+
+        // Start is on again, but without a link it only warns (and turns on Clear Data).
+        harness.click("clear_button");
+        harness.click_and_settle("start_button");
+        QCOMPARE(harness.dialogs->summary(), QStringList{"warning: Warning: Device not connected"});
+        QVERIFY(harness.all_boxes_shown_inside_a_pass());
+        QCOMPARE(harness.buttons(), QStringLiteral("on on off off off on"));
+        QVERIFY(!harness.app->is_collecting);
+    }
+
+    void link_loss_reported_for_a_requested_close_ends_the_collection_once() {
+        AppHarness harness;
+        harness.ble->close_reports_link_lost = true;
+        harness.connect_and_start();
+        harness.click_and_settle("disconnect_button");
+        // The link-lost handling ran first and ended the collection; no unsubscribe followed.
+        QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{0});
+        QCOMPARE(harness.buttons(), QStringLiteral("on off off off on on"));
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+    }
+
+    void start_without_a_handle_warns() {
+        AppHarness harness;
+        harness.app->start_collection();
+        QVERIFY(harness.button("clear_button")->isEnabled());  // at once, before any pass
+        harness.pass(2);
+        QCOMPARE(harness.dialogs->summary(), QStringList{"warning: Warning: Device not connected"});
+        QCOMPARE(harness.buttons(), QStringLiteral("on off off off off on"));
+    }
+
+    void failed_subscribe_keeps_collecting_until_stop() {
+        AppHarness harness;
+        harness.connect_to_sensor();
+        harness.ble->subscribe_failure = failure<BLELinkError>("Notify refused");
+        harness.click_and_settle("start_button");
+        QCOMPARE(harness.dialogs->summary(), QStringList{"error: Error: Notify refused"});
+        QVERIFY(harness.app->is_collecting);
+        QCOMPARE(harness.buttons(), QString(collecting_buttons));
+        harness.click_and_settle("stop_button");
+        QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{1});
+        QVERIFY(!harness.app->is_collecting);
+        QCOMPARE(harness.buttons(), QStringLiteral("off on off on on on"));
+    }
+
+    void unsubscribe_failures_data() {
+        QTest::addColumn<bool>("link_error");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("collecting");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<QString>("stderr_text");
+        QTest::newRow("BLE layer's own failure ends the collection")
+            << true << QStringList{"error: Error: Not subscribed"} << false << "off on off on on on"
+            << "";
+        QTest::newRow("other failure leaves the collection running")
+            << false << QStringList{} << true << collecting_buttons
+            << "Task exception was never retrieved: Not subscribed\n";
+    }
+    void unsubscribe_failures() {
+        QFETCH(bool, link_error);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, collecting);
+        QFETCH(QString, buttons);
+        QFETCH(QString, stderr_text);
+        AppHarness harness;
+        harness.connect_and_start();
+        harness.ble->unsubscribe_failure = link_error
+                                               ? failure<BLELinkError>("Not subscribed")
+                                               : failure<std::runtime_error>("Not subscribed");
+        harness.click_and_settle("stop_button");
+        QCOMPARE(harness.dialogs->summary(), boxes);
+        QCOMPARE(harness.app->is_collecting, collecting);
+        QCOMPARE(harness.buttons(), buttons);
+        QCOMPARE(QString::fromStdString(harness.err.str()), stderr_text);
+    }
+
+    void disconnect_reports_an_unsubscribe_that_fails_otherwise() {
+        AppHarness harness;
+        harness.connect_and_start();
+        harness.ble->unsubscribe_failure = failure<std::runtime_error>("Characteristic gone");
+        harness.click_and_settle("disconnect_button");
+        QCOMPARE(harness.dialogs->summary(),
+                 QStringList{"error: Disconnection Error: Characteristic gone"});
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QVERIFY(harness.app->is_collecting);  // the stop step did not finish
+        QCOMPARE(harness.buttons(), QStringLiteral("on off on off off on"));
+        QVERIFY(harness.err.str().empty());
+    }
+
+    void stop_then_start_keeps_earlier_rows() {
+        AppHarness harness;
+        harness.connect_and_start();
+        harness.link()->deliver("A,1,6700000");
+        harness.link()->deliver("B,2,6700000");
+        harness.pass();
+        harness.click_and_settle("stop_button");
+        harness.click_and_settle("start_button");
+        harness.link()->deliver("C,3,6700000");
+        harness.pass();
+        QCOMPARE(harness.rows(), 3);
+        QCOMPARE(harness.cell(0, 0) + harness.cell(1, 0) + harness.cell(2, 0),
+                 QStringLiteral("ABC"));
+        QCOMPARE(harness.link()->subscribed_uuids.size(), std::size_t{2});
+    }
+
+    void second_connect_during_a_scan_never_destroys_a_link_in_use() {
+        AppHarness harness;
+        harness.ble->hold_scans = true;
+        harness.ble->hold_opens = true;
+        harness.ble->retain_links = false;
+        harness.click_and_settle("connect_button", 1);
+        harness.click_and_settle("connect_button", 1);
+        QCOMPARE(harness.ble->held_scans.size(), std::size_t{2});
+        const std::vector<DeviceInfo> found{{QStringLiteral("Vantrelo"), QStringLiteral("AA")}};
+        harness.ble->held_scans[0].resolve(found);
+        harness.pass(2);
+        harness.ble->held_scans[1].resolve(found);
+        harness.pass(2);
+        QCOMPARE(harness.ble->created.size(), std::size_t{2});
+        QCOMPARE(harness.app->client, harness.ble->created[1].lock());
+        auto first = harness.ble->created[0].lock();
+        QVERIFY(first);  // kept alive by the attempt that waits on it
+        first->complete_open();
+        first.reset();
+        harness.pass(2);
+        QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
+        QVERIFY(harness.ble->created[0].expired());  // released once its attempt ended
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+    }
+};
+
+QTEST_MAIN(LinkOperationsTest)
+#include "test_link_operations.moc"
