@@ -1,0 +1,28 @@
+#include "export/csv_file.h"
+
+#include <QSaveFile>
+
+#include "export/csv_writer.h"
+
+std::optional<QString> save_readings_csv(const QString& path,
+                                         std::span<const ReadingRecord> records) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    const bool written = write_readings_csv(
+        records, platform_line_end(), &file, [](void* context, std::string_view chunk) {
+            auto* out = static_cast<QSaveFile*>(context);
+            return out->write(chunk.data(), static_cast<qint64>(chunk.size())) ==
+                   static_cast<qint64>(chunk.size());
+        });
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
