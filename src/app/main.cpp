@@ -4,6 +4,11 @@
 #include "app/ble_app.h"
 
 int main(int argc, char* argv[]) {
+    // Qt picks its BlueZ backend by asking bluetoothd for its version; without an answer it falls
+    // back to raw ATT sockets, which need privileges. The D-Bus backend needs none.
+    if (qEnvironmentVariableIsEmpty("BLUETOOTH_FORCE_DBUS_LE_VERSION")) {
+        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "1");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("BLE Device Interface"));
 

@@ -1,0 +1,99 @@
+// The simulated sensor as a program of its own: serves a simulated BlueZ with a device called
+// "Vantrelo" on a D-Bus bus until it is stopped.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <cstring>
+
+#include "simulated_bluez.h"
+
+int main(int argc, char* argv[]) {
+    // Qt Bluetooth asks the owner of org.bluez for its version to pick its BlueZ backend.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("5.66");
+            return 0;
+        }
+    }
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("simulated-sensor"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Serves a simulated BlueZ (org.bluez) with the Vantrelo skin sensor on a D-Bus bus, so "
+        "that the program can scan, connect and collect readings without Bluetooth hardware."));
+    parser.addHelpOption();
+    const QCommandLineOption bus(
+        {"b", "bus"}, "D-Bus address to serve on (default: $DBUS_SYSTEM_BUS_ADDRESS).", "address");
+    const QCommandLineOption rate(
+        {"r", "rate"}, "Readings per second once subscribed (default 10).", "count", "10");
+    const QCommandLineOption name("name", "Advertised device name (default Vantrelo).", "name",
+                                  "Vantrelo");
+    const QCommandLineOption address("address", "Device address (default C0:FF:EE:00:12:34).",
+                                     "address", "C0:FF:EE:00:12:34");
+    const QCommandLineOption decoy("decoy", "Also advertise a device with another name, first.");
+    const QCommandLineOption second("second-match", "Also advertise a second device of that name.");
+    const QCommandLineOption replay(
+        "replay",
+        "Send these payloads first, one per line; a line \"hex:...\" is sent as raw bytes.",
+        "file");
+    const QCommandLineOption no_adapter("no-adapter", "Fault: no Bluetooth adapter.");
+    const QCommandLineOption adapter_off("adapter-off", "Fault: the adapter is switched off.");
+    const QCommandLineOption refuse("refuse-connect", "Fault: refuse every connection.");
+    const QCommandLineOption fail_start("fail-start-notify",
+                                        "Fault: refuse to start notifications.");
+    const QCommandLineOption fail_stop("fail-stop-notify", "Fault: fail to stop notifications.");
+    const QCommandLineOption drop_after("drop-after", "Fault: lose the link after N readings.",
+                                        "N");
+    const QCommandLineOption verbose("verbose", "Log every D-Bus call.");
+    parser.addOptions({bus, rate, name, address, decoy, second, replay, no_adapter, adapter_off,
+                       refuse, fail_start, fail_stop, drop_after, verbose});
+    parser.process(application);
+
+    SimulatorOptions options;
+    options.device_name = parser.value(name);
+    options.device_address = parser.value(address);
+    options.readings_per_second = parser.value(rate).toDouble();
+    options.decoy = parser.isSet(decoy);
+    options.second_match = parser.isSet(second);
+    options.no_adapter = parser.isSet(no_adapter);
+    options.adapter_off = parser.isSet(adapter_off);
+    options.refuse_connect = parser.isSet(refuse);
+    options.fail_start_notify = parser.isSet(fail_start);
+    options.fail_stop_notify = parser.isSet(fail_stop);
+    options.drop_link_after = parser.isSet(drop_after) ? parser.value(drop_after).toInt() : -1;
+    options.verbose = parser.isSet(verbose);
+    if (parser.isSet(replay)) {
+        QFile file(parser.value(replay));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "simulated-sensor: cannot read %s\n",
+                         qPrintable(parser.value(replay)));
+            return 2;
+        }
+        while (!file.atEnd()) {
+            QByteArray line = file.readLine();
+            if (line.endsWith('\n')) {
+                line.chop(1);
+            }
+            options.replay << decode_replay_line(line);
+        }
+    }
+    const QString bus_address =
+        parser.isSet(bus) ? parser.value(bus) : qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
+    if (bus_address.isEmpty()) {
+        std::fprintf(stderr, "simulated-sensor: no bus; give --bus or DBUS_SYSTEM_BUS_ADDRESS\n");
+        return 2;
+    }
+
+    SimulatedBluez bluez(options);
+    QString error;
+    if (!bluez.serve(bus_address, &error)) {
+        std::fprintf(stderr, "simulated-sensor: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "simulated-sensor: serving %s (%s) on %s\n",
+                 qPrintable(options.device_name), qPrintable(options.device_address),
+                 qPrintable(bus_address));
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,23 @@
+// What the simulated sensor says once subscribed: realistic readings "<level>,<value>,<raw count>"
+// and, after every 30 readings, the notice asking the operator to remove the sensor.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+class SensorScript {
+  public:
+    QByteArray next_payload();
+    // Payloads to send instead of generated readings, in order; generation resumes afterwards.
+    void set_replay(QList<QByteArray> payloads);
+    int readings_sent() const { return readings_; }
+
+  private:
+    QList<QByteArray> replay_;
+    int readings_ = 0;
+    bool notice_due_ = false;
+};
+
+// One line of a replay file: text as it stands, or "hex:" followed by hex digits, so that invalid
+// UTF-8 can be sent too.
+QByteArray decode_replay_line(const QByteArray& line);

@@ -1,0 +1,450 @@
+#include "simulated_bluez.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDebug>
+#include <cmath>
+
+using InterfaceList = QMap<QString, QVariantMap>;
+using ManagedObjectList = QMap<QDBusObjectPath, InterfaceList>;
+
+namespace {
+
+const QString adapter_path = QStringLiteral("/org/bluez/hci0");
+const QString adapter_iface = QStringLiteral("org.bluez.Adapter1");
+const QString device_iface = QStringLiteral("org.bluez.Device1");
+const QString service_iface = QStringLiteral("org.bluez.GattService1");
+const QString characteristic_iface = QStringLiteral("org.bluez.GattCharacteristic1");
+const QString descriptor_iface = QStringLiteral("org.bluez.GattDescriptor1");
+const QString properties_iface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString object_manager_iface = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+
+const QString sensor_service_uuid = QStringLiteral("abcd1234-5678-1234-5678-1234567890ab");
+const QString sensor_characteristic_uuid = QStringLiteral("abcd1234-5678-1234-5678-1234567890cd");
+const QString battery_service_uuid = QStringLiteral("0000180f-0000-1000-8000-00805f9b34fb");
+const QString battery_level_uuid = QStringLiteral("00002a19-0000-1000-8000-00805f9b34fb");
+const QString configuration_descriptor_uuid =
+    QStringLiteral("00002902-0000-1000-8000-00805f9b34fb");
+
+QString device_path_for(const QString& address) {
+    return adapter_path + QStringLiteral("/dev_") + QString(address).replace(':', '_');
+}
+
+void register_types() {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<InterfaceList>();
+        qDBusRegisterMetaType<ManagedObjectList>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+}  // namespace
+
+SimulatedBluez::SimulatedBluez(SimulatorOptions options, QObject* parent)
+    : QDBusVirtualObject(parent),
+      options_(std::move(options)),
+      connection_(QStringLiteral("unconnected")),
+      stream_timer_(this) {
+    register_types();
+    script_.set_replay(options_.replay);
+    connect(&stream_timer_, &QTimer::timeout, this, [this] {
+        const double per_tick = options_.readings_per_second * stream_timer_.interval() / 1000.0;
+        const int count = std::max(1, static_cast<int>(std::lround(per_tick)));
+        for (int i = 0; i < count && stream_timer_.isActive(); ++i) {
+            send_next();
+        }
+    });
+    build_tree();
+}
+
+SimulatedBluez::~SimulatedBluez() {
+    // Leaving the bus releases org.bluez at once, for the next simulator to take.
+    if (connection_.isConnected()) {
+        connection_.unregisterService(QStringLiteral("org.bluez"));
+        connection_.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+        const QString name = connection_.name();
+        connection_ = QDBusConnection(QStringLiteral("unconnected"));
+        QDBusConnection::disconnectFromBus(name);
+    }
+}
+
+void SimulatedBluez::build_tree() {
+    if (options_.no_adapter) {
+        return;
+    }
+    objects_[adapter_path].interfaces[adapter_iface] = {
+        {"Address", QStringLiteral("00:1A:7D:DA:71:13")},
+        {"AddressType", QStringLiteral("public")},
+        {"Name", QStringLiteral("simulated")},
+        {"Alias", QStringLiteral("simulated")},
+        {"Class", quint32(0)},
+        {"Powered", !options_.adapter_off},
+        {"Discoverable", false},
+        {"Pairable", false},
+        {"Discovering", false},
+        {"UUIDs", QStringList()},
+    };
+    // Discovery reports devices in path order; the decoy's address sorts first on purpose.
+    if (options_.decoy) {
+        add_device(QStringLiteral("Thermo 7"), QStringLiteral("A0:DE:C0:00:00:01"), false);
+    }
+    add_device(options_.device_name, options_.device_address, true);
+    if (options_.second_match) {
+        add_device(options_.device_name, QStringLiteral("F0:FF:EE:00:12:35"), false);
+    }
+}
+
+void SimulatedBluez::add_device(const QString& name, const QString& address, bool is_sensor) {
+    const QString path = device_path_for(address);
+    objects_[path].interfaces[device_iface] = {
+        {"Address", address},
+        {"AddressType", QStringLiteral("public")},
+        {"Name", name},
+        {"Alias", name},
+        {"Adapter", QVariant::fromValue(QDBusObjectPath(adapter_path))},
+        {"Class", quint32(0)},
+        {"RSSI", qint16(-52)},
+        {"UUIDs", QStringList{sensor_service_uuid}},
+        {"Paired", false},
+        {"Trusted", false},
+        {"Blocked", false},
+        {"Connected", false},
+        {"ServicesResolved", false},
+    };
+    // Every device carries a battery service; only the sensor adds its reading service, so the
+    // program has to find the characteristic in whichever service holds it.
+    const QString battery = path + QStringLiteral("/service0006");
+    objects_[battery].interfaces[service_iface] = {
+        {"UUID", battery_service_uuid},
+        {"Primary", true},
+        {"Device", QVariant::fromValue(QDBusObjectPath(path))},
+    };
+    objects_[battery + "/char0007"].interfaces[characteristic_iface] = {
+        {"UUID", battery_level_uuid},
+        {"Service", QVariant::fromValue(QDBusObjectPath(battery))},
+        {"Flags", QStringList{"read"}},
+        {"Value", QByteArray(1, char(87))},
+    };
+    if (!is_sensor) {
+        return;
+    }
+    sensor_path_ = path;
+    const QString service = path + QStringLiteral("/service000a");
+    characteristic_path_ = service + QStringLiteral("/char000b");
+    objects_[service].interfaces[service_iface] = {
+        {"UUID", sensor_service_uuid},
+        {"Primary", true},
+        {"Device", QVariant::fromValue(QDBusObjectPath(path))},
+    };
+    objects_[characteristic_path_].interfaces[characteristic_iface] = {
+        {"UUID", sensor_characteristic_uuid},
+        {"Service", QVariant::fromValue(QDBusObjectPath(service))},
+        {"Flags", QStringList{"read", "notify"}},
+        {"Notifying", false},
+        {"Value", QByteArray()},
+    };
+    objects_[characteristic_path_ + QStringLiteral("/desc000d")].interfaces[descriptor_iface] = {
+        {"UUID", configuration_descriptor_uuid},
+        {"Characteristic", QVariant::fromValue(QDBusObjectPath(characteristic_path_))},
+        {"Value", QByteArray(2, '\0')},
+    };
+}
+
+bool SimulatedBluez::serve(const QString& bus_address, QString* error) {
+    const QString name = QStringLiteral("simulated-bluez-%1").arg(quintptr(this), 0, 16);
+    connection_ = QDBusConnection::connectToBus(bus_address, name);
+    if (!connection_.isConnected()) {
+        *error = QStringLiteral("cannot connect to the bus %1: %2")
+                     .arg(bus_address, connection_.lastError().message());
+        return false;
+    }
+    if (!connection_.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)) {
+        *error = QStringLiteral("cannot register the object tree");
+        return false;
+    }
+    if (!connection_.registerService(QStringLiteral("org.bluez"))) {
+        *error = QStringLiteral("cannot own org.bluez: %1").arg(connection_.lastError().message());
+        return false;
+    }
+    return true;
+}
+
+QString SimulatedBluez::introspect(const QString& path) const {
+    QString xml;
+    const auto found = objects_.find(path);
+    if (found != objects_.end()) {
+        for (auto it = found->interfaces.begin(); it != found->interfaces.end(); ++it) {
+            xml += QStringLiteral("<interface name=\"%1\"/>").arg(it.key());
+        }
+    }
+    if (path == QLatin1String("/")) {
+        xml += QStringLiteral("<interface name=\"%1\"/>").arg(object_manager_iface);
+    }
+    return xml;
+}
+
+void SimulatedBluez::reply(const QDBusMessage& call, const QVariantList& arguments) {
+    QDBusMessage answer = call.createReply(arguments);
+    connection_.send(answer);
+}
+
+void SimulatedBluez::reply_error(const QDBusMessage& call, const QString& name,
+                                 const QString& text) {
+    connection_.send(call.createErrorReply(name, text));
+}
+
+void SimulatedBluez::set_property(const QString& path, const QString& interface,
+                                  const QString& name, const QVariant& value) {
+    objects_[path].interfaces[interface][name] = value;
+    QDBusMessage signal =
+        QDBusMessage::createSignal(path, properties_iface, QStringLiteral("PropertiesChanged"));
+    signal << interface << QVariantMap{{name, value}} << QStringList();
+    connection_.send(signal);
+}
+
+bool SimulatedBluez::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+    const QString path = message.path();
+    const QString interface = message.interface();
+    const QString member = message.member();
+    if (options_.verbose) {
+        qInfo().noquote() << "simulated bluez:" << path << interface << member
+                          << message.arguments();
+    }
+    if (interface == QLatin1String("org.freedesktop.DBus.Introspectable")) {
+        return false;
+    }
+    if (interface == object_manager_iface && member == QLatin1String("GetManagedObjects")) {
+        ManagedObjectList list;
+        for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+            list.insert(QDBusObjectPath(it.key()), it->interfaces);
+        }
+        reply(message, {QVariant::fromValue(list)});
+        return true;
+    }
+    const auto object = objects_.find(path);
+    if (object == objects_.end()) {
+        reply_error(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+                    QStringLiteral("No such object: ") + path);
+        return true;
+    }
+    if (interface == properties_iface) {
+        const QVariantList args = message.arguments();
+        const QString target = args.value(0).toString();
+        if (member == QLatin1String("GetAll")) {
+            reply(message, {QVariant::fromValue(object->interfaces.value(target))});
+        } else if (member == QLatin1String("Get")) {
+            const QVariantMap properties = object->interfaces.value(target);
+            const QString name = args.value(1).toString();
+            if (!properties.contains(name)) {
+                reply_error(message, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                            QStringLiteral("No such property ") + name);
+            } else {
+                reply(message, {QVariant::fromValue(QDBusVariant(properties.value(name)))});
+            }
+        } else if (member == QLatin1String("Set")) {
+            set_property(path, target, args.value(1).toString(),
+                         args.value(2).value<QDBusVariant>().variant());
+            reply(message);
+        }
+        return true;
+    }
+    if (interface == adapter_iface) {
+        if (member == QLatin1String("StartDiscovery")) {
+            reply(message);
+            set_property(path, adapter_iface, QStringLiteral("Discovering"), true);
+            // Advertisements arrive: every device shows up as added, in path order.
+            for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+                if (it->interfaces.contains(device_iface)) {
+                    QDBusMessage added =
+                        QDBusMessage::createSignal(QStringLiteral("/"), object_manager_iface,
+                                                   QStringLiteral("InterfacesAdded"));
+                    added << QVariant::fromValue(QDBusObjectPath(it.key()))
+                          << QVariant::fromValue(it->interfaces);
+                    connection_.send(added);
+                }
+            }
+        } else if (member == QLatin1String("StopDiscovery")) {
+            reply(message);
+            set_property(path, adapter_iface, QStringLiteral("Discovering"), false);
+        } else {
+            reply(message);  // SetDiscoveryFilter, RemoveDevice: accepted, nothing to do
+        }
+        return true;
+    }
+    if (interface == device_iface) {
+        return handle_device(message, path);
+    }
+    if (interface == characteristic_iface) {
+        return handle_characteristic(message, path);
+    }
+    if (interface == descriptor_iface) {
+        if (member == QLatin1String("ReadValue")) {
+            reply(message, {object->interfaces[descriptor_iface].value("Value")});
+        } else {
+            reply(message);
+        }
+        return true;
+    }
+    reply(message);
+    return true;
+}
+
+bool SimulatedBluez::handle_device(const QDBusMessage& message, const QString& path) {
+    const QString member = message.member();
+    if (member == QLatin1String("Connect")) {
+        if (options_.refuse_connect || path != sensor_path_) {
+            reply_error(message, QStringLiteral("org.bluez.Error.Failed"),
+                        QStringLiteral("Connection refused"));
+            return true;
+        }
+        reply(message);
+        set_connected(path, true);
+    } else if (member == QLatin1String("Disconnect")) {
+        reply(message);
+        set_connected(path, false);
+    } else {
+        reply(message);
+    }
+    return true;
+}
+
+bool SimulatedBluez::handle_characteristic(const QDBusMessage& message, const QString& path) {
+    const QString member = message.member();
+    if (member == QLatin1String("StartNotify")) {
+        if (options_.fail_start_notify) {
+            reply_error(message, QStringLiteral("org.bluez.Error.NotPermitted"),
+                        QStringLiteral("Notify not permitted"));
+            return true;
+        }
+        reply(message);
+        set_property(path, characteristic_iface, QStringLiteral("Notifying"), true);
+        if (path == characteristic_path_) {
+            start_streaming();
+        }
+    } else if (member == QLatin1String("StopNotify")) {
+        if (options_.fail_stop_notify) {
+            reply_error(message, QStringLiteral("org.bluez.Error.Failed"),
+                        QStringLiteral("Stop notify failed"));
+            return true;
+        }
+        reply(message);
+        if (path == characteristic_path_) {
+            stop_streaming();
+        }
+        set_property(path, characteristic_iface, QStringLiteral("Notifying"), false);
+    } else if (member == QLatin1String("ReadValue")) {
+        reply(message, {objects_[path].interfaces[characteristic_iface].value("Value")});
+    } else {
+        reply(message);
+    }
+    return true;
+}
+
+void SimulatedBluez::set_connected(const QString& device_path, bool connected) {
+    if (!connected) {
+        stop_streaming();
+        if (!characteristic_path_.isEmpty() && device_path == sensor_path_) {
+            objects_[characteristic_path_].interfaces[characteristic_iface]["Notifying"] = false;
+        }
+        set_property(device_path, device_iface, QStringLiteral("ServicesResolved"), false);
+        set_property(device_path, device_iface, QStringLiteral("Connected"), false);
+        return;
+    }
+    set_property(device_path, device_iface, QStringLiteral("Connected"), true);
+    set_property(device_path, device_iface, QStringLiteral("ServicesResolved"), true);
+}
+
+void SimulatedBluez::start_streaming() {
+    if (options_.readings_per_second <= 0) {
+        return;
+    }
+    const int interval =
+        std::max(1, static_cast<int>(std::lround(1000.0 / options_.readings_per_second)));
+    stream_timer_.start(std::min(interval, 1000));
+}
+
+void SimulatedBluez::stop_streaming() {
+    stream_timer_.stop();
+}
+
+void SimulatedBluez::send_next() {
+    send_payload(script_.next_payload());
+}
+
+void SimulatedBluez::send_payload(const QByteArray& payload) {
+    if (characteristic_path_.isEmpty() || !objects_[characteristic_path_]
+                                               .interfaces[characteristic_iface]
+                                               .value("Notifying")
+                                               .toBool()) {
+        return;
+    }
+    set_property(characteristic_path_, characteristic_iface, QStringLiteral("Value"), payload);
+    ++notifications_sent_;
+    if (options_.drop_link_after >= 0 && script_.readings_sent() >= options_.drop_link_after) {
+        drop_link();
+    }
+}
+
+void SimulatedBluez::drop_link() {
+    if (!sensor_path_.isEmpty() &&
+        objects_[sensor_path_].interfaces[device_iface].value("Connected").toBool()) {
+        set_connected(sensor_path_, false);
+    }
+}
+
+void SimulatedBluez::set_rate(double readings_per_second) {
+    options_.readings_per_second = readings_per_second;
+    if (stream_timer_.isActive()) {
+        start_streaming();
+    }
+}
+
+SimulatorThread::SimulatorThread(SimulatorOptions options) : options_(std::move(options)) {
+    thread_.setObjectName(QStringLiteral("simulated-bluez"));
+}
+
+SimulatorThread::~SimulatorThread() {
+    if (bluez_) {
+        bluez_->deleteLater();
+    }
+    thread_.quit();
+    thread_.wait();
+}
+
+bool SimulatorThread::start(const QString& bus_address, QString* error) {
+    bluez_ = new SimulatedBluez(options_);
+    bluez_->moveToThread(&thread_);
+    thread_.start();
+    bool served = false;
+    QMetaObject::invokeMethod(
+        bluez_, [&] { served = bluez_->serve(bus_address, error); }, Qt::BlockingQueuedConnection);
+    return served;
+}
+
+void SimulatorThread::drop_link() {
+    QMetaObject::invokeMethod(
+        bluez_, [b = bluez_] { b->drop_link(); }, Qt::QueuedConnection);
+}
+
+void SimulatorThread::send_payload(const QByteArray& payload) {
+    QMetaObject::invokeMethod(
+        bluez_, [b = bluez_, payload] { b->send_payload(payload); }, Qt::QueuedConnection);
+}
+
+void SimulatorThread::set_rate(double readings_per_second) {
+    QMetaObject::invokeMethod(
+        bluez_, [b = bluez_, readings_per_second] { b->set_rate(readings_per_second); },
+        Qt::QueuedConnection);
+}
+
+int SimulatorThread::notifications_sent() {
+    int sent = 0;
+    QMetaObject::invokeMethod(
+        bluez_, [&] { sent = bluez_->notifications_sent(); }, Qt::BlockingQueuedConnection);
+    return sent;
+}

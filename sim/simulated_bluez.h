@@ -1,0 +1,101 @@
+// A simulated BlueZ service: one adapter and a few LE devices served on a D-Bus connection, just
+// enough of org.bluez for Qt Bluetooth to scan, connect, discover the GATT tree and receive
+// notifications. The sensor among the devices streams readings while notifications are on.
+//
+// Lives in a thread of its own: Qt Bluetooth makes blocking D-Bus calls on the GUI thread, so the
+// service must never share that thread.
+#pragma once
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+#include <QVariantMap>
+#include <memory>
+
+#include "sensor_script.h"
+
+struct SimulatorOptions {
+    QString device_name = QStringLiteral("Vantrelo");
+    QString device_address = QStringLiteral("C0:FF:EE:00:12:34");
+    double readings_per_second = 10.0;
+    bool decoy = false;         // another device with a different name, seen first
+    bool second_match = false;  // a second device with the same name, seen after the first
+    bool no_adapter = false;
+    bool adapter_off = false;
+    bool refuse_connect = false;
+    bool fail_start_notify = false;
+    bool fail_stop_notify = false;
+    int drop_link_after = -1;  // readings; -1 never
+    QList<QByteArray> replay;  // payloads sent before generated readings
+    bool verbose = false;      // log every call Qt makes
+};
+
+class SimulatedBluez : public QDBusVirtualObject {
+    Q_OBJECT
+  public:
+    explicit SimulatedBluez(SimulatorOptions options, QObject* parent = nullptr);
+    ~SimulatedBluez() override;
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    QString introspect(const QString& path) const override;
+
+    // Registers as org.bluez on the bus; false with a reason in error when that fails.
+    bool serve(const QString& bus_address, QString* error);
+
+    // For tests; call through the thread's event loop (SimulatorThread does).
+    void drop_link();
+    void send_payload(const QByteArray& payload);
+    void set_rate(double readings_per_second);
+    int notifications_sent() const { return notifications_sent_; }
+
+  private:
+    struct Object {
+        QMap<QString, QVariantMap> interfaces;
+    };
+
+    void build_tree();
+    void add_device(const QString& name, const QString& address, bool is_sensor);
+    void set_property(const QString& path, const QString& interface, const QString& name,
+                      const QVariant& value);
+    void reply(const QDBusMessage& call, const QVariantList& arguments = {});
+    void reply_error(const QDBusMessage& call, const QString& name, const QString& text);
+    bool handle_device(const QDBusMessage& message, const QString& path);
+    bool handle_characteristic(const QDBusMessage& message, const QString& path);
+    void set_connected(const QString& device_path, bool connected);
+    void start_streaming();
+    void stop_streaming();
+    void send_next();
+
+    SimulatorOptions options_;
+    QDBusConnection connection_;
+    QMap<QString, Object> objects_;  // by object path
+    QString sensor_path_;
+    QString characteristic_path_;
+    SensorScript script_;
+    QTimer stream_timer_;
+    int notifications_sent_ = 0;
+};
+
+// Runs a SimulatedBluez in its own thread.
+class SimulatorThread {
+  public:
+    explicit SimulatorThread(SimulatorOptions options);
+    ~SimulatorThread();
+
+    bool start(const QString& bus_address, QString* error);
+    void drop_link();
+    void send_payload(const QByteArray& payload);
+    void set_rate(double readings_per_second);
+    int notifications_sent();
+
+  private:
+    SimulatorOptions options_;
+    QThread thread_;
+    SimulatedBluez* bluez_ = nullptr;
+};

@@ -1,0 +1,225 @@
+// The program through the real Qt Bluetooth stack, against the simulated sensor served as BlueZ on
+// a private D-Bus bus that this test starts itself.
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+#include "private_bus.h"
+#include "simulated_bluez.h"
+#include "support/app_harness.h"
+
+namespace {
+
+PrivateBus* bus = nullptr;
+
+// A window on the real BLE layer, with the simulated sensor serving in its own thread.
+struct RealStack {
+    explicit RealStack(SimulatorOptions options)
+        : simulator(std::move(options)), dialogs(std::make_shared<RecordingDialogs>()) {
+        QString error;
+        started = simulator.start(bus->address(), &error);
+        if (!started) {
+            qWarning("simulator: %s", qPrintable(error));
+        }
+        root.resize(800, 700);
+        app = std::make_unique<BLEApp>(&root, nullptr, dialogs);
+        app->set_output_streams(out, err);
+        root.show();
+    }
+    ~RealStack() { app.reset(); }
+
+    QPushButton* button(const char* name) const {
+        return root.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QString status() const { return app->status_label->text(); }
+    int rows() const { return app->tree->model()->rowCount(); }
+
+    SimulatorThread simulator;
+    bool started = false;
+    QWidget root;
+    std::shared_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<BLEApp> app;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+SimulatorOptions sensor(double rate = 50) {
+    SimulatorOptions options;
+    options.readings_per_second = rate;
+    return options;
+}
+
+constexpr int connect_timeout = 15000;
+
+}  // namespace
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void connect_collect_stop_disconnect() {
+        SimulatorOptions options = sensor(100);
+        options.decoy = true;
+        RealStack stack(options);
+        QVERIFY(stack.started);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 35, 10000);
+        QCOMPARE(stack.app->notification_label->text(),
+                 QStringLiteral("30 readings received! Please remove sensor."));
+        QVERIFY(stack.app->data[0].pressure_level.starts_with("Level "));
+        QVERIFY(stack.app->data[0].total_capacitance_pf > 0.0);
+        QVERIFY(stack.app->data[0].total_capacitance_pf < 16.0);
+
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.button("start_button")->isEnabled(), 5000);
+        QVERIFY(!stack.app->is_collecting);
+        QVERIFY(stack.button("save_button")->isEnabled());
+        const int rows_after_stop = stack.rows();
+        QTest::qWait(500);
+        QVERIFY(stack.rows() <= rows_after_stop + 1);  // at most one already on its way
+
+        stack.click("disconnect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
+        QVERIFY(stack.button("connect_button")->isEnabled());
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+    }
+
+    void only_a_decoy_means_device_not_found() {
+        SimulatorOptions options = sensor();
+        options.device_name = QStringLiteral("Thermo 9");
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            stack.dialogs->summary(),
+            QStringList{"error: Device Not Found: Could not find device Vantrelo"},
+            connect_timeout);
+        QCOMPARE(stack.status(), QStringLiteral("Status: Connecting"));
+    }
+
+    void faults_are_reported_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("no adapter") << "no adapter"
+                                    << "error: Error: No Bluetooth adapter found";
+        QTest::newRow("adapter off") << "adapter off"
+                                     << "error: Error: Bluetooth is switched off";
+        QTest::newRow("refused connection")
+            << "refuse"
+            << "error: Connection Error: Could not connect to C0:FF:EE:00:12:34: ";
+    }
+    void faults_are_reported() {
+        QFETCH(QString, fault);
+        QFETCH(QString, box);
+        SimulatorOptions options = sensor();
+        options.no_adapter = fault == "no adapter";
+        options.adapter_off = fault == "adapter off";
+        options.refuse_connect = fault == "refuse";
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 40000);
+        QVERIFY2(stack.dialogs->summary().constFirst().startsWith(box),
+                 qPrintable(stack.dialogs->summary().constFirst()));
+        QCOMPARE(stack.status(), QStringLiteral("Status: Connecting"));
+        QVERIFY(stack.button("connect_button")->isEnabled());
+    }
+
+    void link_loss_during_a_collection() {
+        SimulatorOptions options = sensor(100);
+        options.drop_link_after = 12;
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("start_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 10000);
+        QVERIFY(!stack.app->is_collecting);
+        QCOMPARE(stack.rows(), 12);
+        QVERIFY(stack.button("save_button")->isEnabled());
+        QVERIFY(stack.button("connect_button")->isEnabled());
+        QVERIFY(!stack.button("start_button")->isEnabled());
+        QVERIFY(!stack.button("stop_button")->isEnabled());
+    }
+
+    void failing_subscribe_and_unsubscribe_data() {
+        QTest::addColumn<bool>("fail_start");
+        QTest::newRow("subscribe") << true;
+        QTest::newRow("unsubscribe") << false;
+    }
+    void failing_subscribe_and_unsubscribe() {
+        QFETCH(bool, fail_start);
+        SimulatorOptions options = sensor();
+        options.fail_start_notify = fail_start;
+        options.fail_stop_notify = !fail_start;
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("start_button");
+        if (fail_start) {
+            QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
+            QVERIFY(stack.app->is_collecting);  // Stop ends the failed collection
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(stack.rows() > 0, 10000);
+        }
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
+        const auto& box = stack.dialogs->boxes[0];
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QVERIFY2(box.message.contains(fail_start ? "Could not enable notifications"
+                                                 : "Could not disable notifications"),
+                 qPrintable(box.message));
+        QVERIFY(stack.button("save_button")->isEnabled());
+    }
+
+    void flood_of_notifications_arrives_complete_and_in_order() {
+        constexpr int count = 100000;
+        SimulatorOptions options = sensor(20000);
+        for (int i = 0; i < count; ++i) {
+            options.replay << "R" + QByteArray::number(i) + "," + QByteArray::number(i % 1000) +
+                                  ",6700000";
+        }
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.app->data.size() >= std::size_t{count}, 60000);
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 10000);
+        for (int i = 0; i < count; ++i) {
+            const ReadingRecord& record = stack.app->data[static_cast<std::size_t>(i)];
+            if (record.pressure_level != "R" + std::to_string(i)) {
+                QFAIL(qPrintable(QString("reading %1 is %2")
+                                     .arg(i)
+                                     .arg(QString::fromStdString(record.pressure_level))));
+            }
+        }
+        QVERIFY(stack.out.str().empty());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("BLUETOOTH_FORCE_DBUS_LE_VERSION")) {
+        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+    }
+    QApplication application(argc, argv);
+    PrivateBus private_bus;
+    QString error;
+    if (!private_bus.start(&error)) {
+        qCritical("cannot start a private D-Bus daemon: %s", qPrintable(error));
+        return 1;
+    }
+    // Qt Bluetooth talks to "the system bus": make that ours before anything connects to it.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", private_bus.address().toUtf8());
+    bus = &private_bus;
+    EndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_end_to_end.moc"
