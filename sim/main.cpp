@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "private_bus.h"
 #include "simulated_bluez.h"
 
 int main(int argc, char* argv[]) {
@@ -47,9 +48,18 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption drop_after("drop-after", "Fault: lose the link after N readings.",
                                         "N");
     const QCommandLineOption verbose("verbose", "Log every D-Bus call.");
+    const QCommandLineOption bus_config(
+        "print-bus-config",
+        "Print a dbus-daemon configuration for a private bus whose socket "
+        "lives in the folder, and exit.",
+        "folder");
     parser.addOptions({bus, rate, name, address, decoy, second, replay, no_adapter, adapter_off,
-                       refuse, fail_start, fail_stop, drop_after, verbose});
+                       refuse, fail_start, fail_stop, drop_after, verbose, bus_config});
     parser.process(application);
+    if (parser.isSet(bus_config)) {
+        std::fputs(qPrintable(permissive_bus_config(parser.value(bus_config))), stdout);
+        return 0;
+    }
 
     SimulatorOptions options;
     options.device_name = parser.value(name);
