@@ -214,17 +214,19 @@ void QtBLELink::on_services_discovered() {
         // Values are not needed, and discovering them for several services at once can stall.
         service->discoverDetails(QLowEnergyService::SkipValueDiscovery);
     }
-    if (services_pending_ == 0) {
-        connected_ = true;
-        std::exchange(opening_, std::nullopt)->resolve();
-    }
+    // Qt may have finished every service inside discoverDetails() already.
+    finish_open_if_discovered();
 }
 
 void QtBLELink::on_service_state(QLowEnergyService*, QLowEnergyService::ServiceState state) {
-    if (state != QLowEnergyService::RemoteServiceDiscovered || !opening_) {
-        return;
+    if (state == QLowEnergyService::RemoteServiceDiscovered && opening_) {
+        --services_pending_;
+        finish_open_if_discovered();
     }
-    if (--services_pending_ == 0) {
+}
+
+void QtBLELink::finish_open_if_discovered() {
+    if (services_pending_ == 0 && opening_) {
         connected_ = true;
         std::exchange(opening_, std::nullopt)->resolve();
     }

@@ -58,6 +58,7 @@ class QtBLELink : public QObject, public BLELink {
     void on_connected();
     void on_services_discovered();
     void on_service_state(QLowEnergyService* service, QLowEnergyService::ServiceState state);
+    void finish_open_if_discovered();
     void on_controller_error(QLowEnergyController::Error error);
     void on_disconnected();
     void on_characteristic_changed(const QLowEnergyCharacteristic& characteristic,

@@ -1,0 +1,121 @@
+// Readings per second from the simulated sensor into the table through the real stack: D-Bus,
+// Qt Bluetooth, the event loop's passes and notification_handler. The simulator offers far more
+// than a BLE link can carry; the figure is what the program takes in, and every reading is checked
+// to have arrived once and in order.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "app/ble_app.h"
+#include "bench_main.h"
+#include "private_bus.h"
+#include "simulated_bluez.h"
+
+namespace {
+
+PrivateBus* bus = nullptr;
+
+void BM_RealStackThroughput(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        SimulatorOptions options;
+        options.readings_per_second = 100000;
+        for (int i = 0; i < count; ++i) {
+            options.replay << "R" + QByteArray::number(i) + ",1,6700000";
+        }
+        // By default the simulator runs as its own process, as in the demo; SIM_IN_THREAD=1 runs
+        // it in a thread of this process, as the tests do.
+        std::unique_ptr<SimulatorThread> in_thread;
+        QProcess process;
+        QTemporaryDir folder;
+        if (qEnvironmentVariableIsSet("SIM_IN_THREAD")) {
+            in_thread = std::make_unique<SimulatorThread>(options);
+            QString error;
+            if (!in_thread->start(bus->address(), &error)) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+        } else {
+            QFile replay(folder.filePath("replay.txt"));
+            if (!replay.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("cannot write the replay file");
+                return;
+            }
+            for (const QByteArray& payload : options.replay) {
+                replay.write(payload + "\n");
+            }
+            replay.close();
+            process.start(
+                QCoreApplication::applicationDirPath() + "/../sim/simulated-sensor",
+                {"--bus", bus->address(), "--rate", "100000", "--replay", replay.fileName()});
+            if (!process.waitForStarted() ||
+                !QTest::qWaitFor(
+                    [&] {
+                        return process.canReadLine() || !process.readAllStandardError().isEmpty();
+                    },
+                    5000)) {
+                state.SkipWithError("the simulated sensor did not start");
+                return;
+            }
+        }
+        QWidget root;
+        BLEApp app(&root);
+        root.show();
+        app.connect_device();
+        if (!QTest::qWaitFor([&] { return app.client && app.client->is_connected(); }, 15000)) {
+            state.SkipWithError("no connection");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        app.start_collection();
+        const bool complete =
+            QTest::qWaitFor([&] { return app.data.size() >= std::size_t(count); }, 120000);
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+
+        int in_order = 0;
+        std::string expected;
+        for (int i = 0; i < count && i < static_cast<int>(app.data.size()); ++i) {
+            expected.assign(1, 'R').append(std::to_string(i));
+            in_order += app.data[static_cast<std::size_t>(i)].pressure_level == expected;
+        }
+        if (!complete) {
+            state.SkipWithError("not every reading arrived");
+        }
+        state.counters["readings_per_second"] = count / seconds;
+        process.terminate();
+        process.waitForFinished();
+        state.counters["lost_or_out_of_order"] = count - in_order;
+    }
+}
+BENCHMARK(BM_RealStackThroughput)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+    QApplication application(argc, argv);
+    PrivateBus private_bus;
+    QString error;
+    if (!private_bus.start(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", private_bus.address().toUtf8());
+    bus = &private_bus;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
