@@ -13,35 +13,21 @@ namespace {
 PrivateBus* bus = nullptr;
 
 // A window on the real BLE layer, with the simulated sensor serving in its own thread.
-struct RealStack {
+struct RealStack : AppHarness {
     explicit RealStack(SimulatorOptions options)
-        : simulator(std::move(options)), dialogs(std::make_shared<RecordingDialogs>()) {
+        : AppHarness(nullptr), simulator(std::move(options)) {
         QString error;
         started = simulator.start(bus->address(), &error);
         if (!started) {
             qWarning("simulator: %s", qPrintable(error));
         }
-        root.resize(800, 700);
-        app = std::make_unique<BLEApp>(&root, nullptr, dialogs);
-        app->set_output_streams(out, err);
-        root.show();
     }
-    ~RealStack() { app.reset(); }
 
-    QPushButton* button(const char* name) const {
-        return root.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
-    QString status() const { return app->status_label->text(); }
-    int rows() const { return app->tree->model()->rowCount(); }
+    // The window, and with it every Bluetooth object, goes before the service it talks to.
+    ~RealStack() { app.reset(); }
 
     SimulatorThread simulator;
     bool started = false;
-    QWidget root;
-    std::shared_ptr<RecordingDialogs> dialogs;
-    std::unique_ptr<BLEApp> app;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 SimulatorOptions sensor(double rate = 50) {

@@ -19,10 +19,13 @@
 #include "ui/readings_view.h"
 
 struct AppHarness {
-    AppHarness()
-        : ble(std::make_shared<FakeBLELayer>()), dialogs(std::make_shared<RecordingDialogs>()) {
+    AppHarness() : AppHarness(std::make_shared<FakeBLELayer>()) {}
+    // With nullptr the window runs on the program's real Bluetooth layer.
+    explicit AppHarness(std::shared_ptr<BLELayer> layer)
+        : ble(std::dynamic_pointer_cast<FakeBLELayer>(layer)),
+          dialogs(std::make_shared<RecordingDialogs>()) {
         root.resize(800, 700);
-        app = std::make_unique<BLEApp>(&root, ble, dialogs);
+        app = std::make_unique<BLEApp>(&root, std::move(layer), dialogs);
         app->set_output_streams(out, err);
         root.show();
     }
