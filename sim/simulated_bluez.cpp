@@ -384,7 +384,6 @@ void SimulatedBluez::send_payload(const QByteArray& payload) {
         return;
     }
     set_property(characteristic_path_, characteristic_iface, QStringLiteral("Value"), payload);
-    ++notifications_sent_;
     if (options_.drop_link_after >= 0 && script_.readings_sent() >= options_.drop_link_after) {
         drop_link();
     }
@@ -394,13 +393,6 @@ void SimulatedBluez::drop_link() {
     if (!sensor_path_.isEmpty() &&
         objects_[sensor_path_].interfaces[device_iface].value("Connected").toBool()) {
         set_connected(sensor_path_, false);
-    }
-}
-
-void SimulatedBluez::set_rate(double readings_per_second) {
-    options_.readings_per_second = readings_per_second;
-    if (stream_timer_.isActive()) {
-        start_streaming();
     }
 }
 
@@ -434,17 +426,4 @@ void SimulatorThread::drop_link() {
 void SimulatorThread::send_payload(const QByteArray& payload) {
     QMetaObject::invokeMethod(
         bluez_, [b = bluez_, payload] { b->send_payload(payload); }, Qt::QueuedConnection);
-}
-
-void SimulatorThread::set_rate(double readings_per_second) {
-    QMetaObject::invokeMethod(
-        bluez_, [b = bluez_, readings_per_second] { b->set_rate(readings_per_second); },
-        Qt::QueuedConnection);
-}
-
-int SimulatorThread::notifications_sent() {
-    int sent = 0;
-    QMetaObject::invokeMethod(
-        bluez_, [&] { sent = bluez_->notifications_sent(); }, Qt::BlockingQueuedConnection);
-    return sent;
 }

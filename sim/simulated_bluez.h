@@ -51,8 +51,6 @@ class SimulatedBluez : public QDBusVirtualObject {
     // For tests; call through the thread's event loop (SimulatorThread does).
     void drop_link();
     void send_payload(const QByteArray& payload);
-    void set_rate(double readings_per_second);
-    int notifications_sent() const { return notifications_sent_; }
 
   private:
     struct Object {
@@ -79,7 +77,6 @@ class SimulatedBluez : public QDBusVirtualObject {
     QString characteristic_path_;
     SensorScript script_;
     QTimer stream_timer_;
-    int notifications_sent_ = 0;
 };
 
 // Runs a SimulatedBluez in its own thread.
@@ -91,8 +88,6 @@ class SimulatorThread {
     bool start(const QString& bus_address, QString* error);
     void drop_link();
     void send_payload(const QByteArray& payload);
-    void set_rate(double readings_per_second);
-    int notifications_sent();
 
   private:
     SimulatorOptions options_;

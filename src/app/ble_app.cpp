@@ -9,14 +9,6 @@
 #include "ui/dialogs.h"
 #include "ui/readings_view.h"
 
-BLEApp::~BLEApp() {
-    // Tasks still pending are abandoned with the window; none may resume into a half-destroyed
-    // object, so the loop's ready queue is emptied now.
-    if (pump_timer_) {
-        pump_timer_->stop();
-    }
-}
-
 void BLEApp::process_async_events() {
     try {
         loop->run_one_pass();

@@ -36,7 +36,6 @@ class BLEApp : public QObject {
     // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs.
     explicit BLEApp(QWidget* master, std::shared_ptr<BLELayer> ble = nullptr,
                     std::shared_ptr<Dialogs> dialogs = nullptr);
-    ~BLEApp() override;
 
     // The pump tick: one pass of the event loop, then the next tick 100 ms later.
     void process_async_events();

@@ -32,12 +32,6 @@ class Pending {
     // Created on the GUI thread; completions are handed to that thread's loop.
     Pending() : state_(std::make_shared<State>()) { state_->loop = EventLoop::current(); }
 
-    static Pending failed(std::exception_ptr error) {
-        Pending result;
-        result.reject(std::move(error));
-        return result;
-    }
-
     template <typename U = T>
     requires(!std::is_void_v<U>) void resolve(U result) {
         if (!state_->done) {

@@ -172,7 +172,6 @@ Pending<> QtBLELink::open() {
         return result;
     }
     opening_ = result;
-    closing_ = false;
     connect(controller_, &QLowEnergyController::connected, this, &QtBLELink::on_connected);
     connect(controller_, &QLowEnergyController::discoveryFinished, this,
             &QtBLELink::on_services_discovered);
@@ -264,11 +263,8 @@ void QtBLELink::on_disconnected() {
         fail_open(QStringLiteral("Could not connect to %1: the device went away").arg(address_));
         return;
     }
-    if (closing_) {
-        closing_ = false;
-        if (closing_pending_) {
-            std::exchange(closing_pending_, std::nullopt)->resolve();
-        }
+    if (closing_pending_) {
+        std::exchange(closing_pending_, std::nullopt)->resolve();
         return;
     }
     if (was_connected && link_lost_) {
@@ -283,7 +279,6 @@ Pending<> QtBLELink::close() {
         result.resolve();
         return result;
     }
-    closing_ = true;
     closing_pending_ = result;
     controller_->disconnectFromDevice();
     return result;

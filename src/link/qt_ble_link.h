@@ -8,7 +8,6 @@
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QObject>
-#include <QPointer>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,7 +75,6 @@ class QtBLELink : public QObject, public BLELink {
     QList<QLowEnergyService*> services_;
     int services_pending_ = 0;
     bool connected_ = false;
-    bool closing_ = false;
     std::optional<Pending<>> opening_;
     std::optional<Pending<>> closing_pending_;
     LinkLostCallback link_lost_;

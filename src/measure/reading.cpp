@@ -8,6 +8,8 @@
 #include "app/constants.h"
 #include "measure/number_text.h"
 
+namespace {
+
 bool is_outer_space(char32_t c) {
     // Unicode White_Space plus the information separators U+001C..U+001F: the set that the
     // device's line format treats as padding. QChar::isSpace() disagrees on U+001C..U+001F.
@@ -35,8 +37,6 @@ bool is_outer_space(char32_t c) {
             return c >= 0x2000 && c <= 0x200A;
     }
 }
-
-namespace {
 
 // Both walks assume valid UTF-8, which the caller has checked.
 char32_t decode_at(std::string_view s, std::size_t i, std::size_t& length) {
@@ -68,8 +68,6 @@ NotificationOutcome parse_failure(std::string_view decoded) {
     outcome.failure_line.append(PARSE_FAILURE_PREFIX).append(decoded);
     return outcome;
 }
-
-}  // namespace
 
 std::string_view strip_outer_space(std::string_view s) {
     while (!s.empty()) {
@@ -120,6 +118,8 @@ std::optional<std::int64_t> parse_integer_field(std::string_view field) {
     }
     return static_cast<std::int64_t>(magnitude);
 }
+
+}  // namespace
 
 double round_to_6_decimals(double value) {
     // to_chars rounds the exact binary value correctly; reading the decimal back gives the double

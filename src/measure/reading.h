@@ -40,9 +40,6 @@ struct NotificationOutcome {
 
 NotificationOutcome interpret_notification(std::string_view payload);
 
-// The steps of the conversion, exposed for tests and benchmarks.
-bool is_outer_space(char32_t code_point);
-std::string_view strip_outer_space(std::string_view utf8);
-std::optional<std::int64_t> parse_integer_field(std::string_view field);
+// The conversion's numeric steps, for tests, the fuzz target and benchmarks.
 double skin_capacitance(std::int64_t raw_count);  // raw_count must not be 0
 double round_to_6_decimals(double value);

@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,9 +211,6 @@ void BLEApp::build_window() {
     tree = new ReadingsView(master);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setModel(tree_model);
-    for (int column = 0; column < ReadingsTableModel::column_count; ++column) {
-        tree->setColumnWidth(column, ReadingsView::base_column_widths[column]);
-    }
     // The table fills the rest of the window in both directions.
     root_layout->addSpacing(10);
     root_layout->addWidget(tree, 1);

@@ -39,10 +39,6 @@ void ReadingsView::setModel(QAbstractItemModel* model) {
     updateGeometries();
 }
 
-void ReadingsView::setColumnWidth(int column, int width) {
-    header_->resizeSection(column, width);
-}
-
 int ReadingsView::columnWidth(int column) const {
     return header_->sectionSize(column);
 }

@@ -19,7 +19,6 @@ class ReadingsView : public QAbstractItemView {
 
     QHeaderView* header() const { return header_; }
     int row_height() const { return row_height_; }
-    void setColumnWidth(int column, int width);
     int columnWidth(int column) const;
 
     void setModel(QAbstractItemModel* model) override;
