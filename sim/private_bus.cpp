@@ -2,6 +2,12 @@
 
 #include <QFile>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+
+#include <csignal>
+#endif
+
 QString permissive_bus_config(const QString& socket_folder) {
     return QStringLiteral(
                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration "
@@ -46,6 +52,10 @@ bool PrivateBus::start(QString* error) {
     }
     config.close();
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+#ifdef __linux__
+    // A test that crashes never runs the destructor; the bus must not outlive it.
+    daemon_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + config_path, QStringLiteral("--nofork"),
                    QStringLiteral("--print-address=1")});
