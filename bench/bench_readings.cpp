@@ -45,7 +45,7 @@ void BM_NotificationPath(benchmark::State& state) {
     root.show();
     const auto inputs = payloads(4096);
     for (int i = 0; i < rows; ++i) {
-        app.notification_handler(nullptr, inputs[static_cast<std::size_t>(i) & 4095]);
+        app.notification_handler(QString(), inputs[static_cast<std::size_t>(i) & 4095]);
     }
     app.process_async_events();
     QApplication::processEvents();
@@ -54,7 +54,7 @@ void BM_NotificationPath(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < readings_per_pass; ++i) {
             const QByteArray& payload = inputs[next++ & 4095];
-            app.loop->post([&app, &payload] { app.notification_handler(nullptr, payload); });
+            app.loop->post([&app, &payload] { app.notification_handler(QString(), payload); });
         }
         app.process_async_events();
         app.tree->viewport()->repaint();  // what the operator sees after the tick

@@ -44,9 +44,18 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption refuse("refuse-connect", "Fault: refuse every connection.");
     const QCommandLineOption fail_start("fail-start-notify",
                                         "Fault: refuse to start notifications.");
-    const QCommandLineOption fail_stop("fail-stop-notify", "Fault: fail to stop notifications.");
+    const QCommandLineOption fail_stop("fail-stop-notify",
+                                       "Fault: refuse to stop notifications, and keep streaming.");
     const QCommandLineOption drop_after("drop-after", "Fault: lose the link after N readings.",
                                         "N");
+    const QCommandLineOption drop_after_connect(
+        "drop-after-connect", "Fault: lose the link MS milliseconds after answering Connect.",
+        "MS");
+    const QCommandLineOption notify_delay(
+        "notify-delay",
+        "Fault: answer StartNotify and StopNotify only after MS milliseconds (streaming goes on "
+        "as before until then).",
+        "MS");
     const QCommandLineOption verbose("verbose", "Log every D-Bus call.");
     const QCommandLineOption bus_config(
         "print-bus-config",
@@ -54,7 +63,8 @@ int main(int argc, char* argv[]) {
         "lives in the folder, and exit.",
         "folder");
     parser.addOptions({bus, rate, name, address, decoy, second, replay, no_adapter, adapter_off,
-                       refuse, fail_start, fail_stop, drop_after, verbose, bus_config});
+                       refuse, fail_start, fail_stop, drop_after, drop_after_connect, notify_delay,
+                       verbose, bus_config});
     parser.process(application);
     if (parser.isSet(bus_config)) {
         std::fputs(qPrintable(permissive_bus_config(parser.value(bus_config))), stdout);
@@ -73,6 +83,9 @@ int main(int argc, char* argv[]) {
     options.fail_start_notify = parser.isSet(fail_start);
     options.fail_stop_notify = parser.isSet(fail_stop);
     options.drop_link_after = parser.isSet(drop_after) ? parser.value(drop_after).toInt() : -1;
+    options.drop_link_after_connect_ms =
+        parser.isSet(drop_after_connect) ? parser.value(drop_after_connect).toInt() : -1;
+    options.notify_answer_delay_ms = parser.value(notify_delay).toInt();
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(replay)) {
         QFile file(parser.value(replay));

@@ -304,6 +304,9 @@ bool SimulatedBluez::handle_device(const QDBusMessage& message, const QString& p
         }
         reply(message);
         set_connected(path, true);
+        if (options_.drop_link_after_connect_ms >= 0) {
+            QTimer::singleShot(options_.drop_link_after_connect_ms, this, [this] { drop_link(); });
+        }
     } else if (member == QLatin1String("Disconnect")) {
         reply(message);
         set_connected(path, false);
@@ -315,34 +318,50 @@ bool SimulatedBluez::handle_device(const QDBusMessage& message, const QString& p
 
 bool SimulatedBluez::handle_characteristic(const QDBusMessage& message, const QString& path) {
     const QString member = message.member();
-    if (member == QLatin1String("StartNotify")) {
-        if (options_.fail_start_notify) {
-            reply_error(message, QStringLiteral("org.bluez.Error.NotPermitted"),
-                        QStringLiteral("Notify not permitted"));
-            return true;
-        }
-        reply(message);
-        set_property(path, characteristic_iface, QStringLiteral("Notifying"), true);
-        if (path == characteristic_path_) {
-            start_streaming();
-        }
-    } else if (member == QLatin1String("StopNotify")) {
-        if (options_.fail_stop_notify) {
-            reply_error(message, QStringLiteral("org.bluez.Error.Failed"),
-                        QStringLiteral("Stop notify failed"));
-            return true;
-        }
-        reply(message);
-        if (path == characteristic_path_) {
-            stop_streaming();
-        }
-        set_property(path, characteristic_iface, QStringLiteral("Notifying"), false);
+    if (member == QLatin1String("StartNotify") || member == QLatin1String("StopNotify")) {
+        const bool start = member == QLatin1String("StartNotify");
+        // A slow device: the request is answered later, and until then the device goes on as
+        // before (streaming, when it was).
+        QTimer::singleShot(options_.notify_answer_delay_ms, this, [this, message, path, start] {
+            if (start) {
+                answer_start_notify(message, path);
+            } else {
+                answer_stop_notify(message, path);
+            }
+        });
     } else if (member == QLatin1String("ReadValue")) {
         reply(message, {objects_[path].interfaces[characteristic_iface].value("Value")});
     } else {
         reply(message);
     }
     return true;
+}
+
+void SimulatedBluez::answer_start_notify(const QDBusMessage& call, const QString& path) {
+    if (options_.fail_start_notify) {
+        reply_error(call, QStringLiteral("org.bluez.Error.NotPermitted"),
+                    QStringLiteral("Notify not permitted"));
+        return;
+    }
+    reply(call);
+    set_property(path, characteristic_iface, QStringLiteral("Notifying"), true);
+    if (path == characteristic_path_) {
+        start_streaming();
+    }
+}
+
+void SimulatedBluez::answer_stop_notify(const QDBusMessage& call, const QString& path) {
+    if (options_.fail_stop_notify) {
+        // The device refuses and keeps streaming.
+        reply_error(call, QStringLiteral("org.bluez.Error.Failed"),
+                    QStringLiteral("Stop notify failed"));
+        return;
+    }
+    reply(call);
+    if (path == characteristic_path_) {
+        stop_streaming();
+    }
+    set_property(path, characteristic_iface, QStringLiteral("Notifying"), false);
 }
 
 void SimulatedBluez::set_connected(const QString& device_path, bool connected) {
@@ -384,6 +403,7 @@ void SimulatedBluez::send_payload(const QByteArray& payload) {
         return;
     }
     set_property(characteristic_path_, characteristic_iface, QStringLiteral("Value"), payload);
+    ++notifications_sent_;
     if (options_.drop_link_after >= 0 && script_.readings_sent() >= options_.drop_link_after) {
         drop_link();
     }

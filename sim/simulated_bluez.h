@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantMap>
+#include <atomic>
 #include <memory>
 
 #include "sensor_script.h"
@@ -31,9 +32,11 @@ struct SimulatorOptions {
     bool refuse_connect = false;
     bool fail_start_notify = false;
     bool fail_stop_notify = false;
-    int drop_link_after = -1;  // readings; -1 never
-    QList<QByteArray> replay;  // payloads sent before generated readings
-    bool verbose = false;      // log every call Qt makes
+    int drop_link_after = -1;             // readings; -1 never
+    int drop_link_after_connect_ms = -1;  // the link drops this long after Connect is answered
+    int notify_answer_delay_ms = 0;       // StartNotify and StopNotify are answered this late
+    QList<QByteArray> replay;             // payloads sent before generated readings
+    bool verbose = false;                 // log every call Qt makes
 };
 
 class SimulatedBluez : public QDBusVirtualObject {
@@ -51,6 +54,8 @@ class SimulatedBluez : public QDBusVirtualObject {
     // For tests; call through the thread's event loop (SimulatorThread does).
     void drop_link();
     void send_payload(const QByteArray& payload);
+    // Notifications sent so far; may be read from any thread.
+    int notifications_sent() const { return notifications_sent_; }
 
   private:
     struct Object {
@@ -69,6 +74,8 @@ class SimulatedBluez : public QDBusVirtualObject {
     void start_streaming();
     void stop_streaming();
     void send_next();
+    void answer_start_notify(const QDBusMessage& call, const QString& path);
+    void answer_stop_notify(const QDBusMessage& call, const QString& path);
 
     SimulatorOptions options_;
     QDBusConnection connection_;
@@ -77,6 +84,7 @@ class SimulatedBluez : public QDBusVirtualObject {
     QString characteristic_path_;
     SensorScript script_;
     QTimer stream_timer_;
+    std::atomic<int> notifications_sent_ = 0;
 };
 
 // Runs a SimulatedBluez in its own thread.
@@ -88,6 +96,7 @@ class SimulatorThread {
     bool start(const QString& bus_address, QString* error);
     void drop_link();
     void send_payload(const QByteArray& payload);
+    int notifications_sent() const { return bluez_ ? bluez_->notifications_sent() : 0; }
 
   private:
     SimulatorOptions options_;

@@ -2,7 +2,11 @@
 // a private D-Bus bus that this test starts itself.
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "private_bus.h"
 #include "simulated_bluez.h"
@@ -34,6 +38,30 @@ SimulatorOptions sensor(double rate = 50) {
     SimulatorOptions options;
     options.readings_per_second = rate;
     return options;
+}
+
+// A sensor that sends numbered readings only ("R0,1,6700000", "R1,...", no notices), so that
+// every reading can be checked to have arrived once and in order.
+SimulatorOptions numbered_sensor(double rate, int count = 20000) {
+    SimulatorOptions options = sensor(rate);
+    for (int i = 0; i < count; ++i) {
+        options.replay << "R" + QByteArray::number(i) + ",1,6700000";
+    }
+    return options;
+}
+
+// Empty when data starts with R0, R1, ... in order, each once (up to limit readings); otherwise
+// the first reading out of place.
+QString first_misplaced_reading(const std::vector<ReadingRecord>& data,
+                                std::size_t limit = SIZE_MAX) {
+    for (std::size_t i = 0; i < std::min(limit, data.size()); ++i) {
+        if (data[i].pressure_level != "R" + std::to_string(i)) {
+            return QStringLiteral("reading %1 is %2")
+                .arg(i)
+                .arg(QString::fromStdString(data[i].pressure_level));
+        }
+    }
+    return {};
 }
 
 constexpr int connect_timeout = 15000;
@@ -163,14 +191,93 @@ class EndToEndTest : public QObject {
         QVERIFY(stack.button("save_button")->isEnabled());
     }
 
+    void readings_after_a_refused_stop_are_still_added() {
+        SimulatorOptions options = numbered_sensor(50);
+        options.fail_stop_notify = true;
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 5, 10000);
+        stack.click("stop_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
+        QCOMPARE(stack.dialogs->boxes[0].title, QStringLiteral("Error"));
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QVERIFY(stack.button("save_button")->isEnabled());
+        // The sensor goes on streaming, and every reading it sends is kept.
+        const int rows_at_stop = stack.rows();
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= rows_at_stop + 10, 10000);
+        QCOMPARE(first_misplaced_reading(stack.app->data), QString());
+    }
+
+    void stop_during_a_slow_start_then_start_adds_each_reading_once() {
+        SimulatorOptions options = numbered_sensor(50);
+        options.notify_answer_delay_ms = 500;
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.button("stop_button")->isEnabled(), 2000);
+        stack.click("stop_button");  // the sensor has not answered the start yet
+        QTRY_VERIFY_WITH_TIMEOUT(stack.button("start_button")->isEnabled(), 5000);
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.rows(), stack.simulator.notifications_sent(), 2000);
+        QCOMPARE(first_misplaced_reading(stack.app->data), QString());
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+    }
+
+    void link_lost_before_the_first_pass_after_opening_is_reported() {
+        SimulatorOptions options = sensor();
+        options.drop_link_after_connect_ms = 500;
+        RealStack stack(options);
+        // Passes run only when this test says so, so that the loss lands between the open and
+        // the pass that goes on with the connection.
+        auto* pump = stack.app->findChild<QTimer*>(QStringLiteral("pump_timer"));
+        pump->stop();
+        const auto manual_pass = [&] {
+            stack.app->process_async_events();
+            pump->stop();
+        };
+        stack.click("connect_button");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                manual_pass();
+                return stack.app->client != nullptr;  // scanned; the open is under way
+            },
+            connect_timeout));
+        QVERIFY(QTest::qWaitFor([&] { return stack.app->client->is_connected(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !stack.app->client->is_connected(); }, 5000));
+        pump->start(BLEApp::pump_interval_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 2000);
+        QCOMPARE(stack.buttons(), QStringLiteral("on off off off off off"));
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+    }
+
+    void operator_disconnect_during_a_collection_shows_no_box() {
+        RealStack stack(sensor());
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 3, 10000);
+        stack.click("disconnect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTest::qWait(300);
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+        QVERIFY(stack.button("save_button")->isEnabled());
+        QVERIFY(stack.button("connect_button")->isEnabled());
+    }
+
     void flood_of_notifications_arrives_complete_and_in_order() {
         constexpr int count = 100000;
-        SimulatorOptions options = sensor(20000);
-        for (int i = 0; i < count; ++i) {
-            options.replay << "R" + QByteArray::number(i) + "," + QByteArray::number(i % 1000) +
-                                  ",6700000";
-        }
-        RealStack stack(options);
+        RealStack stack(numbered_sensor(20000, count));
         stack.click("connect_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
                                   connect_timeout);
@@ -178,14 +285,7 @@ class EndToEndTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(stack.app->data.size() >= std::size_t{count}, 60000);
         stack.click("stop_button");
         QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 10000);
-        for (int i = 0; i < count; ++i) {
-            const ReadingRecord& record = stack.app->data[static_cast<std::size_t>(i)];
-            if (record.pressure_level != "R" + std::to_string(i)) {
-                QFAIL(qPrintable(QString("reading %1 is %2")
-                                     .arg(i)
-                                     .arg(QString::fromStdString(record.pressure_level))));
-            }
-        }
+        QCOMPARE(first_misplaced_reading(stack.app->data, count), QString());
         QVERIFY(stack.out.str().empty());
     }
 };

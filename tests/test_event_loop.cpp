@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -16,7 +17,7 @@ namespace {
 Task<> three_steps(std::vector<int>& trace) {
     for (int step = 1; step <= 3; ++step) {
         trace.push_back(step);
-        Pending<> wait;
+        Pending<> wait(EventLoop::current());
         wait.resolve();
         co_await wait;
     }
@@ -24,7 +25,7 @@ Task<> three_steps(std::vector<int>& trace) {
 }
 
 Task<int> failing_step() {
-    Pending<int> wait;
+    Pending<int> wait(EventLoop::current());
     wait.reject(std::make_exception_ptr(std::runtime_error("link fell over")));
     co_return co_await wait;
 }
@@ -169,14 +170,24 @@ class EventLoopTest : public QObject {
 
     void pending_task_is_freed_with_its_loop_and_never_resumed() {
         bool resumed = false;
-        Pending<> never;
+        std::optional<Pending<>> never;
         {
             auto loop = std::make_shared<EventLoop>();
-            loop->spawn(waits_forever(never, resumed));
+            never.emplace(loop);
+            loop->spawn(waits_forever(*never, resumed));
             loop->run_one_pass();
         }
-        never.resolve();  // its waiter is gone with the loop
+        never->resolve();  // its waiter is gone with the loop
         QVERIFY(!resumed);
+    }
+
+    void pending_without_a_loop_is_refused() {
+        std::weak_ptr<EventLoop> gone;
+        {
+            auto loop = std::make_shared<EventLoop>();
+            gone = loop;
+        }
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, Pending<>{gone});
     }
 
     void pump_runs_nothing_before_its_first_tick() {

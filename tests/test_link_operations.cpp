@@ -336,6 +336,7 @@ class LinkOperationsTest : public QObject {
         AppHarness harness;
         harness.connect_and_start();
         harness.ble->unsubscribe_failure = failure<std::runtime_error>("Characteristic gone");
+        harness.ble->unsubscribe_fails_when_down = true;
         harness.click_and_settle("disconnect_button");
         QCOMPARE(harness.dialogs->summary(),
                  QStringList{"error: Disconnection Error: Characteristic gone"});

@@ -90,7 +90,7 @@ class NotificationHandlerTest : public QObject {
         AppHarness harness;
         auto deliver = [&](const QByteArray& payload) {
             harness.app->loop->post(
-                [&, payload] { harness.app->notification_handler(nullptr, payload); });
+                [&, payload] { harness.app->notification_handler(QString(), payload); });
         };
         harness.ble->hold_scans = true;
         harness.click_and_settle("connect_button", 1);  // the scan is held

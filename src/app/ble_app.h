@@ -55,10 +55,10 @@ class BLEApp : public QObject {
     Task<> stop_notify();
 
     // Link loss: on_disconnect may run on any thread and only hands over to handle_disconnect.
-    void on_disconnect(BLELink* link);
+    void on_disconnect(const QString& address);
     void handle_disconnect();
 
-    void notification_handler(const BLELink* sender, const QByteArray& payload);
+    void notification_handler(const QString& sender, const QByteArray& payload);
 
     // Where parse failures (standard output) and pump failures (standard error) are written.
     void set_output_streams(std::ostream& out, std::ostream& err);

@@ -1,12 +1,14 @@
 // The awaitable result of one asynchronous BLE operation. The BLE layer completes it; the task
 // awaiting it always resumes in a later pass of the event loop, never inside the call that
-// completed it, as an asyncio future would resume its task.
+// completed it, so the code after a co_await never runs in the middle of the layer's own work.
 #pragma once
 
 #include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "app/event_loop.h"
@@ -29,8 +31,14 @@ class Pending {
     };
 
   public:
-    // Created on the GUI thread; completions are handed to that thread's loop.
-    Pending() : state_(std::make_shared<State>()) { state_->loop = EventLoop::current(); }
+    // Completions are handed to the given loop. Without a loop nothing could ever resume the
+    // awaiting task, so that is refused outright.
+    explicit Pending(const std::weak_ptr<EventLoop>& loop) : state_(std::make_shared<State>()) {
+        if (loop.expired()) {
+            throw std::logic_error("a pending operation needs an event loop to complete on");
+        }
+        state_->loop = loop;
+    }
 
     template <typename U = T>
     requires(!std::is_void_v<U>) void resolve(U result) {

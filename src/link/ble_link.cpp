@@ -11,3 +11,7 @@ QString failure_text(const std::exception_ptr& error) {
         return QStringLiteral("Unknown error");
     }
 }
+
+std::exception_ptr link_error(const QString& text) {
+    return std::make_exception_ptr(BLELinkError(text));
+}

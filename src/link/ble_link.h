@@ -1,9 +1,47 @@
 // What the program needs of a BLE central stack: scanning, and one handle per device address that
 // opens and closes the link, reports its loss and carries notification subscriptions.
+//
+// The contract every BLE layer keeps (the fake one of the tests and the Qt one alike; the same
+// test table runs against both):
+//
+// Completion. Every operation returns a Pending that completes exactly once. The task awaiting it
+// resumes in a later pass of the event loop the layer was given, never inside the call.
+//
+// Link states: new (just created), opening, open, closing, closed (by the operator's close) and
+// lost (the device or the stack dropped it). is_connected() is true only while open.
+// - open(): from new, closed or lost it starts opening; it completes when the link is up and the
+//   service holding the wanted characteristic is known, and fails with a BLELinkError otherwise
+//   (the link is then closed again and may be opened anew). While opening or open it fails at
+//   once ("Already connected").
+// - close(): from open or opening it closes the link and completes once the link is down; an
+//   opening in flight fails. From new, closed or lost it completes at once: there is nothing to
+//   close. A close the stack refuses fails with a BLELinkError and leaves the link as it was.
+// - on_link_lost(callback): the callback is called once for every loss of an open link, on any
+//   thread. A loss that came before the callback was registered (the link dropped between the
+//   open and the registration) is reported at registration, inside that call. A close the
+//   program asked for is not a loss and is not reported.
+//
+// Notifications. One characteristic has at most one handler; a subscribe replaces the handler
+// that was there, so a reading never reaches two handlers.
+// - subscribe(uuid, handler) needs an open link (otherwise it fails at once). The handler is live
+//   from the moment the request goes to the device: a payload that arrives while the request is
+//   in flight is handled. It stays live when the request fails, because a device may stream
+//   anyway and a reading that arrived is never dropped.
+// - unsubscribe(uuid) on an open link asks the device to stop. The handler stays live while the
+//   request is in flight and after it failed (the device goes on streaming); it is removed when
+//   the device confirmed. On a link that is not open (new, closed or lost) the subscription ended
+//   with the link: unsubscribe completes at once and successfully.
+// - After a close or a loss no new payload reaches a handler; payloads already handed to the
+//   event loop still run, in arrival order.
+// - A subscribe or unsubscribe issued while another one on the same characteristic is in flight
+//   is queued and sent when that one completes, in call order; each completes once.
+// - Every payload reaches its handler through the event loop, in arrival order, with the
+//   address of the link it came from.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "app/event_loop.h"
 #include "app/pending.h"
 
 // A failure of the BLE layer itself, as opposed to any other failure in the program.
@@ -27,10 +66,10 @@ struct DeviceInfo {
 
 class BLELink {
   public:
-    // sender is the link the payload came from; the program ignores it.
-    using PayloadHandler = std::function<void(const BLELink* sender, const QByteArray& payload)>;
-    // May be called on any thread of the BLE layer.
-    using LinkLostCallback = std::function<void(BLELink* link)>;
+    // sender is the address of the link the payload came from.
+    using PayloadHandler = std::function<void(const QString& sender, const QByteArray& payload)>;
+    // Called with the link's address; may be called on any thread of the BLE layer.
+    using LinkLostCallback = std::function<void(const QString& address)>;
 
     virtual ~BLELink() = default;
 
@@ -39,8 +78,6 @@ class BLELink {
     virtual Pending<> close() = 0;
     virtual bool is_connected() const = 0;
     virtual void on_link_lost(LinkLostCallback callback) = 0;
-    // From completion on, every payload reaches the handler through the event loop, in arrival
-    // order.
     virtual Pending<> subscribe(const QString& characteristic_uuid, PayloadHandler handler) = 0;
     virtual Pending<> unsubscribe(const QString& characteristic_uuid) = 0;
 };
@@ -55,8 +92,11 @@ class BLELayer {
     virtual std::shared_ptr<BLELink> create_link(const QString& address) = 0;
 };
 
-// The layer the program uses when none is given.
-std::shared_ptr<BLELayer> make_default_ble_layer();
+// The layer the program uses when none is given; it completes its operations on the loop.
+std::shared_ptr<BLELayer> make_default_ble_layer(const std::shared_ptr<EventLoop>& loop);
 
 // The operator-facing text of a failure caught as an exception pointer.
 QString failure_text(const std::exception_ptr& error);
+
+// A BLELinkError as an exception pointer, for rejecting a Pending.
+std::exception_ptr link_error(const QString& text);

@@ -23,7 +23,7 @@ Task<> BLEApp::start_notify() {
     stop_button->setEnabled(true);
     start_button->setEnabled(false);
 
-    BLELink::PayloadHandler handler = [this](const BLELink* sender, const QByteArray& payload) {
+    BLELink::PayloadHandler handler = [this](const QString& sender, const QByteArray& payload) {
         notification_handler(sender, payload);
     };
     std::exception_ptr failure;

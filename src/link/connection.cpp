@@ -55,7 +55,7 @@ Task<> BLEApp::connect() {
         start_button->setEnabled(true);
         disconnect_button->setEnabled(true);
         connect_button->setEnabled(false);
-        current->on_link_lost([this](BLELink* lost) { on_disconnect(lost); });
+        current->on_link_lost([this](const QString& address) { on_disconnect(address); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -87,7 +87,7 @@ Task<> BLEApp::disconnect() {
     }
 }
 
-void BLEApp::on_disconnect(BLELink*) {
+void BLEApp::on_disconnect(const QString&) {
     loop->post([this] { handle_disconnect(); });
 }
 

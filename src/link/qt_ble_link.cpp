@@ -9,14 +9,6 @@
 
 namespace {
 
-std::exception_ptr link_error(const QString& text) {
-    return std::make_exception_ptr(BLELinkError(text));
-}
-template <typename... Args>
-std::exception_ptr link_error(const QString& pattern, Args&&... args) {
-    return link_error(pattern.arg(std::forward<Args>(args)...));
-}
-
 QString device_key(const QBluetoothDeviceInfo& info) {
     // Linux and Windows name a device by its address, macOS by an identifier.
     return info.address().isNull() ? info.deviceUuid().toString(QUuid::WithoutBraces).toUpper()
@@ -54,16 +46,17 @@ QString service_error_text(QLowEnergyService::ServiceError error) {
 
 }  // namespace
 
-std::shared_ptr<BLELayer> make_default_ble_layer() {
-    return std::make_shared<QtBLELayer>(QString::fromLatin1(DEVICE_NAME));
+std::shared_ptr<BLELayer> make_default_ble_layer(const std::shared_ptr<EventLoop>& loop) {
+    return std::make_shared<QtBLELayer>(loop, QString::fromLatin1(DEVICE_NAME));
 }
 
-QtBLELayer::QtBLELayer(QString wanted_device)
-    : wanted_device_(std::move(wanted_device)),
+QtBLELayer::QtBLELayer(std::weak_ptr<EventLoop> loop, QString wanted_device)
+    : loop_(std::move(loop)),
+      wanted_device_(std::move(wanted_device)),
       seen_(std::make_shared<QHash<QString, QBluetoothDeviceInfo>>()) {}
 
 Pending<std::vector<DeviceInfo>> QtBLELayer::scan() {
-    Pending<std::vector<DeviceInfo>> result;
+    Pending<std::vector<DeviceInfo>> result(loop_);
     if (QBluetoothLocalDevice::allDevices().isEmpty()) {
         result.reject(link_error(QStringLiteral("No Bluetooth adapter found")));
         return result;
@@ -104,14 +97,14 @@ Pending<std::vector<DeviceInfo>> QtBLELayer::scan() {
                      });
     QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::finished, agent, finish);
     QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::canceled, agent, finish);
-    QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, agent,
-                     [agent, result](QBluetoothDeviceDiscoveryAgent::Error error) mutable {
-                         if (!result.done()) {
-                             result.reject(std::make_exception_ptr(
-                                 BLELinkError(scan_failure_text(error, agent->errorString()))));
-                         }
-                         agent->deleteLater();
-                     });
+    QObject::connect(
+        agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, agent,
+        [agent, result](QBluetoothDeviceDiscoveryAgent::Error error) mutable {
+            if (!result.done()) {
+                result.reject(link_error(scan_failure_text(error, agent->errorString())));
+            }
+            agent->deleteLater();
+        });
     agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
     return result;
 }
@@ -126,11 +119,11 @@ std::shared_ptr<BLELink> QtBLELayer::create_link(const QString& address) {
         device = QBluetoothDeviceInfo(parsed, QString(), 0);
         device.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
     }
-    return std::make_shared<QtBLELink>(device);
+    return std::make_shared<QtBLELink>(loop_, device);
 }
 
-QtBLELink::QtBLELink(QBluetoothDeviceInfo device)
-    : device_(std::move(device)), address_(device_key(device_)) {}
+QtBLELink::QtBLELink(std::weak_ptr<EventLoop> loop, QBluetoothDeviceInfo device)
+    : loop_(std::move(loop)), device_(std::move(device)), address_(device_key(device_)) {}
 
 QtBLELink::~QtBLELink() {
     release_controller();
@@ -147,46 +140,59 @@ void QtBLELink::release_controller() {
     }
     services_.clear();
     subscriptions_.clear();
-    connected_ = false;
-}
-
-bool QtBLELink::is_connected() const {
-    return connected_;
 }
 
 void QtBLELink::on_link_lost(LinkLostCallback callback) {
     link_lost_ = std::move(callback);
+    if (link_lost_ && std::exchange(loss_unreported_, false)) {
+        link_lost_(address_);
+    }
 }
 
 Pending<> QtBLELink::open() {
-    Pending<> result;
-    if (connected_ || opening_) {
-        result.reject(link_error(QStringLiteral("Already connected to %1"), address_));
+    Pending<> result(loop_);
+    if (state_ == State::opening || state_ == State::open) {
+        result.reject(link_error(QStringLiteral("Already connected to %1").arg(address_)));
         return result;
     }
     release_controller();
     controller_ = QLowEnergyController::createCentral(device_);
     if (!controller_) {
-        result.reject(
-            link_error(QStringLiteral("Could not connect to %1: no Bluetooth support"), address_));
+        result.reject(link_error(
+            QStringLiteral("Could not connect to %1: no Bluetooth support").arg(address_)));
         return result;
     }
+    state_ = State::opening;
+    loss_unreported_ = false;
     opening_ = result;
     connect(controller_, &QLowEnergyController::connected, this, &QtBLELink::on_connected);
     connect(controller_, &QLowEnergyController::discoveryFinished, this,
             &QtBLELink::on_services_discovered);
     connect(controller_, &QLowEnergyController::errorOccurred, this,
             &QtBLELink::on_controller_error);
-    connect(controller_, &QLowEnergyController::disconnected, this, &QtBLELink::on_disconnected);
+    // Qt's BlueZ backend announces `disconnected` only for a link that was fully up; a link that
+    // goes down while it is still connecting shows only as the unconnected state.
+    connect(controller_, &QLowEnergyController::disconnected, this, &QtBLELink::on_link_down);
+    connect(controller_, &QLowEnergyController::stateChanged, this,
+            [this](QLowEnergyController::ControllerState state) {
+                if (state == QLowEnergyController::UnconnectedState) {
+                    on_link_down();
+                }
+            });
     controller_->connectToDevice();
     return result;
 }
 
 void QtBLELink::on_connected() {
-    controller_->discoverServices();
+    if (state_ == State::opening) {
+        controller_->discoverServices();
+    }
 }
 
 void QtBLELink::on_services_discovered() {
+    if (state_ != State::opening) {
+        return;
+    }
     const QList<QBluetoothUuid> uuids = controller_->services();
     services_pending_ = static_cast<int>(uuids.size());
     for (const QBluetoothUuid& uuid : uuids) {
@@ -203,8 +209,8 @@ void QtBLELink::on_services_discovered() {
         connect(service, &QLowEnergyService::characteristicChanged, this,
                 &QtBLELink::on_characteristic_changed);
         connect(service, &QLowEnergyService::descriptorWritten, this,
-                [this, service](const QLowEnergyDescriptor& descriptor, const QByteArray&) {
-                    on_descriptor_written(service, descriptor);
+                [this](const QLowEnergyDescriptor& descriptor, const QByteArray&) {
+                    on_descriptor_written(descriptor);
                 });
         connect(service, &QLowEnergyService::errorOccurred, this,
                 [this, service](QLowEnergyService::ServiceError error) {
@@ -218,68 +224,79 @@ void QtBLELink::on_services_discovered() {
 }
 
 void QtBLELink::on_service_state(QLowEnergyService*, QLowEnergyService::ServiceState state) {
-    if (state == QLowEnergyService::RemoteServiceDiscovered && opening_) {
+    if (state == QLowEnergyService::RemoteServiceDiscovered && state_ == State::opening) {
         --services_pending_;
         finish_open_if_discovered();
     }
 }
 
 void QtBLELink::finish_open_if_discovered() {
-    if (services_pending_ == 0 && opening_) {
-        connected_ = true;
+    if (services_pending_ == 0 && state_ == State::opening) {
+        state_ = State::open;
         std::exchange(opening_, std::nullopt)->resolve();
     }
 }
 
 void QtBLELink::fail_open(const QString& reason) {
     if (opening_) {
-        std::exchange(opening_, std::nullopt)
-            ->reject(std::make_exception_ptr(BLELinkError(reason)));
+        std::exchange(opening_, std::nullopt)->reject(link_error(reason));
     }
 }
 
 void QtBLELink::on_controller_error(QLowEnergyController::Error) {
-    const QString text = controller_->errorString();
-    if (opening_) {
-        fail_open(QStringLiteral("Could not connect to %1: %2").arg(address_, text));
-    } else if (closing_pending_) {
-        std::exchange(closing_pending_, std::nullopt)
-            ->reject(
-                link_error(QStringLiteral("Could not disconnect from %1: %2"), address_, text));
+    // Errors of an open or closing link end in the link going down, which says all there is.
+    if (state_ == State::opening) {
+        fail_open(QStringLiteral("Could not connect to %1: %2")
+                      .arg(address_, controller_->errorString()));
     }
 }
 
-void QtBLELink::on_disconnected() {
-    const bool was_connected = connected_;
-    connected_ = false;
-    for (auto& [uuid, subscription] : subscriptions_) {
-        if (subscription.pending_write) {
-            std::exchange(subscription.pending_write, std::nullopt)
-                ->reject(link_error(QStringLiteral("The link to %1 went down"), address_));
+void QtBLELink::on_link_down() {
+    const State was = state_;
+    if (was == State::fresh || was == State::closed || was == State::lost) {
+        return;
+    }
+    state_ = was == State::open ? State::lost : State::closed;
+    // The subscriptions ended with the link: a stop has nothing left to undo, a start failed.
+    auto ended = std::exchange(subscriptions_, {});
+    for (auto& [uuid, subscription] : ended) {
+        for (Request& request : subscription.requests) {
+            if (request.enable) {
+                request.done.reject(
+                    link_error(QStringLiteral("The link to %1 went down").arg(address_)));
+            } else {
+                request.done.resolve();
+            }
         }
     }
-    subscriptions_.clear();
-    if (opening_) {
+    if (was == State::opening) {
         fail_open(QStringLiteral("Could not connect to %1: the device went away").arg(address_));
-        return;
     }
-    if (closing_pending_) {
-        std::exchange(closing_pending_, std::nullopt)->resolve();
-        return;
+    if (closing_) {
+        std::exchange(closing_, std::nullopt)->resolve();
     }
-    if (was_connected && link_lost_) {
-        link_lost_(this);
+    if (was == State::open) {
+        if (link_lost_) {
+            link_lost_(address_);
+        } else {
+            loss_unreported_ = true;
+        }
     }
 }
 
 Pending<> QtBLELink::close() {
-    Pending<> result;
-    if (!controller_ || controller_->state() == QLowEnergyController::UnconnectedState) {
-        connected_ = false;
+    Pending<> result(loop_);
+    if (state_ == State::closing) {
+        return *closing_;
+    }
+    if (state_ != State::opening && state_ != State::open) {
         result.resolve();
         return result;
     }
-    closing_pending_ = result;
+    state_ = State::closing;
+    closing_ = result;
+    fail_open(
+        QStringLiteral("Could not connect to %1: the connection was cancelled").arg(address_));
     controller_->disconnectFromDevice();
     return result;
 }
@@ -302,59 +319,79 @@ QtBLELink::Subscription* QtBLELink::find_characteristic(const QBluetoothUuid& uu
 }
 
 Pending<> QtBLELink::subscribe(const QString& characteristic_uuid, PayloadHandler handler) {
-    return write_configuration(characteristic_uuid, true, std::move(handler));
+    return request_notifications(characteristic_uuid, true, std::move(handler));
 }
 
 Pending<> QtBLELink::unsubscribe(const QString& characteristic_uuid) {
-    return write_configuration(characteristic_uuid, false, nullptr);
+    return request_notifications(characteristic_uuid, false, nullptr);
 }
 
-Pending<> QtBLELink::write_configuration(const QString& uuid_text, bool enable,
-                                         PayloadHandler handler) {
-    Pending<> result;
-    const char* verb = enable ? "enable" : "disable";
-    if (!connected_) {
-        result.reject(link_error(QStringLiteral("Could not %1 notifications: not connected to %2"),
-                                 QString::fromLatin1(verb), address_));
+Pending<> QtBLELink::request_notifications(const QString& uuid_text, bool enable,
+                                           PayloadHandler handler) {
+    Pending<> result(loop_);
+    if (state_ != State::open) {
+        if (enable) {
+            result.reject(
+                link_error(QStringLiteral("Could not enable notifications: not connected to %1")
+                               .arg(address_)));
+        } else {
+            result.resolve();  // the subscription ended with the link
+        }
         return result;
     }
-    const QBluetoothUuid uuid(uuid_text);
-    Subscription* subscription = find_characteristic(uuid);
+    Subscription* subscription = find_characteristic(QBluetoothUuid(uuid_text));
     if (!subscription) {
-        result.reject(link_error(QStringLiteral("The device %1 has no characteristic %2"), address_,
-                                 uuid_text));
+        result.reject(link_error(
+            QStringLiteral("The device %1 has no characteristic %2").arg(address_, uuid_text)));
         return result;
     }
-    const QLowEnergyDescriptor configuration = subscription->characteristic.descriptor(
-        QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
-    if (!configuration.isValid()) {
-        result.reject(link_error(QStringLiteral("The characteristic %1 of %2 cannot notify"),
-                                 uuid_text, address_));
+    if (!subscription->characteristic
+             .descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration)
+             .isValid()) {
+        result.reject(link_error(
+            QStringLiteral("The characteristic %1 of %2 cannot notify").arg(uuid_text, address_)));
         return result;
     }
-    if (subscription->pending_write) {
-        result.reject(link_error(QStringLiteral("Could not %1 notifications of %2: busy"),
-                                 QString::fromLatin1(verb), uuid_text));
-        return result;
+    subscription->requests.push_back({enable, std::move(handler), result});
+    if (subscription->requests.size() == 1) {
+        send_first_request(*subscription);
     }
-    if (enable) {
-        subscription->handlers.push_back(std::move(handler));
-    } else {
-        subscription->handlers.clear();
-    }
-    subscription->enabling = enable;
-    subscription->pending_write = result;
-    subscription->service->writeDescriptor(configuration,
-                                           enable ? QLowEnergyCharacteristic::CCCDEnableNotification
-                                                  : QLowEnergyCharacteristic::CCCDDisable);
     return result;
 }
 
-void QtBLELink::on_descriptor_written(QLowEnergyService*, const QLowEnergyDescriptor& descriptor) {
+void QtBLELink::send_first_request(Subscription& subscription) {
+    Request& request = subscription.requests.front();
+    if (request.enable) {
+        subscription.handler = request.handler;
+    }
+    subscription.service->writeDescriptor(
+        subscription.characteristic.clientCharacteristicConfiguration(),
+        request.enable ? QLowEnergyCharacteristic::CCCDEnableNotification
+                       : QLowEnergyCharacteristic::CCCDDisable);
+}
+
+void QtBLELink::finish_first_request(Subscription& subscription, std::exception_ptr failure) {
+    Request request = std::move(subscription.requests.front());
+    subscription.requests.pop_front();
+    if (!request.enable && !failure) {
+        subscription.handler = nullptr;
+    }
+    if (failure) {
+        request.done.reject(failure);
+    } else {
+        request.done.resolve();
+    }
+    if (!subscription.requests.empty()) {
+        send_first_request(subscription);
+    }
+}
+
+void QtBLELink::on_descriptor_written(const QLowEnergyDescriptor& descriptor) {
     for (auto& [uuid, subscription] : subscriptions_) {
-        if (subscription.pending_write &&
+        if (!subscription.requests.empty() &&
             subscription.characteristic.clientCharacteristicConfiguration() == descriptor) {
-            std::exchange(subscription.pending_write, std::nullopt)->resolve();
+            finish_first_request(subscription, nullptr);
+            return;
         }
     }
 }
@@ -362,16 +399,15 @@ void QtBLELink::on_descriptor_written(QLowEnergyService*, const QLowEnergyDescri
 void QtBLELink::on_service_error(QLowEnergyService* service,
                                  QLowEnergyService::ServiceError error) {
     for (auto& [uuid, subscription] : subscriptions_) {
-        if (subscription.service == service && subscription.pending_write) {
-            if (subscription.enabling) {
-                subscription.handlers.clear();
-            }
-            std::exchange(subscription.pending_write, std::nullopt)
-                ->reject(
-                    link_error(QStringLiteral("Could not %1 notifications of %2 on %3: %4"),
-                               QString::fromLatin1(subscription.enabling ? "enable" : "disable"),
-                               uuid.toString(QUuid::WithoutBraces).toUpper(), address_,
-                               service_error_text(error)));
+        if (subscription.service == service && !subscription.requests.empty()) {
+            const bool enable = subscription.requests.front().enable;
+            finish_first_request(
+                subscription,
+                link_error(QStringLiteral("Could not %1 notifications of %2 on %3: %4")
+                               .arg(QString::fromLatin1(enable ? "enable" : "disable"),
+                                    uuid.toString(QUuid::WithoutBraces).toUpper(), address_,
+                                    service_error_text(error))));
+            return;
         }
     }
 }
@@ -379,11 +415,12 @@ void QtBLELink::on_service_error(QLowEnergyService* service,
 void QtBLELink::on_characteristic_changed(const QLowEnergyCharacteristic& characteristic,
                                           const QByteArray& value) {
     const auto subscription = subscriptions_.find(characteristic.uuid());
-    if (subscription == subscriptions_.end() || subscription->second.handlers.empty()) {
+    if (subscription == subscriptions_.end() || !subscription->second.handler) {
         return;
     }
-    const auto loop = EventLoop::current();
-    for (const PayloadHandler& handler : subscription->second.handlers) {
-        loop->post([handler, value, this] { handler(this, value); });
+    if (const auto loop = loop_.lock()) {
+        loop->post([handler = subscription->second.handler, sender = address_, value] {
+            handler(sender, value);
+        });
     }
 }

@@ -5,7 +5,7 @@
 #include "app/ble_app.h"
 #include "ui/readings_table_model.h"
 
-void BLEApp::notification_handler(const BLELink*, const QByteArray& payload) {
+void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
     NotificationOutcome outcome =
         interpret_notification(std::string_view(payload.constData(), payload.size()));
     switch (outcome.kind) {

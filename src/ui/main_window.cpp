@@ -80,7 +80,7 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     : QObject(master_window),
       master(master_window),
       loop(EventLoop::current()),
-      ble_(ble ? std::move(ble) : make_default_ble_layer()),
+      ble_(ble ? std::move(ble) : make_default_ble_layer(loop)),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
       out_(&std::cout),
       err_(&std::cerr) {

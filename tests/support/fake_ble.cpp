@@ -1,9 +1,11 @@
 #include "fake_ble.h"
 
+#include <QTimer>
+
 namespace {
 
-Pending<> finished(const std::exception_ptr& failure) {
-    Pending<> result;
+Pending<> finished(const std::weak_ptr<EventLoop>& loop, const std::exception_ptr& failure) {
+    Pending<> result(loop);
     if (failure) {
         result.reject(failure);
     } else {
@@ -14,71 +16,204 @@ Pending<> finished(const std::exception_ptr& failure) {
 
 }  // namespace
 
+FakeLink::FakeLink(FakeBLELayer& layer, QString address)
+    : layer_(layer), address_(std::move(address)) {}
+
 Pending<> FakeLink::open() {
     ++open_calls;
+    if (state_ == State::opening || state_ == State::open) {
+        return finished(layer_.loop,
+                        link_error(QStringLiteral("Already connected to ") + address_));
+    }
+    {
+        std::lock_guard lock(lost_mutex_);
+        loss_unreported_ = false;
+    }
     if (layer_.hold_opens) {
-        held_open.emplace();
+        state_ = State::opening;
+        held_open.emplace(layer_.loop);
         return *held_open;
     }
-    if (!layer_.open_failure) {
-        connected_ = true;
-    }
-    return finished(layer_.open_failure);
+    state_ = layer_.open_failure ? State::closed : State::open;
+    return finished(layer_.loop, layer_.open_failure);
+}
+
+void FakeLink::complete_open() {
+    state_ = State::open;
+    held_open->resolve();
 }
 
 Pending<> FakeLink::close() {
     ++close_calls;
     if (layer_.close_failure) {
-        return finished(layer_.close_failure);
+        return finished(layer_.loop, layer_.close_failure);
     }
-    connected_ = false;
-    if (layer_.close_reports_link_lost && link_lost_) {
-        link_lost_(this);
+    const bool was_up = state_ == State::open || state_ == State::opening;
+    if (!was_up) {
+        return finished(layer_.loop, nullptr);
     }
-    return finished(nullptr);
+    state_ = State::closed;
+    if (held_open && !held_open->done()) {
+        held_open->reject(link_error(QStringLiteral("The connection was cancelled")));
+    }
+    end_subscriptions();
+    if (layer_.close_reports_link_lost) {
+        std::lock_guard lock(lost_mutex_);
+        if (link_lost_) {
+            link_lost_(address_);
+        }
+    }
+    return finished(layer_.loop, nullptr);
 }
 
 void FakeLink::on_link_lost(LinkLostCallback callback) {
     if (layer_.registration_failure) {
         std::rethrow_exception(layer_.registration_failure);
     }
+    std::lock_guard lock(lost_mutex_);
     link_lost_ = std::move(callback);
+    if (link_lost_ && std::exchange(loss_unreported_, false)) {
+        link_lost_(address_);
+    }
 }
 
 Pending<> FakeLink::subscribe(const QString& uuid, PayloadHandler handler) {
     subscribed_uuids.push_back(uuid);
-    if (!layer_.subscribe_failure) {
-        handlers.push_back(std::move(handler));
-    }
-    return finished(layer_.subscribe_failure);
+    return request_notifications(uuid, true, std::move(handler));
 }
 
 Pending<> FakeLink::unsubscribe(const QString& uuid) {
     unsubscribed_uuids.push_back(uuid);
-    connected_at_unsubscribe.push_back(connected_);
-    if (!layer_.unsubscribe_failure) {
-        handlers.clear();
+    connected_at_unsubscribe.push_back(is_connected());
+    return request_notifications(uuid, false, nullptr);
+}
+
+Pending<> FakeLink::request_notifications(const QString& uuid, bool enable,
+                                          PayloadHandler handler) {
+    Pending<> result(layer_.loop);
+    if (!is_connected()) {
+        if (enable) {
+            result.reject(link_error(
+                QStringLiteral("Could not enable notifications: not connected to ") + address_));
+        } else if (layer_.unsubscribe_fails_when_down && layer_.unsubscribe_failure) {
+            result.reject(layer_.unsubscribe_failure);
+        } else {
+            subscriptions_.erase(uuid);
+            result.resolve();
+        }
+        return result;
     }
-    return finished(layer_.unsubscribe_failure);
+    Subscription& subscription = subscriptions_[uuid];
+    subscription.requests.push_back({enable, std::move(handler), result});
+    if (subscription.requests.size() == 1) {
+        send_first_request(uuid);
+    }
+    return result;
+}
+
+void FakeLink::send_first_request(const QString& uuid) {
+    Subscription& subscription = subscriptions_[uuid];
+    Request& request = subscription.requests.front();
+    if (request.enable) {
+        subscription.handler = request.handler;
+    }
+    if (layer_.hold_notify_requests) {
+        return;
+    }
+    if (layer_.notify_answer_delay_ms > 0) {
+        QTimer::singleShot(layer_.notify_answer_delay_ms, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->answer_notify_request();
+            }
+        });
+        return;
+    }
+    answer_notify_request();
+}
+
+void FakeLink::answer_notify_request() {
+    for (auto& [uuid, subscription] : subscriptions_) {
+        if (subscription.requests.empty()) {
+            continue;
+        }
+        Request request = std::move(subscription.requests.front());
+        subscription.requests.pop_front();
+        const std::exception_ptr failure =
+            request.enable ? layer_.subscribe_failure : layer_.unsubscribe_failure;
+        if (!request.enable && !failure) {
+            subscription.handler = nullptr;
+        }
+        if (failure) {
+            request.done.reject(failure);
+        } else {
+            request.done.resolve();
+        }
+        if (!subscription.requests.empty()) {
+            send_first_request(uuid);
+        }
+        return;
+    }
+}
+
+bool FakeLink::has_handler(const QString& uuid) const {
+    const auto found = subscriptions_.find(uuid);
+    return found != subscriptions_.end() && found->second.handler;
+}
+
+void FakeLink::end_subscriptions() {
+    auto ended = std::exchange(subscriptions_, {});
+    for (auto& [uuid, subscription] : ended) {
+        for (Request& request : subscription.requests) {
+            if (request.enable) {
+                request.done.reject(link_error(QStringLiteral("The link went down")));
+            } else {
+                request.done.resolve();
+            }
+        }
+    }
 }
 
 void FakeLink::drop() {
-    connected_ = false;
-    if (link_lost_) {
-        link_lost_(this);
+    State expected = State::open;
+    if (!state_.compare_exchange_strong(expected, State::lost)) {
+        return;
+    }
+    {
+        std::lock_guard lock(lost_mutex_);
+        if (link_lost_) {
+            link_lost_(address_);
+        } else {
+            loss_unreported_ = true;
+        }
+    }
+    // What the link carried is the GUI thread's: it is wound up there.
+    if (const auto& loop = layer_.loop) {
+        loop->post([weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->end_subscriptions();
+            }
+        });
     }
 }
 
 void FakeLink::deliver(const QByteArray& payload) {
-    const auto loop = EventLoop::current();
-    for (const PayloadHandler& handler : handlers) {
-        loop->post([handler, payload, this] { handler(this, payload); });
+    if (!is_connected()) {
+        return;
+    }
+    for (const auto& [uuid, subscription] : subscriptions_) {
+        if (subscription.handler) {
+            if (const auto& loop = layer_.loop) {
+                loop->post([handler = subscription.handler, sender = address_, payload] {
+                    handler(sender, payload);
+                });
+            }
+        }
     }
 }
 
 Pending<std::vector<DeviceInfo>> FakeBLELayer::scan() {
     ++scans;
-    Pending<std::vector<DeviceInfo>> result;
+    Pending<std::vector<DeviceInfo>> result(loop);
     if (hold_scans) {
         held_scans.push_back(result);
     } else if (scan_failure) {

@@ -1,13 +1,18 @@
 // A BLE layer scripted per test case: what a scan finds, which operations fail and how, when the
-// link drops and which payloads arrive. Completions resume the awaiting task in a later pass, as
-// a real stack would.
+// link drops and which payloads arrive. It keeps the contract written in link/ble_link.h, the
+// same one the Qt layer keeps (test_link_contract runs the same cases against both): completions
+// resume the awaiting task in a later pass, one handler per characteristic, requests queued, a
+// handler live until the device confirmed a stop, unsubscribing a link that is down succeeds.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <deque>
 #include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -15,47 +20,73 @@
 
 class FakeBLELayer;
 
-class FakeLink : public BLELink {
+class FakeLink : public BLELink, public std::enable_shared_from_this<FakeLink> {
   public:
-    FakeLink(FakeBLELayer& layer, QString address) : layer_(layer), address_(std::move(address)) {}
+    FakeLink(FakeBLELayer& layer, QString address);
 
     QString address() const override { return address_; }
     Pending<> open() override;
     Pending<> close() override;
-    bool is_connected() const override { return connected_; }
+    bool is_connected() const override { return state_ == State::open; }
     void on_link_lost(LinkLostCallback callback) override;
     Pending<> subscribe(const QString& uuid, PayloadHandler handler) override;
     Pending<> unsubscribe(const QString& uuid) override;
 
     // Completes an open that the layer held back.
-    void complete_open() {
-        connected_ = true;
-        held_open->resolve();
-    }
-    // The link goes down on the device's side; may be called from any thread.
+    void complete_open();
+    // The link goes down on the device's side; may be called from any thread, as a BLE stack's
+    // own thread would report it.
     void drop();
-    // A notification arrives for every subscribed handler, through the event loop.
+    // The device sends a notification: it reaches the live handler through the event loop.
     void deliver(const QByteArray& payload);
+    // Answers the notification request that is with the device, if any; the layer's
+    // hold_notify_requests keeps them there until a test does this.
+    void answer_notify_request();
+
+    bool has_handler(const QString& uuid) const;
 
     int open_calls = 0;
     int close_calls = 0;
     std::vector<QString> subscribed_uuids;
     std::vector<QString> unsubscribed_uuids;
     std::vector<bool> connected_at_unsubscribe;
-    std::vector<PayloadHandler> handlers;
     std::optional<Pending<>> held_open;  // set when the layer holds opens back
 
   private:
+    enum class State { fresh, opening, open, closed, lost };
+    struct Request {
+        bool enable = false;
+        PayloadHandler handler;
+        Pending<> done;
+    };
+    struct Subscription {
+        PayloadHandler handler;
+        std::deque<Request> requests;  // the first is with the device
+    };
+
+    Pending<> request_notifications(const QString& uuid, bool enable, PayloadHandler handler);
+    void send_first_request(const QString& uuid);
+    void end_subscriptions();
+
     FakeBLELayer& layer_;
     QString address_;
-    std::atomic<bool> connected_ = false;
+    std::atomic<State> state_ = State::fresh;
+    std::mutex lost_mutex_;  // the loss may be reported from another thread
     LinkLostCallback link_lost_;
+    bool loss_unreported_ = false;
+    std::map<QString, Subscription> subscriptions_;
 };
 
 class FakeBLELayer : public BLELayer {
   public:
+    // The fake keeps the loop of the thread it was made on alive, so that it can be made before
+    // the window that shares that loop.
+    FakeBLELayer() : loop(EventLoop::current()) {}
+
     Pending<std::vector<DeviceInfo>> scan() override;
     std::shared_ptr<BLELink> create_link(const QString& address) override;
+
+    std::shared_ptr<EventLoop> loop;
 
     // Script.
     std::vector<DeviceInfo> devices;
@@ -67,7 +98,14 @@ class FakeBLELayer : public BLELayer {
     std::exception_ptr unsubscribe_failure;
     bool hold_scans = false;  // scans complete only when the test resolves them
     bool hold_opens = false;
+    bool hold_notify_requests = false;  // answered by FakeLink::answer_notify_request
+    int notify_answer_delay_ms = 0;     // the device answers notification requests this late
+    // Harsher than the contract: a stack that also reports a requested close as a loss, which the
+    // program must cope with as well.
     bool close_reports_link_lost = false;
+    // Harsher than the contract: unsubscribing a link that is down fails with
+    // unsubscribe_failure instead of succeeding, for the program's report of such a failure.
+    bool unsubscribe_fails_when_down = false;
     std::exception_ptr registration_failure;  // on_link_lost throws
     bool retain_links = true;                 // false: only the program keeps links alive
 

@@ -1,0 +1,412 @@
+// The contract of link/ble_link.h, case by case, against both BLE layers: the fake the operation
+// tests use, and the Qt layer over the simulated BlueZ on a private bus. Every case runs once per
+// layer, so the fake cannot drift from what the real stack does.
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/task.h"
+#include "link/qt_ble_link.h"
+#include "private_bus.h"
+#include "simulated_bluez.h"
+#include "support/fake_ble.h"
+
+namespace {
+
+PrivateBus* bus = nullptr;
+
+const QString sensor_address = QStringLiteral("C0:FF:EE:00:12:34");
+const QString characteristic = QStringLiteral("ABCD1234-5678-1234-5678-1234567890CD");
+
+// What the device does wrong in a case; both rigs turn it into their own script.
+struct Faults {
+    int notify_answer_delay_ms = 0;
+    bool refuse_connect = false;
+    bool refuse_stop_notify = false;
+};
+
+// How an operation completed, seen from a task awaiting it.
+struct Outcome {
+    int completions = 0;
+    bool ok = false;
+    bool link_error = false;  // failed with a BLELinkError
+    QString text;
+};
+
+// What a handler received.
+struct Received {
+    QList<QByteArray> payloads;
+    QStringList senders;
+};
+
+class LinkRig {
+  public:
+    virtual ~LinkRig() = default;
+
+    virtual BLELink& link() = 0;
+    virtual void device_sends(const QByteArray& payload) = 0;
+    virtual void device_drops_link() = 0;
+
+    std::shared_ptr<Outcome> watch(Pending<> pending) {
+        auto outcome = std::make_shared<Outcome>();
+        loop->spawn([](Pending<> awaited, std::shared_ptr<Outcome> seen) -> Task<> {
+            try {
+                co_await awaited;
+                seen->ok = true;
+            } catch (const BLELinkError& error) {
+                seen->link_error = true;
+                seen->text = QString::fromUtf8(error.what());
+            } catch (const std::exception& error) {
+                seen->text = QString::fromUtf8(error.what());
+            }
+            ++seen->completions;
+        }(std::move(pending), outcome));
+        return outcome;
+    }
+
+    BLELink::PayloadHandler handler(const std::shared_ptr<Received>& into) {
+        return [into](const QString& sender, const QByteArray& payload) {
+            into->payloads << payload;
+            into->senders << sender;
+        };
+    }
+
+    // Runs passes of the event loop, with Qt's own events between them, until the condition
+    // holds or the time is up.
+    bool settle_until(const std::function<bool()>& condition, int timeout_ms = 10000) {
+        return QTest::qWaitFor(
+            [&] {
+                loop->run_one_pass();
+                return condition();
+            },
+            timeout_ms);
+    }
+    // For the cases where nothing more may happen: long enough for the real stack to deliver
+    // what it would.
+    void settle(int ms = 400) {
+        settle_until([] { return false; }, ms);
+    }
+    bool completes(const std::shared_ptr<Outcome>& outcome) {
+        return settle_until([&] { return outcome->completions > 0; });
+    }
+    bool open() { return completes(watch(link().open())) && link().is_connected(); }
+
+    std::shared_ptr<EventLoop> loop = EventLoop::current();
+};
+
+class FakeRig : public LinkRig {
+  public:
+    explicit FakeRig(const Faults& faults) {
+        layer_.notify_answer_delay_ms = faults.notify_answer_delay_ms;
+        if (faults.refuse_connect) {
+            layer_.open_failure = failure<BLELinkError>("Connection refused");
+        }
+        if (faults.refuse_stop_notify) {
+            layer_.unsubscribe_failure = failure<BLELinkError>("Stop notify failed");
+        }
+        link_ = std::static_pointer_cast<FakeLink>(layer_.create_link(sensor_address));
+    }
+    BLELink& link() override { return *link_; }
+    void device_sends(const QByteArray& payload) override { link_->deliver(payload); }
+    void device_drops_link() override { link_->drop(); }
+
+  private:
+    FakeBLELayer layer_;
+    std::shared_ptr<FakeLink> link_;
+};
+
+class QtRig : public LinkRig {
+  public:
+    explicit QtRig(const Faults& faults) : simulator_(options(faults)) {
+        QString error;
+        if (!simulator_.start(bus->address(), &error)) {
+            qFatal("simulator: %s", qPrintable(error));
+        }
+        layer_ = std::make_unique<QtBLELayer>(loop, QStringLiteral("Vantrelo"));
+        link_ = layer_->create_link(sensor_address);
+    }
+    ~QtRig() override {
+        // Every Bluetooth object goes before the service it talks to.
+        link_.reset();
+        layer_.reset();
+    }
+    BLELink& link() override { return *link_; }
+    void device_sends(const QByteArray& payload) override { simulator_.send_payload(payload); }
+    void device_drops_link() override { simulator_.drop_link(); }
+
+  private:
+    static SimulatorOptions options(const Faults& faults) {
+        SimulatorOptions options;
+        options.readings_per_second = 0;  // the case sends every payload itself
+        options.notify_answer_delay_ms = faults.notify_answer_delay_ms;
+        options.refuse_connect = faults.refuse_connect;
+        options.fail_stop_notify = faults.refuse_stop_notify;
+        return options;
+    }
+
+    SimulatorThread simulator_;
+    std::unique_ptr<QtBLELayer> layer_;
+    std::shared_ptr<BLELink> link_;
+};
+
+std::unique_ptr<LinkRig> make_rig(const QString& layer, const Faults& faults = {}) {
+    if (layer == "fake") {
+        return std::make_unique<FakeRig>(faults);
+    }
+    return std::make_unique<QtRig>(faults);
+}
+
+void add_layers() {
+    QTest::addColumn<QString>("layer");
+    QTest::newRow("fake") << "fake";
+    QTest::newRow("qt") << "qt";
+}
+
+QList<QByteArray> numbered(const char* prefix, int count) {
+    QList<QByteArray> payloads;
+    for (int i = 0; i < count; ++i) {
+        payloads << QByteArray(prefix) + QByteArray::number(i) + ",1,6700000";
+    }
+    return payloads;
+}
+
+}  // namespace
+
+class LinkContractTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void open_and_close_follow_the_link_states_data() { add_layers(); }
+    void open_and_close_follow_the_link_states() {
+        QFETCH(QString, layer);
+        auto rig = make_rig(layer);
+        QVERIFY(!rig->link().is_connected());
+        QVERIFY(rig->open());
+
+        auto again = rig->watch(rig->link().open());
+        QVERIFY(rig->completes(again));
+        QVERIFY2(again->link_error, qPrintable(again->text));
+        QVERIFY(rig->link().is_connected());
+
+        auto closed = rig->watch(rig->link().close());
+        QVERIFY(rig->completes(closed));
+        QVERIFY(closed->ok);
+        QVERIFY(!rig->link().is_connected());
+
+        // A closed link: closing and unsubscribing have nothing to undo, subscribing fails.
+        auto second_close = rig->watch(rig->link().close());
+        auto unsubscribed = rig->watch(rig->link().unsubscribe(characteristic));
+        auto received = std::make_shared<Received>();
+        auto subscribed = rig->watch(rig->link().subscribe(characteristic, rig->handler(received)));
+        QVERIFY(rig->completes(second_close) && rig->completes(unsubscribed) &&
+                rig->completes(subscribed));
+        QVERIFY(second_close->ok);
+        QVERIFY(unsubscribed->ok);
+        QVERIFY(subscribed->link_error);
+
+        // And it opens again.
+        QVERIFY(rig->open());
+        rig->settle(100);
+        QCOMPARE(again->completions + closed->completions + second_close->completions, 3);
+    }
+
+    void refused_connection_fails_the_open_data() { add_layers(); }
+    void refused_connection_fails_the_open() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.refuse_connect = true;
+        auto rig = make_rig(layer, faults);
+        auto opened = rig->watch(rig->link().open());
+        QVERIFY(rig->completes(opened));
+        QVERIFY2(opened->link_error, qPrintable(opened->text));
+        QVERIFY(!rig->link().is_connected());
+        rig->settle(100);
+        QCOMPARE(opened->completions, 1);
+    }
+
+    void payloads_reach_the_handler_in_order_with_the_sender_data() { add_layers(); }
+    void payloads_reach_the_handler_in_order_with_the_sender() {
+        QFETCH(QString, layer);
+        auto rig = make_rig(layer);
+        QVERIFY(rig->open());
+        auto received = std::make_shared<Received>();
+        QVERIFY(rig->completes(
+            rig->watch(rig->link().subscribe(characteristic, rig->handler(received)))));
+        const QList<QByteArray> sent = numbered("R", 20);
+        for (const QByteArray& payload : sent) {
+            rig->device_sends(payload);
+        }
+        QVERIFY(rig->settle_until([&] { return received->payloads.size() >= sent.size(); }));
+        QCOMPARE(received->payloads, sent);
+        QCOMPARE(received->senders.first(), sensor_address);
+    }
+
+    void a_second_subscribe_replaces_the_handler_data() { add_layers(); }
+    void a_second_subscribe_replaces_the_handler() {
+        QFETCH(QString, layer);
+        auto rig = make_rig(layer);
+        QVERIFY(rig->open());
+        auto first = std::make_shared<Received>();
+        auto second = std::make_shared<Received>();
+        auto one = rig->watch(rig->link().subscribe(characteristic, rig->handler(first)));
+        auto two = rig->watch(rig->link().subscribe(characteristic, rig->handler(second)));
+        QVERIFY(rig->completes(one) && rig->completes(two));
+        QVERIFY(one->ok && two->ok);
+        rig->device_sends("A,1,6700000");
+        QVERIFY(rig->settle_until([&] { return !second->payloads.isEmpty(); }));
+        rig->settle();
+        QCOMPARE(second->payloads.size(), 1);
+        QCOMPARE(first->payloads.size(), 0);
+    }
+
+    void payloads_during_an_unsubscribe_in_flight_are_handled_data() { add_layers(); }
+    void payloads_during_an_unsubscribe_in_flight_are_handled() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.notify_answer_delay_ms = 600;
+        auto rig = make_rig(layer, faults);
+        QVERIFY(rig->open());
+        auto received = std::make_shared<Received>();
+        QVERIFY(rig->completes(
+            rig->watch(rig->link().subscribe(characteristic, rig->handler(received)))));
+        auto stopped = rig->watch(rig->link().unsubscribe(characteristic));
+        const QList<QByteArray> sent = numbered("R", 3);
+        for (const QByteArray& payload : sent) {
+            rig->device_sends(payload);
+        }
+        QVERIFY(rig->completes(stopped));
+        QVERIFY(stopped->ok);
+        QCOMPARE(received->payloads, sent);
+        // Confirmed: nothing reaches the handler any more.
+        rig->device_sends("late,1,6700000");
+        rig->settle();
+        QCOMPARE(received->payloads, sent);
+    }
+
+    void a_refused_unsubscribe_keeps_the_handler_data() { add_layers(); }
+    void a_refused_unsubscribe_keeps_the_handler() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.refuse_stop_notify = true;
+        auto rig = make_rig(layer, faults);
+        QVERIFY(rig->open());
+        auto received = std::make_shared<Received>();
+        QVERIFY(rig->completes(
+            rig->watch(rig->link().subscribe(characteristic, rig->handler(received)))));
+        auto stopped = rig->watch(rig->link().unsubscribe(characteristic));
+        QVERIFY(rig->completes(stopped));
+        QVERIFY2(stopped->link_error, qPrintable(stopped->text));
+        const QList<QByteArray> sent = numbered("R", 5);
+        for (const QByteArray& payload : sent) {
+            rig->device_sends(payload);
+        }
+        QVERIFY(rig->settle_until([&] { return received->payloads.size() >= sent.size(); }));
+        QCOMPARE(received->payloads, sent);
+    }
+
+    void requests_queue_and_never_leave_two_handlers_data() { add_layers(); }
+    void requests_queue_and_never_leave_two_handlers() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.notify_answer_delay_ms = 300;
+        auto rig = make_rig(layer, faults);
+        QVERIFY(rig->open());
+        auto first = std::make_shared<Received>();
+        auto second = std::make_shared<Received>();
+        // Start, then Stop while the start is with the device, then Start again.
+        auto started = rig->watch(rig->link().subscribe(characteristic, rig->handler(first)));
+        auto stopped = rig->watch(rig->link().unsubscribe(characteristic));
+        QVERIFY(rig->completes(stopped));
+        QVERIFY2(started->ok, qPrintable(started->text));
+        QVERIFY2(stopped->ok, qPrintable(stopped->text));
+        auto restarted = rig->watch(rig->link().subscribe(characteristic, rig->handler(second)));
+        QVERIFY(rig->completes(restarted));
+        QVERIFY(restarted->ok);
+        const QList<QByteArray> sent = numbered("R", 10);
+        for (const QByteArray& payload : sent) {
+            rig->device_sends(payload);
+        }
+        QVERIFY(rig->settle_until([&] { return second->payloads.size() >= sent.size(); }));
+        rig->settle();
+        QCOMPARE(second->payloads, sent);
+        QCOMPARE(first->payloads.size(), 0);
+        QCOMPARE(started->completions + stopped->completions + restarted->completions, 3);
+    }
+
+    void a_lost_link_ends_its_requests_data() { add_layers(); }
+    void a_lost_link_ends_its_requests() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.notify_answer_delay_ms = 1500;
+        auto rig = make_rig(layer, faults);
+        QVERIFY(rig->open());
+        auto received = std::make_shared<Received>();
+        auto started = rig->watch(rig->link().subscribe(characteristic, rig->handler(received)));
+        auto stopped = rig->watch(rig->link().unsubscribe(characteristic));
+        rig->settle(100);
+        rig->device_drops_link();
+        QVERIFY(rig->completes(started) && rig->completes(stopped));
+        QVERIFY(!rig->link().is_connected());
+        QVERIFY2(started->link_error, qPrintable(started->text));
+        QVERIFY2(stopped->ok, qPrintable(stopped->text));  // nothing left to undo
+
+        // Unsubscribing a lost link succeeds as well.
+        auto again = rig->watch(rig->link().unsubscribe(characteristic));
+        QVERIFY(rig->completes(again));
+        QVERIFY(again->ok);
+        rig->settle(1600);  // past the time the device would have answered
+        QCOMPARE(started->completions + stopped->completions, 2);
+    }
+
+    void each_loss_is_reported_once_and_a_close_is_not_a_loss_data() { add_layers(); }
+    void each_loss_is_reported_once_and_a_close_is_not_a_loss() {
+        QFETCH(QString, layer);
+        auto rig = make_rig(layer);
+        QStringList losses;
+        rig->link().on_link_lost([&losses](const QString& address) { losses << address; });
+        QVERIFY(rig->open());
+        QVERIFY(rig->completes(rig->watch(rig->link().close())));
+        rig->settle();
+        QCOMPARE(losses, QStringList{});
+
+        QVERIFY(rig->open());
+        rig->device_drops_link();
+        QVERIFY(rig->settle_until([&] { return !losses.isEmpty(); }));
+        rig->settle();
+        QCOMPARE(losses, QStringList{sensor_address});
+    }
+
+    void a_loss_before_registration_is_reported_at_registration_data() { add_layers(); }
+    void a_loss_before_registration_is_reported_at_registration() {
+        QFETCH(QString, layer);
+        auto rig = make_rig(layer);
+        QVERIFY(rig->open());
+        rig->device_drops_link();
+        QVERIFY(rig->settle_until([&] { return !rig->link().is_connected(); }));
+        int losses = 0;
+        rig->link().on_link_lost([&losses](const QString&) { ++losses; });
+        QCOMPARE(losses, 1);
+        rig->settle();
+        QCOMPARE(losses, 1);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("BLUETOOTH_FORCE_DBUS_LE_VERSION")) {
+        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+    }
+    QApplication application(argc, argv);
+    PrivateBus private_bus;
+    QString error;
+    if (!private_bus.start(&error)) {
+        qCritical("cannot start a private D-Bus daemon: %s", qPrintable(error));
+        return 1;
+    }
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", private_bus.address().toUtf8());
+    bus = &private_bus;
+    LinkContractTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_link_contract.moc"
