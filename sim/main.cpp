@@ -53,18 +53,33 @@ int main(int argc, char* argv[]) {
         "MS");
     const QCommandLineOption notify_delay(
         "notify-delay",
-        "Fault: answer StartNotify and StopNotify only after MS milliseconds (streaming goes on "
-        "as before until then).",
+        "Fault: answer StartNotify and StopNotify only after MS milliseconds, never with -1 "
+        "(streaming goes on as before until then).",
         "MS");
+    const QCommandLineOption ignore_connect("ignore-connect", "Fault: never answer Connect.");
+    const QCommandLineOption unresolved("services-never-resolve",
+                                        "Fault: connect, but never finish resolving the services.");
+    const QCommandLineOption ignore_disconnect("ignore-disconnect",
+                                               "Fault: never answer Disconnect.");
+    const QCommandLineOption name_delay(
+        "name-delay", "Fault: the sensor is seen without a name; its name follows MS later.", "MS");
     const QCommandLineOption verbose("verbose", "Log every D-Bus call.");
     const QCommandLineOption bus_config(
         "print-bus-config",
         "Print a dbus-daemon configuration for a private bus whose socket "
         "lives in the folder, and exit.",
         "folder");
-    parser.addOptions({bus, rate, name, address, decoy, second, replay, no_adapter, adapter_off,
-                       refuse, fail_start, fail_stop, drop_after, drop_after_connect, notify_delay,
-                       verbose, bus_config});
+    parser.addOptions({bus,          rate,
+                       name,         address,
+                       decoy,        second,
+                       replay,       no_adapter,
+                       adapter_off,  refuse,
+                       fail_start,   fail_stop,
+                       drop_after,   drop_after_connect,
+                       notify_delay, ignore_connect,
+                       unresolved,   ignore_disconnect,
+                       name_delay,   verbose,
+                       bus_config});
     parser.process(application);
     if (parser.isSet(bus_config)) {
         std::fputs(qPrintable(permissive_bus_config(parser.value(bus_config))), stdout);
@@ -86,6 +101,10 @@ int main(int argc, char* argv[]) {
     options.drop_link_after_connect_ms =
         parser.isSet(drop_after_connect) ? parser.value(drop_after_connect).toInt() : -1;
     options.notify_answer_delay_ms = parser.value(notify_delay).toInt();
+    options.ignore_connect = parser.isSet(ignore_connect);
+    options.services_never_resolve = parser.isSet(unresolved);
+    options.ignore_disconnect = parser.isSet(ignore_disconnect);
+    options.name_delay_ms = parser.isSet(name_delay) ? parser.value(name_delay).toInt() : -1;
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(replay)) {
         QFile file(parser.value(replay));

@@ -93,7 +93,8 @@ void SimulatedBluez::build_tree() {
     if (options_.decoy) {
         add_device(QStringLiteral("Thermo 7"), QStringLiteral("A0:DE:C0:00:00:01"), false);
     }
-    add_device(options_.device_name, options_.device_address, true);
+    add_device(options_.name_delay_ms >= 0 ? QString() : options_.device_name,
+               options_.device_address, true);
     if (options_.second_match) {
         add_device(options_.device_name, QStringLiteral("F0:FF:EE:00:12:35"), false);
     }
@@ -104,8 +105,8 @@ void SimulatedBluez::add_device(const QString& name, const QString& address, boo
     objects_[path].interfaces[device_iface] = {
         {"Address", address},
         {"AddressType", QStringLiteral("public")},
-        {"Name", name},
-        {"Alias", name},
+        // BlueZ makes the alias of a nameless device from its address.
+        {"Alias", name.isEmpty() ? QString(address).replace(':', '-') : name},
         {"Adapter", QVariant::fromValue(QDBusObjectPath(adapter_path))},
         {"Class", quint32(0)},
         {"RSSI", qint16(-52)},
@@ -116,6 +117,9 @@ void SimulatedBluez::add_device(const QString& name, const QString& address, boo
         {"Connected", false},
         {"ServicesResolved", false},
     };
+    if (!name.isEmpty()) {
+        objects_[path].interfaces[device_iface]["Name"] = name;
+    }
     // Every device carries a battery service; only the sensor adds its reading service, so the
     // program has to find the characteristic in whichever service holds it.
     const QString battery = path + QStringLiteral("/service0006");
@@ -257,6 +261,16 @@ bool SimulatedBluez::handleMessage(const QDBusMessage& message, const QDBusConne
         if (member == QLatin1String("StartDiscovery")) {
             reply(message);
             set_property(path, adapter_iface, QStringLiteral("Discovering"), true);
+            if (options_.name_delay_ms >= 0 && !name_timer_started_) {
+                // The name comes later, as from a scan response the first advertisement lacked.
+                name_timer_started_ = true;
+                QTimer::singleShot(options_.name_delay_ms, this, [this] {
+                    set_property(sensor_path_, device_iface, QStringLiteral("Name"),
+                                 options_.device_name);
+                    set_property(sensor_path_, device_iface, QStringLiteral("Alias"),
+                                 options_.device_name);
+                });
+            }
             // Advertisements arrive: every device shows up as added, in path order.
             for (auto it = objects_.begin(); it != objects_.end(); ++it) {
                 if (it->interfaces.contains(device_iface)) {
@@ -302,12 +316,18 @@ bool SimulatedBluez::handle_device(const QDBusMessage& message, const QString& p
                         QStringLiteral("Connection refused"));
             return true;
         }
+        if (options_.ignore_connect) {
+            return true;  // the request is swallowed; only the bus's own time-out ends it
+        }
         reply(message);
         set_connected(path, true);
         if (options_.drop_link_after_connect_ms >= 0) {
             QTimer::singleShot(options_.drop_link_after_connect_ms, this, [this] { drop_link(); });
         }
     } else if (member == QLatin1String("Disconnect")) {
+        if (options_.ignore_disconnect) {
+            return true;
+        }
         reply(message);
         set_connected(path, false);
     } else {
@@ -320,6 +340,9 @@ bool SimulatedBluez::handle_characteristic(const QDBusMessage& message, const QS
     const QString member = message.member();
     if (member == QLatin1String("StartNotify") || member == QLatin1String("StopNotify")) {
         const bool start = member == QLatin1String("StartNotify");
+        if (options_.notify_answer_delay_ms < 0) {
+            return true;  // never answered
+        }
         // A slow device: the request is answered later, and until then the device goes on as
         // before (streaming, when it was).
         QTimer::singleShot(options_.notify_answer_delay_ms, this, [this, message, path, start] {
@@ -375,7 +398,9 @@ void SimulatedBluez::set_connected(const QString& device_path, bool connected) {
         return;
     }
     set_property(device_path, device_iface, QStringLiteral("Connected"), true);
-    set_property(device_path, device_iface, QStringLiteral("ServicesResolved"), true);
+    if (!options_.services_never_resolve) {
+        set_property(device_path, device_iface, QStringLiteral("ServicesResolved"), true);
+    }
 }
 
 void SimulatedBluez::start_streaming() {

@@ -34,9 +34,14 @@ struct SimulatorOptions {
     bool fail_stop_notify = false;
     int drop_link_after = -1;             // readings; -1 never
     int drop_link_after_connect_ms = -1;  // the link drops this long after Connect is answered
-    int notify_answer_delay_ms = 0;       // StartNotify and StopNotify are answered this late
-    QList<QByteArray> replay;             // payloads sent before generated readings
-    bool verbose = false;                 // log every call Qt makes
+    int notify_answer_delay_ms = 0;       // StartNotify and StopNotify are answered this late;
+                                          // -1 never
+    bool ignore_connect = false;          // Connect is never answered
+    bool services_never_resolve = false;  // connects, but ServicesResolved never comes
+    bool ignore_disconnect = false;       // Disconnect is never answered
+    int name_delay_ms = -1;    // the sensor is seen nameless; its name follows this much later
+    QList<QByteArray> replay;  // payloads sent before generated readings
+    bool verbose = false;      // log every call Qt makes
 };
 
 class SimulatedBluez : public QDBusVirtualObject {
@@ -85,6 +90,7 @@ class SimulatedBluez : public QDBusVirtualObject {
     SensorScript script_;
     QTimer stream_timer_;
     std::atomic<int> notifications_sent_ = 0;
+    bool name_timer_started_ = false;
 };
 
 // Runs a SimulatedBluez in its own thread.

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app/constants.h"
+#include "link/qt_ble_link.h"
 #include "private_bus.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
@@ -18,8 +20,11 @@ PrivateBus* bus = nullptr;
 
 // A window on the real BLE layer, with the simulated sensor serving in its own thread.
 struct RealStack : AppHarness {
-    explicit RealStack(SimulatorOptions options)
-        : AppHarness(nullptr), simulator(std::move(options)) {
+    explicit RealStack(SimulatorOptions options, BLEDeadlines deadlines = {})
+        : AppHarness(
+              std::make_shared<QtBLELayer>(EventLoop::current(), QString::fromLatin1(DEVICE_NAME),
+                                           QString::fromLatin1(CHARACTERISTIC_UUID), deadlines)),
+          simulator(std::move(options)) {
         QString error;
         started = simulator.start(bus->address(), &error);
         if (!started) {
@@ -65,6 +70,15 @@ QString first_misplaced_reading(const std::vector<ReadingRecord>& data,
 }
 
 constexpr int connect_timeout = 15000;
+
+// Deadlines short enough for a test to wait them out.
+BLEDeadlines short_deadlines() {
+    BLEDeadlines deadlines;
+    deadlines.open_ms = 2000;
+    deadlines.notify_ms = 1500;
+    deadlines.close_ms = 1000;
+    return deadlines;
+}
 
 }  // namespace
 
@@ -118,13 +132,18 @@ class EndToEndTest : public QObject {
     void faults_are_reported_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("box");
-        QTest::newRow("no adapter") << "no adapter"
-                                    << "error: Error: No Bluetooth adapter found";
-        QTest::newRow("adapter off") << "adapter off"
-                                     << "error: Error: Bluetooth is switched off";
+        QTest::newRow("no adapter")
+            << "no adapter"
+            << "error: Error: Scanning for the sensor failed. Check that this computer's "
+               "Bluetooth is present and switched on, then press Connect again. (";
+        QTest::newRow("adapter off")
+            << "adapter off"
+            << "error: Error: Bluetooth is switched off. Switch it on, then press Connect again.";
         QTest::newRow("refused connection")
             << "refuse"
-            << "error: Connection Error: Could not connect to C0:FF:EE:00:12:34: ";
+            << "error: Connection Error: Could not connect to the sensor. Check that it is "
+               "switched on and near this computer, then press Connect again. "
+               "(C0:FF:EE:00:12:34: the connection request failed or got no answer)";
     }
     void faults_are_reported() {
         QFETCH(QString, fault);
@@ -185,9 +204,10 @@ class EndToEndTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
         const auto& box = stack.dialogs->boxes[0];
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QVERIFY2(box.message.contains(fail_start ? "Could not enable notifications"
-                                                 : "Could not disable notifications"),
-                 qPrintable(box.message));
+        QVERIFY2(
+            box.message.startsWith(fail_start ? "The sensor refused to start sending readings."
+                                              : "The sensor refused to stop sending readings;"),
+            qPrintable(box.message));
         QVERIFY(stack.button("save_button")->isEnabled());
     }
 
@@ -273,6 +293,109 @@ class EndToEndTest : public QObject {
         QCOMPARE(stack.dialogs->summary(), QStringList{});
         QVERIFY(stack.button("save_button")->isEnabled());
         QVERIFY(stack.button("connect_button")->isEnabled());
+    }
+
+    void a_connection_that_never_completes_ends_at_its_deadline_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("Connect never answered") << "ignore connect";
+        QTest::newRow("services never resolved") << "unresolved";
+    }
+    void a_connection_that_never_completes_ends_at_its_deadline() {
+        QFETCH(QString, fault);
+        SimulatorOptions options = sensor();
+        options.ignore_connect = fault == "ignore connect";
+        options.services_never_resolve = fault == "unresolved";
+        RealStack stack(options, short_deadlines());
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, connect_timeout);
+        QCOMPARE(stack.dialogs->summary(),
+                 QStringList{"error: Connection Error: The sensor did not finish connecting. "
+                             "Check that it is switched on and near this computer, then press "
+                             "Connect again. (C0:FF:EE:00:12:34: connection not completed "
+                             "within 2 s)"});
+        QCOMPARE(stack.status(), QStringLiteral("Status: Connecting"));
+        QCOMPARE(stack.buttons(), QStringLiteral("on off off off off off"));
+        // The window is usable: another attempt runs, and ends at its deadline too.
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{2}, connect_timeout);
+        QCOMPARE(stack.dialogs->boxes[1].title, QStringLiteral("Connection Error"));
+    }
+
+    void notification_requests_without_an_answer_end_at_their_deadline() {
+        SimulatorOptions options = sensor();
+        options.notify_answer_delay_ms = -1;
+        RealStack stack(options, short_deadlines());
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("start_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 5000);
+        QCOMPARE(stack.dialogs->summary().constFirst(),
+                 QStringLiteral("error: Error: The sensor did not answer the request to start "
+                                "sending readings. Press Stop, then Start again. "
+                                "(ABCD1234-5678-1234-5678-1234567890CD on C0:FF:EE:00:12:34: no "
+                                "answer within 1.5 s)"));
+        QVERIFY(stack.app->is_collecting);  // Stop ends the failed collection
+        stack.click("stop_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{2}, 5000);
+        QVERIFY2(stack.dialogs->boxes[1].message.startsWith(
+                     "The sensor did not answer the request to stop sending readings;"),
+                 qPrintable(stack.dialogs->boxes[1].message));
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 2000);
+        QCOMPARE(stack.buttons(), QStringLiteral("off on off on on on"));
+        stack.click("disconnect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
+        QCOMPARE(stack.dialogs->boxes.size(), std::size_t{2});
+    }
+
+    void a_disconnect_without_an_answer_ends_at_its_deadline() {
+        SimulatorOptions options = sensor();
+        options.ignore_disconnect = true;
+        RealStack stack(options, short_deadlines());
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        stack.click("disconnect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
+        QCOMPARE(stack.buttons(), QStringLiteral("on off off off off off"));
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+    }
+
+    void a_name_that_comes_late_is_found_by_the_next_scan() {
+        SimulatorOptions options = sensor();
+        options.name_delay_ms = 2500;
+        BLEDeadlines deadlines = short_deadlines();
+        deadlines.scan_ms = 1500;
+        RealStack stack(options, deadlines);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            stack.dialogs->summary(),
+            QStringList{"error: Device Not Found: Could not find device Vantrelo"},
+            connect_timeout);
+        QTest::qWait(1500);  // the name has come by now
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        QCOMPARE(stack.dialogs->boxes.size(), std::size_t{1});
+    }
+
+    void connect_pressed_twice_ends_connected() {
+        RealStack stack(sensor());
+        stack.click("connect_button");
+        QTest::qWait(120);
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
+                                  connect_timeout);
+        QTest::qWait(1500);  // both attempts are over, the first handle released
+        QCOMPARE(stack.status(), QStringLiteral("Status: Connected"));
+        QCOMPARE(stack.buttons(), QStringLiteral("off on off on off off"));
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 3, 10000);
     }
 
     void flood_of_notifications_arrives_complete_and_in_order() {

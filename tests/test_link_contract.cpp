@@ -123,7 +123,11 @@ class QtRig : public LinkRig {
         if (!simulator_.start(bus->address(), &error)) {
             qFatal("simulator: %s", qPrintable(error));
         }
-        layer_ = std::make_unique<QtBLELayer>(loop, QStringLiteral("Vantrelo"));
+        BLEDeadlines deadlines;
+        deadlines.open_ms = 10000;
+        deadlines.notify_ms = 3000;  // above the slowest answer of any case
+        layer_ = std::make_shared<QtBLELayer>(loop, QStringLiteral("Vantrelo"), characteristic,
+                                              deadlines);
         link_ = layer_->create_link(sensor_address);
     }
     ~QtRig() override {
@@ -146,7 +150,7 @@ class QtRig : public LinkRig {
     }
 
     SimulatorThread simulator_;
-    std::unique_ptr<QtBLELayer> layer_;
+    std::shared_ptr<QtBLELayer> layer_;
     std::shared_ptr<BLELink> link_;
 };
 
@@ -184,9 +188,9 @@ class LinkContractTest : public QObject {
         QVERIFY(!rig->link().is_connected());
         QVERIFY(rig->open());
 
-        auto again = rig->watch(rig->link().open());
+        auto again = rig->watch(rig->link().open());  // the link is up: nothing to wait for
         QVERIFY(rig->completes(again));
-        QVERIFY2(again->link_error, qPrintable(again->text));
+        QVERIFY2(again->ok, qPrintable(again->text));
         QVERIFY(rig->link().is_connected());
 
         auto closed = rig->watch(rig->link().close());

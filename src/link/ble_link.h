@@ -11,11 +11,16 @@
 // lost (the device or the stack dropped it). is_connected() is true only while open.
 // - open(): from new, closed or lost it starts opening; it completes when the link is up and the
 //   service holding the wanted characteristic is known, and fails with a BLELinkError otherwise
-//   (the link is then closed again and may be opened anew). While opening or open it fails at
-//   once ("Already connected").
+//   (the link is then closed again and may be opened anew). While opening it waits for that
+//   opening; on an open link it completes at once. Every wait has a deadline (see
+//   link/ble_deadlines.h for the Qt layer's): past it the operation fails with a BLELinkError
+//   that says what did not answer, and the link is in one of the states above.
 // - close(): from open or opening it closes the link and completes once the link is down; an
 //   opening in flight fails. From new, closed or lost it completes at once: there is nothing to
-//   close. A close the stack refuses fails with a BLELinkError and leaves the link as it was.
+//   close. A close the stack refuses fails with a BLELinkError and leaves the link as it was; a
+//   close the stack never confirms counts as done at its deadline, the connection released.
+// - Handles made for one address may share one connection (the Qt layer's do): releasing one
+//   handle never closes a connection that another handle holds.
 // - on_link_lost(callback): the callback is called once for every loss of an open link, on any
 //   thread. A loss that came before the callback was registered (the link dropped between the
 //   open and the registration) is reported at registration, inside that call. A close the
@@ -34,7 +39,8 @@
 // - After a close or a loss no new payload reaches a handler; payloads already handed to the
 //   event loop still run, in arrival order.
 // - A subscribe or unsubscribe issued while another one on the same characteristic is in flight
-//   is queued and sent when that one completes, in call order; each completes once.
+//   is queued and sent when that one completes, in call order; each completes once. A request
+//   the device does not answer in time fails, and the next one is sent.
 // - Every payload reaches its handler through the event loop, in arrival order, with the
 //   address of the link it came from.
 #pragma once

@@ -21,9 +21,11 @@ FakeLink::FakeLink(FakeBLELayer& layer, QString address)
 
 Pending<> FakeLink::open() {
     ++open_calls;
-    if (state_ == State::opening || state_ == State::open) {
-        return finished(layer_.loop,
-                        link_error(QStringLiteral("Already connected to ") + address_));
+    if (state_ == State::open) {
+        return finished(layer_.loop, nullptr);
+    }
+    if (state_ == State::opening && held_open) {
+        return *held_open;
     }
     {
         std::lock_guard lock(lost_mutex_);

@@ -1,0 +1,99 @@
+// One connection to one device through a QLowEnergyController, shared by every link handle made
+// for that address: two connection attempts to the same sensor (Connect pressed twice) end on the
+// same connection, and releasing the handle of the abandoned attempt does not disconnect the
+// sensor under the other. Every wait on Qt has a deadline.
+#pragma once
+
+#include <QBluetoothDeviceInfo>
+#include <QBluetoothUuid>
+#include <QList>
+#include <QLowEnergyController>
+#include <QLowEnergyService>
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "link/ble_deadlines.h"
+#include "link/ble_link.h"
+
+class QtBLELink;
+
+class QtBLEConnection : public QObject {
+    Q_OBJECT
+  public:
+    QtBLEConnection(std::weak_ptr<EventLoop> loop, QBluetoothDeviceInfo device,
+                    QBluetoothUuid wanted_characteristic, BLEDeadlines deadlines);
+    ~QtBLEConnection() override;
+
+    QString address() const { return address_; }
+    bool is_open() const { return state_ == State::open; }
+    Pending<> open();
+    Pending<> close();
+    Pending<> subscribe(const QString& characteristic_uuid, BLELink::PayloadHandler handler);
+    Pending<> unsubscribe(const QString& characteristic_uuid);
+
+    // The handles that hear of a loss.
+    void attach(QtBLELink* link) { links_.push_back(link); }
+    void detach(QtBLELink* link) { std::erase(links_, link); }
+
+  private:
+    enum class State { fresh, opening, open, closing, closed, lost };
+
+    // One request to switch notifications on or off; the first of a queue is with the device.
+    struct Request {
+        bool enable = false;
+        BLELink::PayloadHandler handler;
+        Pending<> done;
+    };
+    struct Subscription {
+        QLowEnergyService* service = nullptr;
+        QLowEnergyCharacteristic characteristic;
+        BLELink::PayloadHandler handler;  // live until the device confirmed a stop, or the end
+        std::deque<Request> requests;
+        std::unique_ptr<QTimer> deadline;
+        // Qt answers a characteristic's requests in order; answers to requests that ran past
+        // their deadline still come, and belong to none of the requests waiting now.
+        int late_answers_due = 0;
+    };
+
+    void on_connected();
+    void on_services_discovered();
+    void on_service_state(QLowEnergyService* service, QLowEnergyService::ServiceState state);
+    void on_controller_error(QLowEnergyController::Error error);
+    void on_open_deadline();
+    void on_close_deadline();
+    void on_link_down();
+    void on_characteristic_changed(const QLowEnergyCharacteristic& characteristic,
+                                   const QByteArray& value);
+    void on_descriptor_written(const QLowEnergyDescriptor& descriptor);
+    void on_service_error(QLowEnergyService* service, QLowEnergyService::ServiceError error);
+    void finish_open(std::exception_ptr failure);
+    void end_subscriptions();
+    void release_controller();
+    Pending<> request_notifications(const QString& uuid_text, bool enable,
+                                    BLELink::PayloadHandler handler);
+    void send_first_request(Subscription& subscription);
+    void finish_first_request(Subscription& subscription, std::exception_ptr failure);
+    Subscription* subscription_for(const QLowEnergyDescriptor& descriptor);
+
+    std::weak_ptr<EventLoop> loop_;
+    QBluetoothDeviceInfo device_;
+    QString address_;
+    QBluetoothUuid wanted_characteristic_;
+    BLEDeadlines deadlines_;
+    State state_ = State::fresh;
+    bool link_came_up_ = false;       // the controller reported the link up during this opening
+    bool details_requested_ = false;  // every service of this opening was asked for its details
+    QLowEnergyController* controller_ = nullptr;
+    QList<QLowEnergyService*> services_;
+    std::vector<Pending<>> opening_;  // every handle that waits for this opening
+    std::optional<Pending<>> closing_;
+    QTimer open_deadline_;
+    QTimer close_deadline_;
+    std::map<QBluetoothUuid, Subscription> subscriptions_;
+    std::vector<QtBLELink*> links_;
+};
