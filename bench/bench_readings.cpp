@@ -1,6 +1,8 @@
 // The cost of one reading: the conversion alone, and the whole path through notification_handler
 // into a table that already holds a thousand or a million rows, rendering included. Readings
 // arrive 200 per pass, ten times what one BLE link can carry in a 100 ms tick.
+#include <QLabel>
+#include <QLocale>
 #include <QScrollBar>
 #include <QWidget>
 #include <vector>
@@ -65,6 +67,12 @@ void BM_NotificationPath(benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
     if (app.tree->verticalScrollBar()->value() != app.tree->verticalScrollBar()->maximum()) {
         state.SkipWithError("table not at its end");
+    }
+    // The count under the table is kept once per pass, and must match what the table holds.
+    const QString count = QStringLiteral("%1 readings")
+                              .arg(QLocale().toString(static_cast<qulonglong>(app.data.size())));
+    if (app.reading_count_label->text() != count) {
+        state.SkipWithError("the reading count is not the table's");
     }
 }
 BENCHMARK(BM_NotificationPath)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

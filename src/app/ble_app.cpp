@@ -1,8 +1,14 @@
 #include "app/ble_app.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPalette>
+#include <QPushButton>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <iostream>
 
@@ -13,6 +19,7 @@ void BLEApp::process_async_events() {
     try {
         loop->run_one_pass();
         scroll_table_if_requested();
+        update_reading_count();
     } catch (const std::exception& error) {
         *err_ << "Error processing the asynchronous event loop: " << error.what() << std::endl;
     } catch (...) {
@@ -54,4 +61,58 @@ void BLEApp::show_warning(const QString& title, const QString& message) {
 void BLEApp::show_info(const QString& title, const QString& message) {
     scroll_table_if_requested();
     dialogs_->show_info(title, message);
+}
+
+void BLEApp::update_reading_count() {
+    if (counted_readings_ == data.size() && !reading_count_label->text().isEmpty()) {
+        return;
+    }
+    counted_readings_ = data.size();
+    reading_count_label->setText(
+        counted_readings_ == 1
+            ? QStringLiteral("1 reading")
+            : QStringLiteral("%1 readings")
+                  .arg(QLocale().toString(static_cast<qulonglong>(counted_readings_))));
+}
+
+bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && button->isEnabled() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* BLEApp::focused_widget() const {
+    return master->window()->focusWidget();
+}
+
+void BLEApp::hand_focus_on(QWidget* focused, QPushButton* next) {
+    const std::array<QPushButton*, 6> buttons{connect_button,    start_button, stop_button,
+                                              disconnect_button, save_button,  clear_button};
+    const auto held = std::find(buttons.begin(), buttons.end(), focused);
+    if (held == buttons.end() || focused->isEnabled()) {
+        return;
+    }
+    if (!next || !next->isEnabled()) {
+        // The nearest enabled button, above first at equal distance.
+        next = nullptr;
+        const auto index = static_cast<int>(held - buttons.begin());
+        for (int distance = 1; distance < 6 && !next; ++distance) {
+            for (const int candidate : {index - distance, index + distance}) {
+                if (candidate >= 0 && candidate < 6 && buttons[candidate]->isEnabled() &&
+                    buttons[candidate] != disconnect_button) {
+                    next = buttons[candidate];
+                    break;
+                }
+            }
+        }
+    }
+    if (next) {
+        next->setFocus(Qt::OtherFocusReason);
+    }
 }

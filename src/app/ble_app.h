@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "measure/reading.h"
 
 class QComboBox;
+class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -96,6 +98,7 @@ class BLEApp : public QObject {
     QLineEdit* test_number_entry = nullptr;
     QLabel* notification_label = nullptr;
     ReadingsView* tree = nullptr;
+    QLabel* reading_count_label = nullptr;
     ReadingsTableModel* tree_model = nullptr;
 
     TextVariable* person_var = nullptr;
@@ -106,8 +109,20 @@ class BLEApp : public QObject {
     TextVariable* skin_type_var = nullptr;
     TextVariable* test_number_var = nullptr;
 
+  protected:
+    // Enter on a focused button presses it, as Space does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void build_window();
+    // Runs one operation's changes to the buttons. When they disable the button that held the
+    // keyboard focus, the focus goes to next (or, disabled, the nearest enabled button), never on
+    // to Disconnect by itself: a stray Space there would end the measurement.
+    template <typename Changes>
+    void change_buttons(QPushButton* next, Changes&& changes);
+    QWidget* focused_widget() const;
+    void hand_focus_on(QWidget* focused, QPushButton* next);
+    void update_reading_count();
     void set_status(const QString& text, const QColor& colour);
 
     // Boxes shown from inside a pass: the table is scrolled first, so that what the operator sees
@@ -121,6 +136,16 @@ class BLEApp : public QObject {
     std::shared_ptr<Dialogs> dialogs_;
     QTimer* pump_timer_ = nullptr;
     bool scroll_requested_ = false;
+    std::size_t counted_readings_ = 0;
+    bool operator_disconnect_ = false;  // a link going down now is the operator's doing
     std::ostream* out_;
     std::ostream* err_;
 };
+
+template <typename Changes>
+void BLEApp::change_buttons(QPushButton* next, Changes&& changes) {
+    // Qt moves the focus on as soon as its button is disabled, so it is read before the changes.
+    QWidget* const focused = focused_widget();
+    changes();
+    hand_focus_on(focused, next);
+}

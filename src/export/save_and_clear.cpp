@@ -37,6 +37,9 @@ void BLEApp::clear_data() {
     data.clear();
     tree_model->clear();
     notification_label->setText(QString());
-    save_button->setEnabled(false);
-    clear_button->setEnabled(false);
+    change_buttons(nullptr, [this] {
+        save_button->setEnabled(false);
+        clear_button->setEnabled(false);
+    });
+    update_reading_count();
 }

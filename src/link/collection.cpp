@@ -20,8 +20,10 @@ Task<> BLEApp::start_notify() {
         co_return;
     }
     is_collecting = true;
-    stop_button->setEnabled(true);
-    start_button->setEnabled(false);
+    change_buttons(stop_button, [this] {
+        stop_button->setEnabled(true);
+        start_button->setEnabled(false);
+    });
 
     BLELink::PayloadHandler handler = [this](const QString& sender, const QByteArray& payload) {
         notification_handler(sender, payload);
@@ -55,8 +57,10 @@ Task<> BLEApp::stop_notify() {
         }
     }
     is_collecting = false;
-    stop_button->setEnabled(false);
-    start_button->setEnabled(true);
-    save_button->setEnabled(true);
-    clear_button->setEnabled(true);
+    change_buttons(start_button, [this] {
+        stop_button->setEnabled(false);
+        start_button->setEnabled(true);
+        save_button->setEnabled(true);
+        clear_button->setEnabled(true);
+    });
 }

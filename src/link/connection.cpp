@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <exception>
+#include <utility>
 
 #include "app/ble_app.h"
 #include "app/constants.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -52,9 +54,12 @@ Task<> BLEApp::connect() {
         // act on whichever handle client holds now.
         const std::shared_ptr<BLELink> current = client;
         set_status(QStringLiteral("Status: Connected"), QColor(QStringLiteral("green")));
-        start_button->setEnabled(true);
-        disconnect_button->setEnabled(true);
-        connect_button->setEnabled(false);
+        operator_disconnect_ = false;
+        change_buttons(start_button, [this] {
+            start_button->setEnabled(true);
+            disconnect_button->setEnabled(true);
+            connect_button->setEnabled(false);
+        });
         current->on_link_lost([this](const QString& address) { on_disconnect(address); });
     } catch (...) {
         failure = std::current_exception();
@@ -71,11 +76,14 @@ Task<> BLEApp::disconnect() {
     std::exception_ptr failure;
     try {
         const std::shared_ptr<BLELink> link = client;
+        operator_disconnect_ = true;
         co_await link->close();
         set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
-        start_button->setEnabled(false);
-        disconnect_button->setEnabled(false);
-        connect_button->setEnabled(true);
+        change_buttons(connect_button, [this] {
+            start_button->setEnabled(false);
+            disconnect_button->setEnabled(false);
+            connect_button->setEnabled(true);
+        });
         if (is_collecting) {
             co_await stop_notify();
         }
@@ -93,14 +101,21 @@ void BLEApp::on_disconnect(const QString&) {
 
 void BLEApp::handle_disconnect() {
     set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
-    start_button->setEnabled(false);
-    disconnect_button->setEnabled(false);
-    connect_button->setEnabled(true);
-    if (is_collecting) {
-        is_collecting = false;
-        stop_button->setEnabled(false);
+    change_buttons(connect_button, [this] {
         start_button->setEnabled(false);
-        save_button->setEnabled(true);
-        clear_button->setEnabled(true);
+        disconnect_button->setEnabled(false);
+        connect_button->setEnabled(true);
+        if (is_collecting) {
+            is_collecting = false;
+            stop_button->setEnabled(false);
+            start_button->setEnabled(false);
+            save_button->setEnabled(true);
+            clear_button->setEnabled(true);
+        }
+    });
+    // The operator may be watching the patient, not the screen; no box, as a box would hold
+    // every other step until it is dismissed.
+    if (!std::exchange(operator_disconnect_, false)) {
+        dialogs_->alert();
     }
 }

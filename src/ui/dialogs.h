@@ -1,5 +1,5 @@
-// Every modal box and the save-file dialog go through this seam: the program shows real Qt
-// dialogs, tests record what would have been shown.
+// Every modal box, the save-file dialog and the alert go through this seam: the program shows
+// real Qt dialogs, tests record what would have been shown.
 #pragma once
 
 #include <QString>
@@ -21,4 +21,8 @@ class Dialogs {
     };
     // The chosen path, or nothing when the operator cancelled.
     virtual std::optional<QString> ask_save_path(const SaveRequest& request) = 0;
+
+    // Draws the operator's eye to the window without a box: the taskbar entry flashes and the
+    // desktop's alert sound plays.
+    virtual void alert() = 0;
 };

@@ -109,11 +109,21 @@ void BLEApp::build_window() {
     pack(columns, right_frame, 10, Qt::AlignVCenter);
 
     auto* left = column_layout(left_frame);
+    // A focus ring that every style shows the same way: the focused button is the one Space and
+    // Enter press, and the operator must see which it is.
+    left_frame->setStyleSheet(QStringLiteral(
+        "QPushButton { padding: 4px 14px; border: 1px solid palette(mid); border-radius: 3px;"
+        " background: palette(button); }"
+        "QPushButton:hover { background: palette(light); }"
+        "QPushButton:pressed { background: palette(midlight); }"
+        "QPushButton:disabled { color: palette(mid); }"
+        "QPushButton:focus { border: 2px solid palette(highlight); padding: 3px 13px; }"));
     auto make_button = [&](const QString& name, const QString& text, void (BLEApp::*handler)(),
                            bool enabled) {
         auto* button = new QPushButton(text, left_frame);
         button->setObjectName(name);
         button->setEnabled(enabled);
+        button->installEventFilter(this);
         QObject::connect(button, &QPushButton::clicked, this, handler);
         pack(left, button, 5);
         return button;
@@ -204,6 +214,9 @@ void BLEApp::build_window() {
     QPalette notice_palette = notification_label->palette();
     notice_palette.setColor(QPalette::WindowText, status_red());
     notification_label->setPalette(notice_palette);
+    // The line keeps the height of one line of text whether it holds one or not, so nothing
+    // below it moves when the notice comes or goes.
+    notification_label->setMinimumHeight(notification_label->fontMetrics().height());
     pack(root_layout, notification_label, 5);
 
     tree_model = new ReadingsTableModel(this);
@@ -215,4 +228,11 @@ void BLEApp::build_window() {
     root_layout->addSpacing(10);
     root_layout->addWidget(tree, 1);
     root_layout->addSpacing(10);
+
+    reading_count_label = new QLabel(master);
+    reading_count_label->setObjectName(QStringLiteral("reading_count_label"));
+    reading_count_label->setAccessibleName(QStringLiteral("Reading count"));
+    root_layout->addWidget(reading_count_label, 0, Qt::AlignRight);
+    root_layout->addSpacing(5);
+    update_reading_count();
 }

@@ -1,5 +1,6 @@
 #include "ui/qt_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -27,4 +28,11 @@ std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
         return std::nullopt;
     }
     return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::alert() {
+    if (parent_) {
+        QApplication::alert(parent_->window());
+    }
+    QApplication::beep();
 }

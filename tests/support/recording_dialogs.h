@@ -37,6 +37,8 @@ class RecordingDialogs : public Dialogs {
         return save_answer;
     }
 
+    void alert() override { ++alerts; }
+
     // "kind: title: message" per box, for compact comparisons.
     QStringList summary() const {
         QStringList lines;
@@ -48,6 +50,7 @@ class RecordingDialogs : public Dialogs {
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> save_requests;
+    int alerts = 0;
     std::optional<QString> save_answer;
     std::function<void()> while_box_open;
     std::function<void()> while_save_dialog_open;
