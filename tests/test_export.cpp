@@ -87,6 +87,10 @@ class ExportTest : public QObject {
                                                      << "Lesional"
                                                      << "\x7f"
                                                      << "Pa_b__Lesional__0907_05_03_2026.csv";
+        QTest::newRow("C1 control characters replaced")
+            << "Patient" << QString::fromUtf16(u"a\u0085b\u009f") << "Lesional"
+            << QString::fromUtf16(u"\u0080\u00a0")
+            << QString::fromUtf16(u"Pa_b__Lesional_\u00a0_0907_05_03_2026.csv");
     }
     void proposed_name() {
         QFETCH(QString, person);
@@ -202,6 +206,7 @@ class ExportTest : public QObject {
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("earlier measurement\n");
         }
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         harness.dialogs->save_answer = path;
         {
@@ -225,6 +230,100 @@ class ExportTest : public QObject {
         QCOMPARE(harness.app->data.size(), std::size_t{2});
         QCOMPARE(harness.rows(), 2);
         QVERIFY(harness.button("save_button")->isEnabled());
+    }
+
+    void save_over_a_writable_file_in_a_locked_folder_writes_it_in_place() {
+        AppHarness harness;
+        collect_two_readings(harness);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("readings.csv");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an earlier and much longer measurement that must not survive\n");
+        }
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        harness.dialogs->save_answer = path;
+        {
+            WithoutFileOverride not_even_root;
+            harness.click("save_button");
+        }
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(harness.dialogs->summary(),
+                 QStringList{"info: Save Data: Data saved successfully"});
+        QVERIFY(file_bytes(path).startsWith("PressureLevel,PressureValue,SensorData,"));
+        QVERIFY(!file_bytes(path).contains("earlier"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"readings.csv"});
+    }
+
+    void closing_asks_first_only_when_readings_would_be_lost_data() {
+        using Answer = Dialogs::CloseAnswer;
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("save_to");  // "file", "unwritable" or "cancel"
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        auto row = [](const char* name, const char* before, Answer answer, const char* save_to,
+                      bool asked, bool closes) {
+            QTest::newRow(name) << before << int(answer) << save_to << asked << closes;
+        };
+        row("no readings", "", Answer::cancel, "file", false, true);
+        row("all saved", "collect,save", Answer::cancel, "file", false, true);
+        row("cleared", "collect,clear", Answer::cancel, "file", false, true);
+        row("unsaved, Cancel keeps the window", "collect", Answer::cancel, "file", true, false);
+        row("unsaved, Discard closes", "collect", Answer::discard, "file", true, true);
+        row("unsaved, Save writes and closes", "collect", Answer::save, "file", true, true);
+        row("unsaved, Save failing keeps the window", "collect", Answer::save, "unwritable", true,
+            false);
+        row("unsaved, Save dialog cancelled keeps the window", "collect", Answer::save, "cancel",
+            true, false);
+        row("new readings after a save", "collect,save,more", Answer::cancel, "file", true, false);
+    }
+    void closing_asks_first_only_when_readings_would_be_lost() {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        QFETCH(QString, save_to);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+        AppHarness harness;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("readings.csv");
+        harness.dialogs->save_answer = path;
+        for (const QString& step : before.split(',', Qt::SkipEmptyParts)) {
+            if (step == "collect") {
+                collect_two_readings(harness);
+            } else if (step == "save") {
+                harness.click("save_button");
+            } else if (step == "clear") {
+                harness.click("clear_button");
+            } else if (step == "more") {
+                harness.click_and_settle("start_button");
+                harness.link()->deliver("Level 2,130,6700000");
+                harness.pass();
+            }
+        }
+        QFile::remove(path);
+        harness.dialogs->boxes.clear();
+        harness.dialogs->close_answer = Dialogs::CloseAnswer(answer);
+        if (save_to == "unwritable") {
+            harness.dialogs->save_answer = folder.filePath("no such folder/readings.csv");
+        } else if (save_to == "cancel") {
+            harness.dialogs->save_answer = std::nullopt;
+        }
+        const std::size_t readings = harness.app->data.size();
+
+        QCOMPARE(harness.root.close(), closes);
+        QCOMPARE(harness.dialogs->close_questions, asked ? 1 : 0);
+        QCOMPARE(harness.root.isVisible(), !closes);
+        QCOMPARE(harness.app->data.size(), readings);  // nothing is dropped either way
+        if (answer == int(Dialogs::CloseAnswer::save) && asked) {
+            QCOMPARE(QFile::exists(path), save_to == "file");
+        }
+        if (harness.link()) {
+            QCOMPARE(harness.link()->close_calls, 0);  // closing requests no disconnect
+        }
     }
 
     void clear_empties_readings_table_and_notice() {

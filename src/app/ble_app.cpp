@@ -76,6 +76,13 @@ void BLEApp::update_reading_count() {
 }
 
 bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == master && event->type() == QEvent::Close) {
+        if (!may_close()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* button = qobject_cast<QPushButton*>(watched);

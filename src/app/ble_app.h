@@ -123,6 +123,10 @@ class BLEApp : public QObject {
     QWidget* focused_widget() const;
     void hand_focus_on(QWidget* focused, QPushButton* next);
     void update_reading_count();
+    // Save Data's work; true when the file was written.
+    bool save_readings();
+    // Whether the window may close now; asks first when readings would be lost.
+    bool may_close();
     void set_status(const QString& text, const QColor& colour);
 
     // Boxes shown from inside a pass: the table is scrolled first, so that what the operator sees
@@ -138,6 +142,7 @@ class BLEApp : public QObject {
     bool scroll_requested_ = false;
     std::size_t counted_readings_ = 0;
     bool operator_disconnect_ = false;  // a link going down now is the operator's doing
+    bool unsaved_readings_ = false;     // readings added since the last save or clear
     std::ostream* out_;
     std::ostream* err_;
 };

@@ -7,6 +7,10 @@
 std::optional<QString> save_readings_csv(const QString& path,
                                          std::span<const ReadingRecord> records) {
     QSaveFile file(path);
+    // The file is written beside the target and renamed over it, so a failed save leaves the
+    // earlier file whole. Where no new file may be made in the folder but the target itself may
+    // be written (a shared folder prepared by someone else), it is written in place instead.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();
     }

@@ -14,7 +14,7 @@ QString file_name_safe(const QString& text) {
     QString safe = text;
     for (QChar& c : safe) {
         const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c)) {
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || QStringView(u"/\\:*?\"<>|").contains(c)) {
             c = QLatin1Char('_');
         }
     }

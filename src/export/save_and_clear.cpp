@@ -12,6 +12,10 @@
 #include "ui/text_variable.h"
 
 void BLEApp::save_data() {
+    save_readings();
+}
+
+bool BLEApp::save_readings() {
     const QString proposed =
         default_filename(person_var->value(), study_part2_var->value(), skin_type_var->value(),
                          test_number_var->value(), QDateTime::currentDateTime());
@@ -20,7 +24,7 @@ void BLEApp::save_data() {
                                                .filter_name = QStringLiteral("CSV files"),
                                                .filter_pattern = QStringLiteral("*.csv")});
     if (!path) {
-        return;
+        return false;
     }
     // The readings are taken now, after the dialog: those that arrived meanwhile are included.
     if (const auto reason = save_readings_csv(*path, data)) {
@@ -28,13 +32,33 @@ void BLEApp::save_data() {
         show_error(QStringLiteral("Save Data"),
                    QStringLiteral("The readings could not be saved to %1: %2")
                        .arg(QDir::toNativeSeparators(*path), *reason));
-        return;
+        return false;
     }
+    // What arrives while the box is open is not in the file.
+    unsaved_readings_ = false;
     show_info(QStringLiteral("Save Data"), QStringLiteral("Data saved successfully"));
+    return true;
+}
+
+bool BLEApp::may_close() {
+    // A measurement cannot be repeated: readings not yet saved are not thrown away unasked.
+    if (!unsaved_readings_ || data.empty()) {
+        return true;
+    }
+    switch (dialogs_->ask_save_before_close()) {
+        case Dialogs::CloseAnswer::save:
+            return save_readings();
+        case Dialogs::CloseAnswer::discard:
+            return true;
+        case Dialogs::CloseAnswer::cancel:
+            return false;
+    }
+    return false;
 }
 
 void BLEApp::clear_data() {
     data.clear();
+    unsaved_readings_ = false;
     tree_model->clear();
     notification_label->setText(QString());
     change_buttons(nullptr, [this] {

@@ -19,6 +19,7 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
             return;
         case NotificationOutcome::Kind::reading:
             data.push_back(std::move(outcome.record));
+            unsaved_readings_ = true;
             tree_model->append_row(outcome.cells);
             // Scrolling costs far more than a row; it is done once at the end of the pass, which
             // looks the same to the operator as scrolling after every row.

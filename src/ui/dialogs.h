@@ -22,6 +22,10 @@ class Dialogs {
     // The chosen path, or nothing when the operator cancelled.
     virtual std::optional<QString> ask_save_path(const SaveRequest& request) = 0;
 
+    // Asked when the window is closed while it holds readings not yet saved.
+    enum class CloseAnswer { save, discard, cancel };
+    virtual CloseAnswer ask_save_before_close() = 0;
+
     // Draws the operator's eye to the window without a box: the taskbar entry flashes and the
     // desktop's alert sound plays.
     virtual void alert() = 0;

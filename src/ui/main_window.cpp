@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <iostream>
+#include <limits>
 
 #include "app/ble_app.h"
 #include "ui/qt_dialogs.h"
+#include "ui/readings_accessibility.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 #include "ui/text_variable.h"
@@ -55,6 +57,7 @@ QLineEdit* make_entry(const QString& name, int width_in_chars, const QFont& font
     auto* entry = new QLineEdit(parent);
     entry->setObjectName(name);
     entry->setFont(font);
+    entry->setMaxLength(std::numeric_limits<int>::max());
     // A width in characters is the visible size only; the entry takes text of any length.
     const QFontMetrics metrics(font);
     const int margins = entry->textMargins().left() + entry->textMargins().right() + 10;
@@ -85,7 +88,11 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
       out_(&std::cout),
       err_(&std::cerr) {
     setObjectName(QStringLiteral("ble_app"));
+    install_accessibility();
+    // The name also lets assistive technology be told that this plain widget is the window.
+    master->setObjectName(QStringLiteral("master"));
     master->setWindowTitle(QStringLiteral("BLE Device Interface"));
+    master->installEventFilter(this);
     bold_font = QFont();
     bold_font.setBold(true);
     build_window();
@@ -162,12 +169,15 @@ void BLEApp::build_window() {
     person_dropdown = make_dropdown(QStringLiteral("person_dropdown"),
                                     {"Patient", "Volunteer", "Control"}, bold_font, right_frame);
     person_var->bind(person_dropdown);
+    person_label->setBuddy(person_dropdown);
+    person_dropdown->setAccessibleName(QStringLiteral("Select patient, control or volunteer"));
     pack(right, person_dropdown, 5);
 
     study_id_label =
         make_label(QStringLiteral("study_id_label"), "Enter study ID:", right_frame, true);
     pack(right, study_id_label, 5);
     study_id_frame = make_frame(QStringLiteral("study_id_frame"), right_frame);
+    study_id_frame->setAccessibleName(QStringLiteral("Study ID"));
     pack(right, study_id_frame, 5);
     auto* study_row = row_layout(study_id_frame);
     study_row->addWidget(
@@ -178,6 +188,7 @@ void BLEApp::build_window() {
         auto* variable =
             new TextVariable(QStringLiteral("study_part%1_var").arg(part), initial, this);
         variable->bind(entry);
+        entry->setAccessibleName(QStringLiteral("Study ID part %1").arg(part));
         study_row->addWidget(entry);
         if (part < 4) {
             study_row->addWidget(make_label(QStringLiteral("study_separator%1_label").arg(part),
@@ -198,6 +209,8 @@ void BLEApp::build_window() {
     skin_type_dropdown = make_dropdown(QStringLiteral("skin_type_dropdown"),
                                        {"Lesional", "Non-Lesional"}, bold_font, right_frame);
     skin_type_var->bind(skin_type_dropdown);
+    skin_type_label->setBuddy(skin_type_dropdown);
+    skin_type_dropdown->setAccessibleName(QStringLiteral("Select skin type for measurement"));
     pack(right, skin_type_dropdown, 5);
 
     test_number_label =
@@ -207,6 +220,8 @@ void BLEApp::build_window() {
         new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
     test_number_entry = make_entry(QStringLiteral("test_number_entry"), 3, bold_font, right_frame);
     test_number_var->bind(test_number_entry);
+    test_number_label->setBuddy(test_number_entry);
+    test_number_entry->setAccessibleName(QStringLiteral("Enter test number"));
     pack(right, test_number_entry, 5);
 
     notification_label = new QLabel(master);
@@ -223,6 +238,7 @@ void BLEApp::build_window() {
     tree_model->setObjectName(QStringLiteral("tree_model"));
     tree = new ReadingsView(master);
     tree->setObjectName(QStringLiteral("tree"));
+    tree->setAccessibleName(QStringLiteral("Readings"));
     tree->setModel(tree_model);
     // The table fills the rest of the window in both directions.
     root_layout->addSpacing(10);

@@ -36,3 +36,18 @@ void QtDialogs::alert() {
     }
     QApplication::beep();
 }
+
+Dialogs::CloseAnswer QtDialogs::ask_save_before_close() {
+    const auto answer = QMessageBox::question(
+        parent_, parent_ ? parent_->window()->windowTitle() : QString(),
+        QStringLiteral("Save the readings before closing?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    switch (answer) {
+        case QMessageBox::Save:
+            return CloseAnswer::save;
+        case QMessageBox::Discard:
+            return CloseAnswer::discard;
+        default:
+            return CloseAnswer::cancel;
+    }
+}

@@ -38,6 +38,10 @@ class RecordingDialogs : public Dialogs {
     }
 
     void alert() override { ++alerts; }
+    CloseAnswer ask_save_before_close() override {
+        ++close_questions;
+        return close_answer;
+    }
 
     // "kind: title: message" per box, for compact comparisons.
     QStringList summary() const {
@@ -51,6 +55,8 @@ class RecordingDialogs : public Dialogs {
     std::vector<Box> boxes;
     std::vector<SaveRequest> save_requests;
     int alerts = 0;
+    int close_questions = 0;
+    CloseAnswer close_answer = CloseAnswer::cancel;
     std::optional<QString> save_answer;
     std::function<void()> while_box_open;
     std::function<void()> while_save_dialog_open;
