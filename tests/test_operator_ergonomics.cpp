@@ -1,6 +1,7 @@
 // What the operator at the keyboard relies on: the focus goes where the work goes, Enter presses
 // the focused button, a lost link draws the eye without a box, nothing shifts, and the readings
 // are counted.
+#include <QAccessible>
 #include <QApplication>
 #include <QLocale>
 #include <QTest>
@@ -128,11 +129,13 @@ class OperatorErgonomicsTest : public QObject {
         AppHarness harness;
         QLabel* count = harness.label("reading_count_label");
         QCOMPARE(count->text(), QStringLiteral("0 readings"));
-        QCOMPARE(count->accessibleName(), QStringLiteral("Reading count"));
+        QCOMPARE(count->accessibleDescription(), QStringLiteral("Readings in the table"));
         harness.connect_and_start();
         harness.link()->deliver("A,1,6700000");
         harness.pass();
         QCOMPARE(count->text(), QStringLiteral("1 reading"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(count)->text(QAccessible::Name),
+                 QStringLiteral("1 reading"));
         for (int i = 0; i < 1233; ++i) {
             harness.link()->deliver("B,1,6700000");
         }

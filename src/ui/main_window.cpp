@@ -247,7 +247,9 @@ void BLEApp::build_window() {
 
     reading_count_label = new QLabel(master);
     reading_count_label->setObjectName(QStringLiteral("reading_count_label"));
-    reading_count_label->setAccessibleName(QStringLiteral("Reading count"));
+    // Its name is its text ("42 readings"), which is what a screen reader should say.
+    reading_count_label->setAccessibleDescription(QStringLiteral("Readings in the table"));
+    reading_count_label->setContentsMargins(0, 0, 10, 0);
     root_layout->addWidget(reading_count_label, 0, Qt::AlignRight);
     root_layout->addSpacing(5);
     update_reading_count();
