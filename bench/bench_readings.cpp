@@ -5,11 +5,13 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QWidget>
+#include <cmath>
 #include <vector>
 
 #include "app/ble_app.h"
 #include "bench_main.h"
 #include "measure/reading.h"
+#include "ui/capacitance_plot.h"
 #include "ui/readings_view.h"
 
 namespace {
@@ -76,6 +78,31 @@ void BM_NotificationPath(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NotificationPath)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The plot's share of a pass: 200 new readings summarised, the line rebuilt for the whole range
+// and drawn, with a thousand or a million readings already plotted.
+void BM_PlotUpdatePerPass(benchmark::State& state) {
+    const auto before = static_cast<std::size_t>(state.range(0));
+    std::vector<double> values;
+    values.reserve(before + 4000000);
+    for (std::size_t i = 0; i < before; ++i) {
+        values.push_back(5.0 + std::sin(static_cast<double>(i) * 0.01));
+    }
+    CapacitancePlot plot([&values](std::size_t i) { return values[i]; });
+    plot.resize(566, 220);
+    plot.show();
+    plot.readings_added(values.size());
+    QApplication::processEvents();
+    for (auto _ : state) {
+        for (int i = 0; i < readings_per_pass; ++i) {
+            values.push_back(5.0 + std::sin(static_cast<double>(values.size()) * 0.01));
+        }
+        plot.readings_added(values.size());
+        plot.viewport()->repaint();
+    }
+    state.counters["points_drawn"] = static_cast<double>(plot.drawn_points().size());
+}
+BENCHMARK(BM_PlotUpdatePerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,7 +18,9 @@ ensure_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-connectivity-dev libqt6bluetooth6 libgl-dev dbus)
+# Qt Charts' CMake package needs Qt's OpenGL one as well.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-connectivity-dev libqt6bluetooth6 libgl-dev dbus
+                qt6-charts-dev libqt6opengl6-dev)
 
 configure_and_build() {
     local dir=$1

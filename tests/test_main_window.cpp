@@ -190,10 +190,16 @@ class MainWindowTest : public QObject {
         auto* notice = harness.label("notification_label");
         QVERIFY(left->geometry().right() < right->geometry().left());
         QVERIFY(main_frame->geometry().bottom() < notice->geometry().top());
-        QVERIFY(notice->geometry().bottom() < harness.tree()->geometry().top());
-        // The table is at least 15 rows high and fills the window's width.
-        QVERIFY(harness.tree()->height() >= 15 * harness.tree()->row_height());
+        const QRect table(harness.tree()->mapTo(&harness.root, QPoint(0, 0)),
+                          harness.tree()->size());
+        QVERIFY(notice->geometry().bottom() < table.top());
+        // At the start size the table shows 15 rows and fills the window's width; the plot sits
+        // under it.
+        QVERIFY(harness.tree()->viewport()->height() >= 15 * harness.tree()->row_height());
         QVERIFY(harness.tree()->width() == harness.root.width());
+        auto* plot = harness.root.findChild<QWidget*>("capacitance_plot");
+        QVERIFY(plot->mapTo(&harness.root, QPoint(0, 0)).y() > table.bottom());
+        QVERIFY(plot->height() >= 150);
         // In the left column the controls are stacked in their order.
         int previous_y = -1;
         for (const char* name : {"connect_button", "status_label", "start_button", "stop_button",

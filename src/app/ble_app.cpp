@@ -12,6 +12,7 @@
 #include <exception>
 #include <iostream>
 
+#include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_view.h"
 
@@ -19,7 +20,7 @@ void BLEApp::process_async_events() {
     try {
         loop->run_one_pass();
         scroll_table_if_requested();
-        update_reading_count();
+        show_reading_totals();
     } catch (const std::exception& error) {
         *err_ << "Error processing the asynchronous event loop: " << error.what() << std::endl;
     } catch (...) {
@@ -61,6 +62,11 @@ void BLEApp::show_warning(const QString& title, const QString& message) {
 void BLEApp::show_info(const QString& title, const QString& message) {
     scroll_table_if_requested();
     dialogs_->show_info(title, message);
+}
+
+void BLEApp::show_reading_totals() {
+    update_reading_count();
+    capacitance_plot->readings_added(data.size());
 }
 
 void BLEApp::update_reading_count() {

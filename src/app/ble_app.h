@@ -30,6 +30,8 @@ class ReadingsTableModel;
 class ReadingsView;
 class TextVariable;
 
+class CapacitancePlot;
+
 class BLEApp : public QObject {
     Q_OBJECT
   public:
@@ -49,6 +51,8 @@ class BLEApp : public QObject {
     void stop_collection();
     void save_data();
     void clear_data();
+    // From the plot's context menu.
+    void save_plot();
 
     // Asynchronous operations.
     Task<> connect();
@@ -99,6 +103,7 @@ class BLEApp : public QObject {
     QLabel* notification_label = nullptr;
     ReadingsView* tree = nullptr;
     QLabel* reading_count_label = nullptr;
+    CapacitancePlot* capacitance_plot = nullptr;
     ReadingsTableModel* tree_model = nullptr;
 
     TextVariable* person_var = nullptr;
@@ -122,6 +127,8 @@ class BLEApp : public QObject {
     void change_buttons(QPushButton* next, Changes&& changes);
     QWidget* focused_widget() const;
     void hand_focus_on(QWidget* focused, QPushButton* next);
+    // What the window shows of the readings beyond the table, brought up to date once per pass.
+    void show_reading_totals();
     void update_reading_count();
     // Save Data's work; true when the file was written.
     bool save_readings();

@@ -7,6 +7,7 @@
 #include "app/ble_app.h"
 #include "export/csv_file.h"
 #include "export/file_name.h"
+#include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
 #include "ui/text_variable.h"
@@ -65,5 +66,18 @@ void BLEApp::clear_data() {
         save_button->setEnabled(false);
         clear_button->setEnabled(false);
     });
+    capacitance_plot->clear();
     update_reading_count();
+}
+
+void BLEApp::save_plot() {
+    const auto path = dialogs_->ask_save_path({.proposed_name = QStringLiteral("capacitance.png"),
+                                               .default_suffix = QStringLiteral("png"),
+                                               .filter_name = QStringLiteral("PNG images"),
+                                               .filter_pattern = QStringLiteral("*.png")});
+    if (path && !capacitance_plot->save_png(*path)) {
+        show_error(QStringLiteral("Save Plot"),
+                   QStringLiteral("The plot could not be saved to %1.")
+                       .arg(QDir::toNativeSeparators(*path)));
+    }
 }

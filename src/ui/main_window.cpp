@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QWidget>
 #include <iostream>
 #include <limits>
 
 #include "app/ble_app.h"
+#include "ui/capacitance_plot.h"
 #include "ui/qt_dialogs.h"
 #include "ui/readings_accessibility.h"
 #include "ui/readings_table_model.h"
@@ -32,6 +35,17 @@ void pack(QBoxLayout* layout, QWidget* widget, int padding,
     layout->addWidget(widget, stretch, alignment);
     layout->addSpacing(padding);
 }
+
+// A splitter whose size hint leaves room for its handle, so that at the window's start size the
+// table above it gets all of its 15 rows.
+class ReadingsSplitter : public QSplitter {
+  public:
+    using QSplitter::QSplitter;
+    QSize sizeHint() const override {
+        const QSize children = QSplitter::sizeHint();
+        return {children.width(), children.height() + handleWidth()};
+    }
+};
 
 QVBoxLayout* column_layout(QWidget* owner) {
     auto* layout = new QVBoxLayout(owner);
@@ -96,6 +110,12 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     bold_font = QFont();
     bold_font.setBold(true);
     build_window();
+
+    // The whole window at its natural size, where the screen has room for it: the table then
+    // shows its 15 rows above the plot.
+    if (const QScreen* screen = master->screen()) {
+        master->resize(master->sizeHint().boundedTo(screen->availableSize()));
+    }
 
     pump_timer_ = new QTimer(this);
     pump_timer_->setObjectName(QStringLiteral("pump_timer"));
@@ -240,9 +260,21 @@ void BLEApp::build_window() {
     tree->setObjectName(QStringLiteral("tree"));
     tree->setAccessibleName(QStringLiteral("Readings"));
     tree->setModel(tree_model);
-    // The table fills the rest of the window in both directions.
+    capacitance_plot = new CapacitancePlot(
+        [this](std::size_t reading) { return data[reading].total_capacitance_pf; }, master);
+    QObject::connect(capacitance_plot, &CapacitancePlot::save_requested, this,
+                     &BLEApp::save_plot);
+    // The table and the plot under it share the rest of the window in both directions; the
+    // operator moves the line between them.
+    auto* splitter = new ReadingsSplitter(Qt::Vertical, master);
+    splitter->setObjectName(QStringLiteral("readings_splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(tree);
+    splitter->addWidget(capacitance_plot);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     root_layout->addSpacing(10);
-    root_layout->addWidget(tree, 1);
+    root_layout->addWidget(splitter, 1);
     root_layout->addSpacing(10);
 
     reading_count_label = new QLabel(master);

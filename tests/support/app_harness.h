@@ -24,8 +24,9 @@ struct AppHarness {
     explicit AppHarness(std::shared_ptr<BLELayer> layer)
         : ble(std::dynamic_pointer_cast<FakeBLELayer>(layer)),
           dialogs(std::make_shared<RecordingDialogs>()) {
-        root.resize(800, 700);
         app = std::make_unique<BLEApp>(&root, std::move(layer), dialogs);
+        // The window's start size on a screen tall enough for it (the test's screen is small).
+        root.resize(root.sizeHint());
         app->set_output_streams(out, err);
         root.show();
     }

@@ -1,0 +1,181 @@
+#include "ui/capacitance_plot.h"
+
+#include <QChart>
+#include <QContextMenuEvent>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QValueAxis>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int points_per_pixel = 2;
+constexpr double zoom_step = 0.8;  // one wheel notch shows this much of the range
+constexpr double smallest_span = 10;
+
+}  // namespace
+
+CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
+    : QChartView(parent),
+      value_at_(std::move(value_at)),
+      series_(new QLineSeries),
+      x_axis_(new QValueAxis),
+      y_axis_(new QValueAxis) {
+    setObjectName(QStringLiteral("capacitance_plot"));
+    setAccessibleName(QStringLiteral("Capacitance plot"));
+    setRenderHint(QPainter::Antialiasing, false);
+    auto* plot = new QChart;
+    plot->legend()->hide();
+    plot->setMargins(QMargins(4, 4, 4, 4));
+    plot->addSeries(series_);
+    x_axis_->setTitleText(QStringLiteral("Reading number"));
+    x_axis_->setLabelFormat(QStringLiteral("%.0f"));
+    y_axis_->setTitleText(QStringLiteral("Sensor Capacitance (pF)"));
+    plot->addAxis(x_axis_, Qt::AlignBottom);
+    plot->addAxis(y_axis_, Qt::AlignLeft);
+    series_->attachAxis(x_axis_);
+    series_->attachAxis(y_axis_);
+    series_->setPointsVisible(false);
+    setChart(plot);
+    redraw();
+}
+
+QSize CapacitancePlot::sizeHint() const {
+    return {550, 220};
+}
+
+void CapacitancePlot::readings_added(std::size_t count) {
+    if (count == pyramid_.size()) {
+        return;
+    }
+    const std::size_t before = pyramid_.size();
+    for (std::size_t i = before; i < count; ++i) {
+        pyramid_.append(value_at_(i));
+    }
+    // A view that the operator placed is only redrawn when the new readings fall into it.
+    if (following_ || static_cast<double>(before) < last_) {
+        redraw();
+    }
+}
+
+void CapacitancePlot::clear() {
+    pyramid_.clear();
+    follow_newest();
+}
+
+void CapacitancePlot::follow_newest() {
+    following_ = true;
+    redraw();
+}
+
+void CapacitancePlot::show_range(double first, double last) {
+    const double count = static_cast<double>(std::max<std::size_t>(pyramid_.size(), 1));
+    double span = std::clamp(last - first, smallest_span, std::max(count, smallest_span));
+    first = std::clamp(first, 0.0, std::max(0.0, count - span));
+    following_ = false;
+    first_ = first;
+    last_ = first + span;
+    redraw();
+}
+
+std::size_t CapacitancePlot::point_budget() const {
+    const auto width = static_cast<std::size_t>(std::max(100.0, chart()->plotArea().width()));
+    return points_per_pixel * width;
+}
+
+double CapacitancePlot::values_per_pixel() const {
+    return (last_ - first_) / std::max(1.0, chart()->plotArea().width());
+}
+
+void CapacitancePlot::redraw() {
+    const std::size_t count = pyramid_.size();
+    if (following_) {
+        first_ = 0;
+        last_ = std::max<double>(static_cast<double>(count), smallest_span);
+    }
+    const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(first_)));
+    const auto last = static_cast<std::size_t>(std::max(0.0, std::ceil(last_)) + 1);
+    const std::vector<MinMaxPyramid::Point> points =
+        pyramid_.points(first, std::min(last, count), point_budget(), value_at_);
+    QList<QPointF> line;
+    line.reserve(static_cast<qsizetype>(points.size()));
+    double low = 0;
+    double high = 1;
+    if (!points.empty()) {
+        low = high = points.front().y;
+    }
+    for (const MinMaxPyramid::Point& point : points) {
+        line.append({point.x, point.y});
+        low = std::min(low, point.y);
+        high = std::max(high, point.y);
+    }
+    series_->replace(line);
+    const double margin = std::max((high - low) * 0.05, 0.01);
+    x_axis_->setRange(first_, last_);
+    y_axis_->setRange(low - margin, high + margin);
+}
+
+QList<QPointF> CapacitancePlot::drawn_points() const {
+    return series_->points();
+}
+
+bool CapacitancePlot::save_png(const QString& path) {
+    return grab().save(path, "PNG");
+}
+
+void CapacitancePlot::wheelEvent(QWheelEvent* event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) {
+        return;
+    }
+    const double at = chart()->mapToValue(event->position(), series_).x();
+    const double factor = std::pow(zoom_step, steps);
+    show_range(at - (at - first_) * factor, at + (last_ - at) * factor);
+    event->accept();
+}
+
+void CapacitancePlot::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        drag_from_ = event->position();
+        drag_first_ = first_;
+        event->accept();
+        return;
+    }
+    QChartView::mousePressEvent(event);
+}
+
+void CapacitancePlot::mouseMoveEvent(QMouseEvent* event) {
+    if (drag_from_) {
+        const double shift = (event->position().x() - drag_from_->x()) * values_per_pixel();
+        show_range(drag_first_ - shift, drag_first_ - shift + (last_ - first_));
+        event->accept();
+        return;
+    }
+    QChartView::mouseMoveEvent(event);
+}
+
+void CapacitancePlot::mouseReleaseEvent(QMouseEvent* event) {
+    drag_from_.reset();
+    QChartView::mouseReleaseEvent(event);
+}
+
+void CapacitancePlot::mouseDoubleClickEvent(QMouseEvent* event) {
+    follow_newest();
+    event->accept();
+}
+
+void CapacitancePlot::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* follow = menu.addAction(QStringLiteral("Follow the newest readings"));
+    follow->setEnabled(!following_);
+    QAction* save = menu.addAction(QStringLiteral("Save plot as PNG image..."));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == follow) {
+        follow_newest();
+    } else if (chosen == save) {
+        emit save_requested();
+    }
+}

@@ -1,0 +1,67 @@
+// The capacitance of every reading against its number, under the table: a glance tells whether
+// the sensor sits well and the reading has settled. It follows the newest readings until the
+// operator zooms (wheel) or pans (drag); a double-click follows them again. The line is drawn
+// from a min/max summary, so its cost does not grow with the number of readings.
+#pragma once
+
+#include <QChartView>
+#include <QPointF>
+#include <functional>
+#include <optional>
+
+#include "ui/min_max_pyramid.h"
+
+class QLineSeries;
+class QValueAxis;
+
+class CapacitancePlot : public QChartView {
+    Q_OBJECT
+  public:
+    using ValueAt = MinMaxPyramid::ValueAt;
+
+    // value_at gives the capacitance of a reading where the program keeps it.
+    explicit CapacitancePlot(ValueAt value_at, QWidget* parent = nullptr);
+
+    // The readings now number count; those past the ones already plotted are added. Called once
+    // per pass, never per reading.
+    void readings_added(std::size_t count);
+    void clear();
+
+    bool following() const { return following_; }
+    void follow_newest();
+    // Shows the readings [first, last) and stops following.
+    void show_range(double first, double last);
+    QPointF visible_range() const { return {first_, last_}; }
+    QList<QPointF> drawn_points() const;
+    bool save_png(const QString& path);
+
+    QSize sizeHint() const override;
+
+  signals:
+    // The operator asked, from the context menu, to save the plot as a picture.
+    void save_requested();
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void redraw();
+    std::size_t point_budget() const;
+    double values_per_pixel() const;
+
+    ValueAt value_at_;
+    MinMaxPyramid pyramid_;
+    QLineSeries* series_;
+    QValueAxis* x_axis_;
+    QValueAxis* y_axis_;
+    bool following_ = true;
+    double first_ = 0;
+    double last_ = 1;
+    std::optional<QPointF> drag_from_;
+    double drag_first_ = 0;
+};
