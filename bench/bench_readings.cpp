@@ -53,6 +53,10 @@ void BM_NotificationPath(benchmark::State& state) {
     }
     app.process_async_events();
     QApplication::processEvents();
+    // Room for what the timed loop adds: at a million readings the list's next doubling (a copy
+    // of 56 MB, once) would otherwise fall inside the measurement and be charged to a few
+    // thousand readings, while at a thousand it is spread over small copies.
+    app.data.reserve(app.data.size() + 4000000);
 
     std::size_t next = 0;
     for (auto _ : state) {
@@ -79,9 +83,10 @@ void BM_NotificationPath(benchmark::State& state) {
 }
 BENCHMARK(BM_NotificationPath)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// The plot's share of a pass: 200 new readings summarised, the line rebuilt for the whole range
-// and drawn, with a thousand or a million readings already plotted.
-void BM_PlotUpdatePerPass(benchmark::State& state) {
+// The plot's share of a pass: 200 new readings summarised and the line rebuilt for the whole
+// range, with a thousand or a million readings already plotted; with draw, the plot is also
+// painted again in full, as after a pass.
+void plot_pass(benchmark::State& state, bool draw) {
     const auto before = static_cast<std::size_t>(state.range(0));
     std::vector<double> values;
     values.reserve(before + 4000000);
@@ -98,11 +103,20 @@ void BM_PlotUpdatePerPass(benchmark::State& state) {
             values.push_back(5.0 + std::sin(static_cast<double>(values.size()) * 0.01));
         }
         plot.readings_added(values.size());
-        plot.viewport()->repaint();
+        if (draw) {
+            plot.viewport()->repaint();
+        }
     }
     state.counters["points_drawn"] = static_cast<double>(plot.drawn_points().size());
 }
+void BM_PlotUpdatePerPass(benchmark::State& state) {
+    plot_pass(state, false);
+}
+void BM_PlotUpdateAndDrawPerPass(benchmark::State& state) {
+    plot_pass(state, true);
+}
 BENCHMARK(BM_PlotUpdatePerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotUpdateAndDrawPerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,13 +1,17 @@
 // Readings per second from the simulated sensor into the table through the real stack: D-Bus,
 // Qt Bluetooth, the event loop's passes and notification_handler. The simulator offers far more
 // than a BLE link can carry; the figure is what the program takes in, and every reading is checked
-// to have arrived once and in order.
+// to have arrived once and in order. It also tells the memory the program takes per reading: the
+// growth of its resident set from the idle, connected window to the window holding every reading
+// (table, readings list and plot), divided by their number. The simulator, a process of its own,
+// is not counted.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <unistd.h>
 
 #include "app/ble_app.h"
 #include "bench_main.h"
@@ -18,13 +22,24 @@ namespace {
 
 PrivateBus* bus = nullptr;
 
+std::size_t resident_bytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toULongLong() * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
 void BM_RealStackThroughput(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         SimulatorOptions options;
         options.readings_per_second = 100000;
         for (int i = 0; i < count; ++i) {
-            options.replay << "R" + QByteArray::number(i) + ",1,6700000";
+            // As long as the sensor's own readings: "R12345,287,6912078".
+            options.replay << "R" + QByteArray::number(i) + "," + QByteArray::number(100 + i % 400) +
+                                  "," + QByteArray::number(6300000 + (i * 7919) % 800000);
         }
         // By default the simulator runs as its own process, as in the demo; SIM_IN_THREAD=1 runs
         // it in a thread of this process, as the tests do.
@@ -69,6 +84,8 @@ void BM_RealStackThroughput(benchmark::State& state) {
             state.SkipWithError("no connection");
             return;
         }
+        QTest::qWait(500);  // the window settles before its idle size is taken
+        const std::size_t idle = resident_bytes();
         QElapsedTimer clock;
         clock.start();
         app.start_collection();
@@ -87,6 +104,9 @@ void BM_RealStackThroughput(benchmark::State& state) {
             state.SkipWithError("not every reading arrived");
         }
         state.counters["readings_per_second"] = count / seconds;
+        QTest::qWait(300);  // the last pass has drawn
+        state.counters["bytes_per_reading"] =
+            static_cast<double>(resident_bytes() - idle) / static_cast<double>(count);
         process.terminate();
         process.waitForFinished();
         state.counters["lost_or_out_of_order"] = count - in_order;
@@ -94,6 +114,7 @@ void BM_RealStackThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_RealStackThroughput)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

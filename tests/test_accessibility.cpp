@@ -114,8 +114,10 @@ class AccessibilityTest : public QObject {
     void a_million_rows_make_no_cells_until_asked_and_keep_few() {
         AppHarness harness;
         for (int i = 0; i < 1000000; ++i) {
+            harness.app->data.push_back({"L", 1, 2, 3.0});
             harness.app->tree_model->append_row({"L", "1", "2", "3.0"});
         }
+        harness.app->tree_model->show_new_rows();
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(harness.tree());
         QAccessibleTableInterface* table = tree->tableInterface();
         QCOMPARE(table->rowCount(), 1000000);

@@ -151,7 +151,10 @@ class CapacitancePlotTest : public QObject {
         QCOMPARE(plot->visible_range().y() - plot->visible_range().x(), span);
         QTest::mouseDClick(plot->viewport(), Qt::LeftButton, {}, center.toPoint());
         QVERIFY(plot->following());
-        QCOMPARE(plot->drawn_points().size(), 501);
+        const QList<QPointF> points = plot->drawn_points();
+        QVERIFY(std::any_of(points.begin(), points.end(),
+                            [](const QPointF& point) { return point.y() == 99.0; }));
+        QVERIFY(plot->visible_range().y() >= 501);
     }
 
     void the_plot_is_saved_as_a_png_image() {

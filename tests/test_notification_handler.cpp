@@ -49,6 +49,35 @@ class NotificationHandlerTest : public QObject {
                  QStringLiteral("Error parsing data: not a reading\n"));
     }
 
+    void number_cells_show_the_text_as_sent_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("value_cell");
+        QTest::addColumn<QString>("raw_cell");
+        QTest::newRow("plain") << QByteArray("A,12,6700000") << "12" << "6700000";
+        QTest::newRow("plus signs") << QByteArray("A,+12,+6700000") << "+12" << "+6700000";
+        QTest::newRow("leading zeros") << QByteArray("A,007,06700000") << "007" << "06700000";
+        QTest::newRow("spaces") << QByteArray("A, 12\t,\t6700000") << " 12\t" << "\t6700000";
+        QTest::newRow("minus zero") << QByteArray("A,-0,-6700000") << "-0" << "-6700000";
+    }
+    void number_cells_show_the_text_as_sent() {
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, value_cell);
+        QFETCH(QString, raw_cell);
+        AppHarness harness;
+        harness.connect_and_start();
+        // Rows around it keep their own texts.
+        harness.link()->deliver("B, 1 ,6600000");
+        harness.link()->deliver(payload);
+        harness.link()->deliver("C,2,+6500000");
+        harness.pass();
+        QCOMPARE(harness.rows(), 3);
+        QCOMPARE(harness.cell(1, 1), value_cell);
+        QCOMPARE(harness.cell(1, 2), raw_cell);
+        QCOMPARE(harness.cell(0, 1), QStringLiteral(" 1 "));
+        QCOMPARE(harness.cell(2, 2), QStringLiteral("+6500000"));
+        QCOMPARE(harness.cell(2, 1), QStringLiteral("2"));
+    }
+
     void notice_stays_while_later_readings_are_added() {
         AppHarness harness;
         harness.connect_and_start();

@@ -14,6 +14,7 @@
 
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
+#include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 
 void BLEApp::process_async_events() {
@@ -45,6 +46,7 @@ void BLEApp::set_status(const QString& text, const QColor& colour) {
 void BLEApp::scroll_table_if_requested() {
     if (scroll_requested_) {
         scroll_requested_ = false;
+        tree_model->show_new_rows();
         tree->scrollToBottom();
     }
 }

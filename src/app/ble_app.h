@@ -136,8 +136,8 @@ class BLEApp : public QObject {
     bool may_close();
     void set_status(const QString& text, const QColor& colour);
 
-    // Boxes shown from inside a pass: the table is scrolled first, so that what the operator sees
-    // behind the box is the table as it stands.
+    // Boxes shown from inside a pass: the table gets its new rows and is scrolled first, so that
+    // what the operator sees behind the box is the table as it stands.
     void show_error(const QString& title, const QString& message);
     void show_warning(const QString& title, const QString& message);
     void show_info(const QString& title, const QString& message);

@@ -21,8 +21,9 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
             data.push_back(std::move(outcome.record));
             unsaved_readings_ = true;
             tree_model->append_row(outcome.cells);
-            // Scrolling costs far more than a row; it is done once at the end of the pass, which
-            // looks the same to the operator as scrolling after every row.
+            // Showing the row and scrolling to it cost far more than the reading; both are done
+            // once at the end of the pass, which looks the same to the operator as after every
+            // reading (nothing is drawn during a pass).
             scroll_requested_ = true;
             return;
     }

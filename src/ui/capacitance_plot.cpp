@@ -12,9 +12,26 @@
 
 namespace {
 
-constexpr int points_per_pixel = 2;
+// A minimum and a maximum every second pixel column: every spike shows, and the line costs the
+// same however many readings it stands for.
+constexpr int points_per_pixel = 1;
 constexpr double zoom_step = 0.8;  // one wheel notch shows this much of the range
 constexpr double smallest_span = 10;
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least value: the axis that follows
+// the readings changes its scale now and then, not with every pass.
+double nice_ceiling(double value) {
+    if (value <= smallest_span) {
+        return smallest_span;
+    }
+    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    for (const double mantissa : {1.0, 2.0, 5.0}) {
+        if (mantissa * power >= value) {
+            return mantissa * power;
+        }
+    }
+    return 10.0 * power;
+}
 
 }  // namespace
 
@@ -29,6 +46,8 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     setRenderHint(QPainter::Antialiasing, false);
     auto* plot = new QChart;
     plot->legend()->hide();
+    plot->setBackgroundRoundness(0);
+    plot->setDropShadowEnabled(false);
     plot->setMargins(QMargins(4, 4, 4, 4));
     plot->addSeries(series_);
     x_axis_->setTitleText(QStringLiteral("Reading number"));
@@ -94,7 +113,7 @@ void CapacitancePlot::redraw() {
     const std::size_t count = pyramid_.size();
     if (following_) {
         first_ = 0;
-        last_ = std::max<double>(static_cast<double>(count), smallest_span);
+        last_ = nice_ceiling(static_cast<double>(count));
     }
     const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(first_)));
     const auto last = static_cast<std::size_t>(std::max(0.0, std::ceil(last_)) + 1);
@@ -113,9 +132,18 @@ void CapacitancePlot::redraw() {
         high = std::max(high, point.y);
     }
     series_->replace(line);
-    const double margin = std::max((high - low) * 0.05, 0.01);
-    x_axis_->setRange(first_, last_);
-    y_axis_->setRange(low - margin, high + margin);
+    // Moving an axis lays the whole chart out again; it is done only when the view changed or
+    // the line left the values shown, or fills too little of them.
+    if (x_axis_->min() != first_ || x_axis_->max() != last_) {
+        x_axis_->setRange(first_, last_);
+    }
+    const double shown = y_axis_->max() - y_axis_->min();
+    if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
+        const double margin = std::max((high - low) * 0.1, 0.01);
+        const double step = nice_ceiling((high - low + 2 * margin) * 100) / 1000;
+        y_axis_->setRange(std::floor((low - margin) / step) * step,
+                          std::ceil((high + margin) / step) * step);
+    }
 }
 
 QList<QPointF> CapacitancePlot::drawn_points() const {

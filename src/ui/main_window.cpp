@@ -254,7 +254,7 @@ void BLEApp::build_window() {
     notification_label->setMinimumHeight(notification_label->fontMetrics().height());
     pack(root_layout, notification_label, 5);
 
-    tree_model = new ReadingsTableModel(this);
+    tree_model = new ReadingsTableModel(data, this);
     tree_model->setObjectName(QStringLiteral("tree_model"));
     tree = new ReadingsView(master);
     tree->setObjectName(QStringLiteral("tree"));

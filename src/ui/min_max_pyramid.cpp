@@ -47,30 +47,51 @@ std::vector<MinMaxPyramid::Point> MinMaxPyramid::points(std::size_t first, std::
         return result;
     }
     const std::size_t span = last - first;
-    if (span <= budget || levels_.empty()) {
+    if (span <= budget) {
         result.reserve(span);
         for (std::size_t i = first; i < last; ++i) {
             result.push_back({static_cast<double>(i), value_at(i)});
         }
         return result;
     }
-    // The finest level whose blocks, two points each, fit the budget.
-    std::size_t level = 0;
-    std::size_t block_size = fan_out;
-    while (level + 1 < levels_.size() && 2 * (span / block_size + 1) > budget) {
-        ++level;
-        block_size *= fan_out;
+    // As many buckets as two points each allow, every one summed up from the coarsest level
+    // whose blocks still fit into a bucket, or from the readings themselves below a block.
+    const std::size_t buckets = std::max<std::size_t>(1, budget / 2);
+    std::size_t level = levels_.size();
+    std::size_t block_size = 1;
+    for (std::size_t l = 0; l < levels_.size(); ++l) {
+        const std::size_t size = block_size * fan_out;
+        if (size * buckets > span) {
+            break;
+        }
+        level = l;
+        block_size = size;
     }
-    const std::vector<Block>& blocks = levels_[level];
-    const std::size_t first_block = first / block_size;
-    const std::size_t last_block = std::min(blocks.size(), (last - 1) / block_size + 1);
-    result.reserve(2 * (last_block - first_block));
-    for (std::size_t b = first_block; b < last_block; ++b) {
-        const std::size_t begin = b * block_size;
-        const std::size_t end = std::min(begin + block_size, size_);
+    const bool from_readings = block_size == 1;
+    result.reserve(2 * buckets);
+    for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+        const std::size_t begin = first + span * bucket / buckets;
+        const std::size_t end = first + span * (bucket + 1) / buckets;
+        if (begin >= end) {
+            continue;
+        }
+        Block summary{value_at(begin), value_at(begin)};
+        if (from_readings) {
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                const double value = value_at(i);
+                summary.min = std::min(summary.min, value);
+                summary.max = std::max(summary.max, value);
+            }
+        } else {
+            const std::vector<Block>& blocks = levels_[level];
+            for (std::size_t b = begin / block_size; b <= (end - 1) / block_size; ++b) {
+                summary.min = std::min(summary.min, blocks[b].min);
+                summary.max = std::max(summary.max, blocks[b].max);
+            }
+        }
         const double middle = (static_cast<double>(begin) + static_cast<double>(end - 1)) / 2.0;
-        result.push_back({middle, blocks[b].min});
-        result.push_back({middle, blocks[b].max});
+        result.push_back({middle, summary.min});
+        result.push_back({middle, summary.max});
     }
     return result;
 }

@@ -28,8 +28,9 @@ class MinMaxPyramid {
     std::size_t size() const { return size_; }
 
     // The points for the readings [first, last): the readings themselves when there are at most
-    // budget of them, otherwise the minimum and the maximum of each block of the finest level
-    // that fits the budget, in reading order.
+    // budget of them; otherwise the range is cut into budget / 2 equal buckets, and each gives
+    // its minimum and its maximum, in reading order. Either way at most budget points, at a cost
+    // that does not grow with the number of readings.
     std::vector<Point> points(std::size_t first, std::size_t last, std::size_t budget,
                               const ValueAt& value_at) const;
 

@@ -1,12 +1,16 @@
-// The rows of the readings table. Cell texts sit back to back in one buffer, so a million rows
-// cost little memory and appending a row never grows with the table.
+// The rows of the readings table. A row is a reading as the program keeps it: the model reads
+// each cell from its record (the level as sent, the capacitance as number text) and keeps only
+// the few number texts that differ from their record's integer (" 120" or "+5" as sent), so a
+// million rows cost next to nothing beyond the readings themselves.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <array>
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "measure/reading.h"
 
 class ReadingsTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -15,9 +19,15 @@ class ReadingsTableModel : public QAbstractTableModel {
     // Role under which headerData() gives a column's identifier rather than its heading.
     static constexpr int ColumnIdRole = Qt::UserRole;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    // The records are the readings list; it outlives the model.
+    explicit ReadingsTableModel(const std::vector<ReadingRecord>& records,
+                                QObject* parent = nullptr);
 
+    // The newest record's row, with its texts as the table must show them. The row appears with
+    // the next show_new_rows(): the window does that once per pass, so that a pass of many
+    // readings costs the table one insertion, not one per reading.
     void append_row(const std::array<std::string, column_count>& cells);
+    void show_new_rows();
     void clear();
     QString cell_text(int row, int column) const;
 
@@ -27,6 +37,16 @@ class ReadingsTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    std::string text_;
-    std::vector<std::size_t> cell_ends_;  // column_count per row, offsets into text_
+    // A number cell whose text is not its integer written plainly; rows only grow, so these are
+    // in row order.
+    struct SentText {
+        std::size_t row;
+        int column;
+        std::string text;
+    };
+
+    const std::vector<ReadingRecord>& records_;
+    std::size_t rows_ = 0;     // shown
+    std::size_t pending_ = 0;  // recorded, shown at the next show_new_rows()
+    std::vector<SentText> sent_texts_;
 };
