@@ -52,7 +52,12 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     plot->addSeries(series_);
     x_axis_->setTitleText(QStringLiteral("Reading number"));
     x_axis_->setLabelFormat(QStringLiteral("%.0f"));
-    y_axis_->setTitleText(QStringLiteral("Sensor Capacitance (pF)"));
+    // The full name sits over the plot, where it always fits; the axis says only the unit.
+    plot->setTitle(QStringLiteral("Sensor Capacitance (pF)"));
+    QFont title_font = plot->titleFont();
+    title_font.setBold(true);
+    plot->setTitleFont(title_font);
+    y_axis_->setTitleText(QStringLiteral("pF"));
     plot->addAxis(x_axis_, Qt::AlignBottom);
     plot->addAxis(y_axis_, Qt::AlignLeft);
     series_->attachAxis(x_axis_);
