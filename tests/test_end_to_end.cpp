@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/constants.h"
+#include "measure/sensor_constants.h"
 #include "link/qt_ble_link.h"
 #include "private_bus.h"
 #include "simulated_bluez.h"

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/event_loop.h"
-#include "app/pending.h"
-#include "app/task.h"
+#include "async/event_loop.h"
+#include "async/pending.h"
+#include "async/task.h"
 #include "support/app_harness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/task.h"
+#include "async/task.h"
 #include "link/qt_ble_link.h"
 #include "private_bus.h"
 #include "simulated_bluez.h"

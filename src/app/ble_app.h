@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/event_loop.h"
-#include "app/task.h"
+#include "async/event_loop.h"
+#include "async/task.h"
 #include "link/ble_link.h"
 #include "measure/reading.h"
 

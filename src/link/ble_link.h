@@ -55,8 +55,8 @@
 #include <string>
 #include <vector>
 
-#include "app/event_loop.h"
-#include "app/pending.h"
+#include "async/event_loop.h"
+#include "async/pending.h"
 
 // A failure of the BLE layer itself, as opposed to any other failure in the program.
 class BLELinkError : public std::runtime_error {
@@ -97,9 +97,6 @@ class BLELayer {
     // A new, not yet connected handle for the address.
     virtual std::shared_ptr<BLELink> create_link(const QString& address) = 0;
 };
-
-// The layer the program uses when none is given; it completes its operations on the loop.
-std::shared_ptr<BLELayer> make_default_ble_layer(const std::shared_ptr<EventLoop>& loop);
 
 // The operator-facing text of a failure caught as an exception pointer.
 QString failure_text(const std::exception_ptr& error);

@@ -8,7 +8,6 @@
 #include <QPermissions>
 #endif
 
-#include "app/constants.h"
 
 namespace {
 
@@ -45,11 +44,6 @@ QString device_key(const QBluetoothDeviceInfo& info) {
     // Linux and Windows name a device by its address, macOS by an identifier.
     return info.address().isNull() ? info.deviceUuid().toString(QUuid::WithoutBraces).toUpper()
                                    : info.address().toString();
-}
-
-std::shared_ptr<BLELayer> make_default_ble_layer(const std::shared_ptr<EventLoop>& loop) {
-    return std::make_shared<QtBLELayer>(loop, QString::fromLatin1(DEVICE_NAME),
-                                        QString::fromLatin1(CHARACTERISTIC_UUID));
 }
 
 QtBLELayer::QtBLELayer(std::shared_ptr<EventLoop> loop, QString wanted_device,

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <system_error>
 
-#include "app/constants.h"
+#include "measure/sensor_constants.h"
 #include "measure/number_text.h"
 
 namespace {

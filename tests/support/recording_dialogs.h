@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/event_loop.h"
+#include "async/event_loop.h"
 #include "ui/dialogs.h"
 
 class RecordingDialogs : public Dialogs {

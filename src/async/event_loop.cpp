@@ -1,11 +1,11 @@
-#include "app/event_loop.h"
+#include "async/event_loop.h"
 
 #include <exception>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
 
-#include "app/task.h"
+#include "async/task.h"
 
 namespace {
 

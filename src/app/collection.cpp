@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "app/ble_app.h"
-#include "app/constants.h"
+#include "measure/sensor_constants.h"
 
 void BLEApp::start_collection() {
     loop->spawn(start_notify());

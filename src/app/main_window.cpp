@@ -14,6 +14,8 @@
 #include <limits>
 
 #include "app/ble_app.h"
+#include "link/qt_ble_link.h"
+#include "measure/sensor_constants.h"
 #include "ui/capacitance_plot.h"
 #include "ui/qt_dialogs.h"
 #include "ui/readings_accessibility.h"
@@ -97,7 +99,9 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     : QObject(master_window),
       master(master_window),
       loop(EventLoop::current()),
-      ble_(ble ? std::move(ble) : make_default_ble_layer(loop)),
+      ble_(ble ? std::move(ble)
+               : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(DEVICE_NAME),
+                                              QString::fromLatin1(CHARACTERISTIC_UUID))),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
       out_(&std::cout),
       err_(&std::cerr) {

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/event_loop.h"
+#include "async/event_loop.h"
 
 template <typename T = void>
 class Pending {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/ble_app.h"
-#include "app/constants.h"
+#include "measure/sensor_constants.h"
 #include "ui/dialogs.h"
 
 namespace {
