@@ -2,8 +2,8 @@
 # Runs the C++ and the Python writer on the same machine, one after the other, and prints the ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build build/bench --target bench_csv >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target bench_csv >/dev/null
 cpp_ms=$(build/bench/bench/bench_csv --benchmark_format=csv 2>/dev/null |
          awk -F, '/BM_SaveMillionReadings/ {print $3}')
 py_s=$(python3 bench/csv_python.py | sed 's/.*=//')

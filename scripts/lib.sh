@@ -22,9 +22,12 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-connectivity-dev libqt6bluetooth6 libgl-dev dbus
                 qt6-charts-dev libqt6opengl6-dev)
 
+# What building and checking the Debian package needs beyond the build itself.
+PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream file)
+
+# Configures and builds one of the presets in CMakePresets.json.
 configure_and_build() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -- -j"$(nproc)"
+    local preset=$1
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -- -j"$(nproc)"
 }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "measure/sensor_constants.h"
 #include "link/qt_ble_link.h"
+#include "measure/sensor_constants.h"
 #include "private_bus.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
@@ -59,8 +59,12 @@ SimulatorOptions numbered_sensor(double rate, int count = 20000) {
 // the first reading out of place.
 QString first_misplaced_reading(const std::vector<ReadingRecord>& data,
                                 std::size_t limit = SIZE_MAX) {
+    std::string expected;
     for (std::size_t i = 0; i < std::min(limit, data.size()); ++i) {
-        if (data[i].pressure_level != "R" + std::to_string(i)) {
+        // Appended, not "R" + number: GCC 12 at -O3 warns falsely about that form (-Wrestrict
+        // on the inlined string insert, GCC bug 105329).
+        expected.assign(1, 'R').append(std::to_string(i));
+        if (data[i].pressure_level != expected) {
             return QStringLiteral("reading %1 is %2")
                 .arg(i)
                 .arg(QString::fromStdString(data[i].pressure_level));

@@ -1,6 +1,6 @@
 // From the bytes of one notification to its outcome. Expected capacitances were worked out
-// independently, with Python's double arithmetic, round(x, 6) and repr, and are written here as
-// literals.
+// independently, in IEEE double arithmetic with correctly rounded decimal conversions, and are
+// written here as literals.
 #include <QTest>
 #include <bit>
 #include <cstring>

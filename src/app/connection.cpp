@@ -26,6 +26,9 @@ void BLEApp::disconnect_device() {
     loop->spawn(disconnect());
 }
 
+// The operations catch a failure and show its box after the catch block, never inside it: the
+// box is modal and runs an event loop of its own, and no handler should stay active, holding its
+// exception, for as long as the operator takes to read the box.
 Task<> BLEApp::connect() {
     std::shared_ptr<BLELink> link;
     std::exception_ptr failure;

@@ -1,5 +1,6 @@
-// The window: a column of controls, a column of selections, the red notice line and the table,
-// stacked the way the packing layout of the original window places them.
+// The window: a column of controls, a column of selections, the red notice line, and the table
+// with the plot under it. Each widget keeps the same space above and below it, so the window
+// reads as evenly spaced rows.
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
@@ -29,8 +30,8 @@ QColor status_red() {
     return QColor(QStringLiteral("red"));
 }
 
-// Packs a widget into a box layout with padding on both sides along the layout's direction,
-// like a packer's pady/padx: the padding of neighbours adds up, it does not collapse.
+// Adds a widget to a box layout with padding on both sides along the layout's direction; the
+// padding of two neighbours adds up, it does not collapse into one gap.
 void pack(QBoxLayout* layout, QWidget* widget, int padding,
           Qt::Alignment alignment = Qt::AlignHCenter, int stretch = 0) {
     layout->addSpacing(padding);
@@ -266,8 +267,7 @@ void BLEApp::build_window() {
     tree->setModel(tree_model);
     capacitance_plot = new CapacitancePlot(
         [this](std::size_t reading) { return data[reading].total_capacitance_pf; }, master);
-    QObject::connect(capacitance_plot, &CapacitancePlot::save_requested, this,
-                     &BLEApp::save_plot);
+    QObject::connect(capacitance_plot, &CapacitancePlot::save_requested, this, &BLEApp::save_plot);
     // The table and the plot under it share the rest of the window in both directions; the
     // operator moves the line between them.
     auto* splitter = new ReadingsSplitter(Qt::Vertical, master);

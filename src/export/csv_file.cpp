@@ -14,10 +14,9 @@ std::optional<QString> save_readings_csv(const QString& path,
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();
     }
-    const bool written = write_readings_csv(
-        records, platform_line_end(), &file, [](void* context, std::string_view chunk) {
-            auto* out = static_cast<QSaveFile*>(context);
-            return out->write(chunk.data(), static_cast<qint64>(chunk.size())) ==
+    const bool written =
+        write_readings_csv(records, platform_line_end(), [&file](std::string_view chunk) {
+            return file.write(chunk.data(), static_cast<qint64>(chunk.size())) ==
                    static_cast<qint64>(chunk.size());
         });
     if (!written) {

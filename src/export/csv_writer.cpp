@@ -37,41 +37,31 @@ void append_integer(std::string& out, std::int64_t value) {
 
 }  // namespace
 
-bool write_readings_csv(std::span<const ReadingRecord> records, std::string_view line_end,
-                        void* context, CsvSink sink, std::size_t chunk_size) {
-    // One small buffer, reused: a million rows never need one large allocation.
-    std::string chunk;
-    chunk.reserve(chunk_size + 256);
+void append_csv_header(std::string& out, std::string_view line_end) {
     for (std::size_t i = 0; i < ReadingRecord::field_names.size(); ++i) {
         if (i > 0) {
-            chunk += ',';
+            out += ',';
         }
-        append_csv_field(chunk, ReadingRecord::field_names[i]);
+        append_csv_field(out, ReadingRecord::field_names[i]);
     }
-    chunk += line_end;
-    for (const ReadingRecord& record : records) {
-        append_csv_field(chunk, record.pressure_level);
-        chunk += ',';
-        append_integer(chunk, record.pressure_value);
-        chunk += ',';
-        append_integer(chunk, record.sensor_data);
-        chunk += ',';
-        append_number_text(chunk, record.total_capacitance_pf);
-        chunk += line_end;
-        if (chunk.size() >= chunk_size) {
-            if (!sink(context, chunk)) {
-                return false;
-            }
-            chunk.clear();
-        }
-    }
-    return chunk.empty() || sink(context, chunk);
+    out += line_end;
+}
+
+void append_csv_record(std::string& out, const ReadingRecord& record, std::string_view line_end) {
+    append_csv_field(out, record.pressure_level);
+    out += ',';
+    append_integer(out, record.pressure_value);
+    out += ',';
+    append_integer(out, record.sensor_data);
+    out += ',';
+    append_number_text(out, record.total_capacitance_pf);
+    out += line_end;
 }
 
 std::string readings_csv(std::span<const ReadingRecord> records, std::string_view line_end) {
     std::string out;
-    write_readings_csv(records, line_end, &out, [](void* context, std::string_view chunk) {
-        static_cast<std::string*>(context)->append(chunk);
+    write_readings_csv(records, line_end, [&out](std::string_view chunk) {
+        out.append(chunk);
         return true;
     });
     return out;
