@@ -1,6 +1,7 @@
 // Starting and stopping the stream of readings on the open link.
 #include <QPushButton>
 #include <exception>
+#include <utility>
 
 #include "app/ble_app.h"
 #include "measure/sensor_constants.h"

@@ -2,6 +2,7 @@
 // disconnected state when the link drops.
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 #include <utility>
 

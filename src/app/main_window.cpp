@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 #include "app/ble_app.h"
 #include "link/qt_ble_link.h"

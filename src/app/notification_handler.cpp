@@ -1,6 +1,7 @@
 // One notification from the sensor becomes a record, a table row, a notice or a parse-failure line.
 #include <QLabel>
 #include <ostream>
+#include <utility>
 
 #include "app/ble_app.h"
 #include "ui/readings_table_model.h"

@@ -6,6 +6,7 @@
 #include <QTimer>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && QT_CONFIG(permissions)
 #include <QPermissions>
+#include <utility>
 #endif
 
 
