@@ -37,7 +37,8 @@ double nice_ceiling(double value) {
 }  // namespace
 
 CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
-    : QChartView(parent),
+    // Made with its chart: a chart set later would leave the view's own first one unowned.
+    : QChartView(new QChart, parent),
       value_at_(std::move(value_at)),
       series_(new QLineSeries),
       x_axis_(new QValueAxis),
@@ -45,7 +46,7 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     setObjectName(QStringLiteral("capacitance_plot"));
     setAccessibleName(QStringLiteral("Capacitance plot"));
     setRenderHint(QPainter::Antialiasing, false);
-    auto* plot = new QChart;
+    QChart* plot = chart();
     plot->legend()->hide();
     plot->setBackgroundRoundness(0);
     plot->setDropShadowEnabled(false);
@@ -64,7 +65,6 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     series_->attachAxis(x_axis_);
     series_->attachAxis(y_axis_);
     series_->setPointsVisible(false);
-    setChart(plot);
     redraw();
 }
 
