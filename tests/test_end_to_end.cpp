@@ -258,7 +258,8 @@ class EndToEndTest : public QObject {
 
     void link_lost_before_the_first_pass_after_opening_is_reported() {
         SimulatorOptions options = sensor();
-        options.drop_link_after_connect_ms = 500;
+        // Long after the open has completed, even under the sanitizers.
+        options.drop_link_after_connect_ms = 1500;
         RealStack stack(options);
         // Passes run only when this test says so, so that the loss lands between the open and
         // the pass that goes on with the connection.
