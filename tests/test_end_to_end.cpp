@@ -1,6 +1,5 @@
 // The program through the real Qt Bluetooth stack, against the simulated sensor served as BlueZ on
 // a private D-Bus bus that this test starts itself.
-#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "private_bus.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
+#include "support/private_bus_main.h"
 
 namespace {
 
@@ -419,21 +419,7 @@ class EndToEndTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("BLUETOOTH_FORCE_DBUS_LE_VERSION")) {
-        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
-    }
-    QApplication application(argc, argv);
-    PrivateBus private_bus;
-    QString error;
-    if (!private_bus.start(&error)) {
-        qCritical("cannot start a private D-Bus daemon: %s", qPrintable(error));
-        return 1;
-    }
-    // Qt Bluetooth talks to "the system bus": make that ours before anything connects to it.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", private_bus.address().toUtf8());
-    bus = &private_bus;
-    EndToEndTest test;
-    return QTest::qExec(&test, argc, argv);
+    return run_on_private_bus<EndToEndTest>(argc, argv, bus);
 }
 
 #include "test_end_to_end.moc"

@@ -1,7 +1,6 @@
 // The contract of link/ble_link.h, case by case, against both BLE layers: the fake the operation
 // tests use, and the Qt layer over the simulated BlueZ on a private bus. Every case runs once per
 // layer, so the fake cannot drift from what the real stack does.
-#include <QApplication>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "private_bus.h"
 #include "simulated_bluez.h"
 #include "support/fake_ble.h"
+#include "support/private_bus_main.h"
 
 namespace {
 
@@ -397,20 +397,7 @@ class LinkContractTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("BLUETOOTH_FORCE_DBUS_LE_VERSION")) {
-        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
-    }
-    QApplication application(argc, argv);
-    PrivateBus private_bus;
-    QString error;
-    if (!private_bus.start(&error)) {
-        qCritical("cannot start a private D-Bus daemon: %s", qPrintable(error));
-        return 1;
-    }
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", private_bus.address().toUtf8());
-    bus = &private_bus;
-    LinkContractTest test;
-    return QTest::qExec(&test, argc, argv);
+    return run_on_private_bus<LinkContractTest>(argc, argv, bus);
 }
 
 #include "test_link_contract.moc"

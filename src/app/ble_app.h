@@ -135,6 +135,8 @@ class BLEApp : public QObject {
     // Whether the window may close now; asks first when readings would be lost.
     bool may_close();
     void set_status(const QString& text, const QColor& colour);
+    // The window once the link is down: the red status, Connect on, Start and Disconnect off.
+    void show_link_down();
 
     // Boxes shown from inside a pass: the table gets its new rows and is scrolled first, so that
     // what the operator sees behind the box is the table as it stands.

@@ -82,12 +82,7 @@ Task<> BLEApp::disconnect() {
         const std::shared_ptr<BLELink> link = client;
         operator_disconnect_ = true;
         co_await link->close();
-        set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
-        change_buttons(connect_button, [this] {
-            start_button->setEnabled(false);
-            disconnect_button->setEnabled(false);
-            connect_button->setEnabled(true);
-        });
+        show_link_down();
         if (is_collecting) {
             co_await stop_notify();
         }
@@ -103,20 +98,26 @@ void BLEApp::on_disconnect(const QString&) {
     loop->post([this] { handle_disconnect(); });
 }
 
-void BLEApp::handle_disconnect() {
+void BLEApp::show_link_down() {
     set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
     change_buttons(connect_button, [this] {
         start_button->setEnabled(false);
         disconnect_button->setEnabled(false);
         connect_button->setEnabled(true);
-        if (is_collecting) {
-            is_collecting = false;
+    });
+}
+
+void BLEApp::handle_disconnect() {
+    show_link_down();
+    if (is_collecting) {
+        is_collecting = false;
+        change_buttons(connect_button, [this] {
             stop_button->setEnabled(false);
             start_button->setEnabled(false);
             save_button->setEnabled(true);
             clear_button->setEnabled(true);
-        }
-    });
+        });
+    }
     // The operator may be watching the patient, not the screen; no box, as a box would hold
     // every other step until it is dismissed.
     if (!std::exchange(operator_disconnect_, false)) {
