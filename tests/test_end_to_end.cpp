@@ -18,6 +18,8 @@ namespace {
 
 PrivateBus* bus = nullptr;
 
+constexpr int connect_timeout = 15000;
+
 // A window on the real BLE layer, with the simulated sensor serving in its own thread.
 struct RealStack : AppHarness {
     explicit RealStack(SimulatorOptions options, BLEDeadlines deadlines = {})
@@ -30,6 +32,13 @@ struct RealStack : AppHarness {
         if (!started) {
             qWarning("simulator: %s", qPrintable(error));
         }
+    }
+
+    // Presses Connect and waits for the window to say it is connected.
+    bool connected() {
+        click("connect_button");
+        return QTest::qWaitFor([this] { return status() == QStringLiteral("Status: Connected"); },
+                               connect_timeout);
     }
 
     // The window, and with it every Bluetooth object, goes before the service it talks to.
@@ -73,8 +82,6 @@ QString first_misplaced_reading(const std::vector<ReadingRecord>& data,
     return {};
 }
 
-constexpr int connect_timeout = 15000;
-
 // Deadlines short enough for a test to wait them out.
 BLEDeadlines short_deadlines() {
     BLEDeadlines deadlines;
@@ -95,9 +102,7 @@ class EndToEndTest : public QObject {
         options.decoy = true;
         RealStack stack(options);
         QVERIFY(stack.started);
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 35, 10000);
@@ -169,9 +174,7 @@ class EndToEndTest : public QObject {
         SimulatorOptions options = sensor(100);
         options.drop_link_after = 12;
         RealStack stack(options);
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 10000);
         QVERIFY(!stack.app->is_collecting);
@@ -193,9 +196,7 @@ class EndToEndTest : public QObject {
         options.fail_start_notify = fail_start;
         options.fail_stop_notify = !fail_start;
         RealStack stack(options);
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         if (fail_start) {
             QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
@@ -219,9 +220,7 @@ class EndToEndTest : public QObject {
         SimulatorOptions options = numbered_sensor(50);
         options.fail_stop_notify = true;
         RealStack stack(options);
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 5, 10000);
         stack.click("stop_button");
@@ -239,9 +238,7 @@ class EndToEndTest : public QObject {
         SimulatorOptions options = numbered_sensor(50);
         options.notify_answer_delay_ms = 500;
         RealStack stack(options);
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.button("stop_button")->isEnabled(), 2000);
         stack.click("stop_button");  // the sensor has not answered the start yet
@@ -286,9 +283,7 @@ class EndToEndTest : public QObject {
 
     void operator_disconnect_during_a_collection_shows_no_box() {
         RealStack stack(sensor());
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 3, 10000);
         stack.click("disconnect_button");
@@ -330,9 +325,7 @@ class EndToEndTest : public QObject {
         SimulatorOptions options = sensor();
         options.notify_answer_delay_ms = -1;
         RealStack stack(options, short_deadlines());
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 5000);
         QCOMPARE(stack.dialogs->summary().constFirst(),
@@ -357,16 +350,12 @@ class EndToEndTest : public QObject {
         SimulatorOptions options = sensor();
         options.ignore_disconnect = true;
         RealStack stack(options, short_deadlines());
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("disconnect_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
         QCOMPARE(stack.buttons(), QStringLiteral("on off off off off off"));
         QCOMPARE(stack.dialogs->summary(), QStringList{});
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         QCOMPARE(stack.dialogs->summary(), QStringList{});
     }
 
@@ -382,9 +371,7 @@ class EndToEndTest : public QObject {
             QStringList{"error: Device Not Found: Could not find device Vantrelo"},
             connect_timeout);
         QTest::qWait(1500);  // the name has come by now
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         QCOMPARE(stack.dialogs->boxes.size(), std::size_t{1});
     }
 
@@ -392,9 +379,7 @@ class EndToEndTest : public QObject {
         RealStack stack(sensor());
         stack.click("connect_button");
         QTest::qWait(120);
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         QTest::qWait(1500);  // both attempts are over, the first handle released
         QCOMPARE(stack.status(), QStringLiteral("Status: Connected"));
         QCOMPARE(stack.buttons(), QStringLiteral("off on off on off off"));
@@ -406,9 +391,7 @@ class EndToEndTest : public QObject {
     void flood_of_notifications_arrives_complete_and_in_order() {
         constexpr int count = 100000;
         RealStack stack(numbered_sensor(20000, count));
-        stack.click("connect_button");
-        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Connected"),
-                                  connect_timeout);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.app->data.size() >= std::size_t{count}, 60000);
         stack.click("stop_button");

@@ -91,6 +91,16 @@ class LinkRig {
         return settle_until([&] { return outcome->completions > 0; });
     }
     bool open() { return completes(watch(link().open())) && link().is_connected(); }
+    // Subscribes the characteristic with a handler that records into received; true once done.
+    bool subscribed(const std::shared_ptr<Received>& received) {
+        const auto outcome = watch(link().subscribe(characteristic, handler(received)));
+        return completes(outcome) && outcome->ok;
+    }
+    void device_sends_all(const QList<QByteArray>& payloads) {
+        for (const QByteArray& payload : payloads) {
+            device_sends(payload);
+        }
+    }
 
     std::shared_ptr<EventLoop> loop = EventLoop::current();
 };
@@ -235,12 +245,9 @@ class LinkContractTest : public QObject {
         auto rig = make_rig(layer);
         QVERIFY(rig->open());
         auto received = std::make_shared<Received>();
-        QVERIFY(rig->completes(
-            rig->watch(rig->link().subscribe(characteristic, rig->handler(received)))));
+        QVERIFY(rig->subscribed(received));
         const QList<QByteArray> sent = numbered("R", 20);
-        for (const QByteArray& payload : sent) {
-            rig->device_sends(payload);
-        }
+        rig->device_sends_all(sent);
         QVERIFY(rig->settle_until([&] { return received->payloads.size() >= sent.size(); }));
         QCOMPARE(received->payloads, sent);
         QCOMPARE(received->senders.first(), sensor_address);
@@ -272,13 +279,10 @@ class LinkContractTest : public QObject {
         auto rig = make_rig(layer, faults);
         QVERIFY(rig->open());
         auto received = std::make_shared<Received>();
-        QVERIFY(rig->completes(
-            rig->watch(rig->link().subscribe(characteristic, rig->handler(received)))));
+        QVERIFY(rig->subscribed(received));
         auto stopped = rig->watch(rig->link().unsubscribe(characteristic));
         const QList<QByteArray> sent = numbered("R", 3);
-        for (const QByteArray& payload : sent) {
-            rig->device_sends(payload);
-        }
+        rig->device_sends_all(sent);
         QVERIFY(rig->completes(stopped));
         QVERIFY(stopped->ok);
         QCOMPARE(received->payloads, sent);
@@ -296,15 +300,12 @@ class LinkContractTest : public QObject {
         auto rig = make_rig(layer, faults);
         QVERIFY(rig->open());
         auto received = std::make_shared<Received>();
-        QVERIFY(rig->completes(
-            rig->watch(rig->link().subscribe(characteristic, rig->handler(received)))));
+        QVERIFY(rig->subscribed(received));
         auto stopped = rig->watch(rig->link().unsubscribe(characteristic));
         QVERIFY(rig->completes(stopped));
         QVERIFY2(stopped->link_error, qPrintable(stopped->text));
         const QList<QByteArray> sent = numbered("R", 5);
-        for (const QByteArray& payload : sent) {
-            rig->device_sends(payload);
-        }
+        rig->device_sends_all(sent);
         QVERIFY(rig->settle_until([&] { return received->payloads.size() >= sent.size(); }));
         QCOMPARE(received->payloads, sent);
     }
@@ -328,9 +329,7 @@ class LinkContractTest : public QObject {
         QVERIFY(rig->completes(restarted));
         QVERIFY(restarted->ok);
         const QList<QByteArray> sent = numbered("R", 10);
-        for (const QByteArray& payload : sent) {
-            rig->device_sends(payload);
-        }
+        rig->device_sends_all(sent);
         QVERIFY(rig->settle_until([&] { return second->payloads.size() >= sent.size(); }));
         rig->settle();
         QCOMPARE(second->payloads, sent);

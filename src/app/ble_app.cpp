@@ -20,7 +20,7 @@
 void BLEApp::process_async_events() {
     try {
         loop->run_one_pass();
-        scroll_table_if_requested();
+        show_new_rows();
         show_reading_totals();
     } catch (const std::exception& error) {
         *err_ << "Error processing the asynchronous event loop: " << error.what() << std::endl;
@@ -43,26 +43,24 @@ void BLEApp::set_status(const QString& text, const QColor& colour) {
     status_label->setPalette(palette);
 }
 
-void BLEApp::scroll_table_if_requested() {
-    if (scroll_requested_) {
-        scroll_requested_ = false;
-        tree_model->show_new_rows();
+void BLEApp::show_new_rows() {
+    if (tree_model->show_new_rows()) {
         tree->scrollToBottom();
     }
 }
 
 void BLEApp::show_error(const QString& title, const QString& message) {
-    scroll_table_if_requested();
+    show_new_rows();
     dialogs_->show_error(title, message);
 }
 
 void BLEApp::show_warning(const QString& title, const QString& message) {
-    scroll_table_if_requested();
+    show_new_rows();
     dialogs_->show_warning(title, message);
 }
 
 void BLEApp::show_info(const QString& title, const QString& message) {
-    scroll_table_if_requested();
+    show_new_rows();
     dialogs_->show_info(title, message);
 }
 
@@ -72,7 +70,7 @@ void BLEApp::show_reading_totals() {
 }
 
 void BLEApp::update_reading_count() {
-    if (counted_readings_ == data.size() && !reading_count_label->text().isEmpty()) {
+    if (counted_readings_ == data.size()) {
         return;
     }
     counted_readings_ = data.size();

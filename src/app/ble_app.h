@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -143,15 +144,15 @@ class BLEApp : public QObject {
     void show_error(const QString& title, const QString& message);
     void show_warning(const QString& title, const QString& message);
     void show_info(const QString& title, const QString& message);
-    void scroll_table_if_requested();
+    // The rows recorded since, shown and scrolled to: once per pass, and before a box.
+    void show_new_rows();
 
     std::shared_ptr<BLELayer> ble_;
     std::shared_ptr<Dialogs> dialogs_;
     QTimer* pump_timer_ = nullptr;
-    bool scroll_requested_ = false;
-    std::size_t counted_readings_ = 0;
-    bool operator_disconnect_ = false;  // a link going down now is the operator's doing
-    bool unsaved_readings_ = false;     // readings added since the last save or clear
+    std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
+    bool operator_disconnect_ = false;         // a link going down now is the operator's doing
+    bool unsaved_readings_ = false;            // readings added since the last save or clear
     std::ostream* out_;
     std::ostream* err_;
 };

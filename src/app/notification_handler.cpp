@@ -21,11 +21,10 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
         case NotificationOutcome::Kind::reading:
             data.push_back(std::move(outcome.record));
             unsaved_readings_ = true;
-            tree_model->append_row(outcome.cells);
             // Showing the row and scrolling to it cost far more than the reading; both are done
             // once at the end of the pass, which looks the same to the operator as after every
             // reading (nothing is drawn during a pass).
-            scroll_requested_ = true;
+            tree_model->append_row(outcome.cells);
             return;
     }
 }

@@ -76,8 +76,7 @@ void BLEApp::save_plot() {
                                                .filter_name = QStringLiteral("PNG images"),
                                                .filter_pattern = QStringLiteral("*.png")});
     if (path && !capacitance_plot->save_png(*path)) {
-        show_error(QStringLiteral("Save Plot"),
-                   QStringLiteral("The plot could not be saved to %1.")
-                       .arg(QDir::toNativeSeparators(*path)));
+        show_error(QStringLiteral("Save Plot"), QStringLiteral("The plot could not be saved to %1.")
+                                                    .arg(QDir::toNativeSeparators(*path)));
     }
 }

@@ -20,8 +20,7 @@ constexpr std::array<Column, ReadingsTableModel::column_count> columns{{
 
 }  // namespace
 
-ReadingsTableModel::ReadingsTableModel(const std::vector<ReadingRecord>& records,
-                                       QObject* parent)
+ReadingsTableModel::ReadingsTableModel(const std::vector<ReadingRecord>& records, QObject* parent)
     : QAbstractTableModel(parent), records_(records) {}
 
 void ReadingsTableModel::append_row(const std::array<std::string, column_count>& cells) {
@@ -40,14 +39,15 @@ void ReadingsTableModel::append_row(const std::array<std::string, column_count>&
     ++pending_;
 }
 
-void ReadingsTableModel::show_new_rows() {
+bool ReadingsTableModel::show_new_rows() {
     const std::size_t shown = std::min(pending_, records_.size());
     if (shown <= rows_) {
-        return;
+        return false;
     }
     beginInsertRows({}, static_cast<int>(rows_), static_cast<int>(shown - 1));
     rows_ = shown;
     endInsertRows();
+    return true;
 }
 
 void ReadingsTableModel::clear() {

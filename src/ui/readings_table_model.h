@@ -27,7 +27,8 @@ class ReadingsTableModel : public QAbstractTableModel {
     // the next show_new_rows(): the window does that once per pass, so that a pass of many
     // readings costs the table one insertion, not one per reading.
     void append_row(const std::array<std::string, column_count>& cells);
-    void show_new_rows();
+    // True when rows were added.
+    bool show_new_rows();
     void clear();
     QString cell_text(int row, int column) const;
 
