@@ -5,13 +5,13 @@
 // growth of its resident set from the idle, connected window to the window holding every reading
 // (table, readings list and plot), divided by their number. The simulator, a process of its own,
 // is not counted.
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-#include <unistd.h>
 
 #include "app/ble_app.h"
 #include "bench_main.h"
@@ -38,8 +38,9 @@ void BM_RealStackThroughput(benchmark::State& state) {
         options.readings_per_second = 100000;
         for (int i = 0; i < count; ++i) {
             // As long as the sensor's own readings: "R12345,287,6912078".
-            options.replay << "R" + QByteArray::number(i) + "," + QByteArray::number(100 + i % 400) +
-                                  "," + QByteArray::number(6300000 + (i * 7919) % 800000);
+            options.replay << "R" + QByteArray::number(i) + "," +
+                                  QByteArray::number(100 + i % 400) + "," +
+                                  QByteArray::number(6300000 + (i * 7919) % 800000);
         }
         // By default the simulator runs as its own process, as in the demo; SIM_IN_THREAD=1 runs
         // it in a thread of this process, as the tests do.
@@ -77,7 +78,8 @@ void BM_RealStackThroughput(benchmark::State& state) {
             }
         }
         QWidget root;
-        BLEApp app(&root);
+        const QTemporaryDir journal_folder;
+        BLEApp app(&root, nullptr, nullptr, journal_folder.path());
         root.show();
         app.connect_device();
         if (!QTest::qWaitFor([&] { return app.client && app.client->is_connected(); }, 15000)) {

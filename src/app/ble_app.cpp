@@ -12,6 +12,7 @@
 #include <exception>
 #include <iostream>
 
+#include "journal/reading_journal.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
@@ -20,7 +21,7 @@
 void BLEApp::process_async_events() {
     try {
         loop->run_one_pass();
-        show_new_rows();
+        take_in_new_readings();
         show_reading_totals();
     } catch (const std::exception& error) {
         *err_ << "Error processing the asynchronous event loop: " << error.what() << std::endl;
@@ -43,24 +44,43 @@ void BLEApp::set_status(const QString& text, const QColor& colour) {
     status_label->setPalette(palette);
 }
 
-void BLEApp::show_new_rows() {
+void BLEApp::take_in_new_readings() {
+    // On disk first: it is what survives if drawing the table is where the program dies.
+    journal_->keep(data, tree_model->sent_texts());
+    show_journal_state();
     if (tree_model->show_new_rows()) {
         tree->scrollToBottom();
     }
 }
 
+void BLEApp::show_journal_state() {
+    const QString& problem = journal_->problem();
+    if (problem == shown_journal_problem_) {
+        return;
+    }
+    if (!problem.isEmpty()) {
+        journal_label->setText(
+            QStringLiteral("Readings are not being kept on disk (%1). They are all in the table: "
+                           "save them with Save Data.")
+                .arg(problem));
+    } else {
+        journal_label->setText(QStringLiteral("Readings are being kept on disk again."));
+    }
+    shown_journal_problem_ = problem;
+}
+
 void BLEApp::show_error(const QString& title, const QString& message) {
-    show_new_rows();
+    take_in_new_readings();
     dialogs_->show_error(title, message);
 }
 
 void BLEApp::show_warning(const QString& title, const QString& message) {
-    show_new_rows();
+    take_in_new_readings();
     dialogs_->show_warning(title, message);
 }
 
 void BLEApp::show_info(const QString& title, const QString& message) {
-    show_new_rows();
+    take_in_new_readings();
     dialogs_->show_info(title, message);
 }
 

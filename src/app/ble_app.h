@@ -15,6 +15,7 @@
 
 #include "async/event_loop.h"
 #include "async/task.h"
+#include "journal/journal_format.h"
 #include "link/ble_link.h"
 #include "measure/reading.h"
 
@@ -27,6 +28,7 @@ class QPushButton;
 class QTimer;
 class QWidget;
 class Dialogs;
+class ReadingJournal;
 class ReadingsTableModel;
 class ReadingsView;
 class TextVariable;
@@ -38,9 +40,11 @@ class BLEApp : public QObject {
   public:
     static constexpr int pump_interval_ms = 100;
 
-    // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs.
+    // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs, the journal
+    // folder to the user's own one for this program.
     explicit BLEApp(QWidget* master, std::shared_ptr<BLELayer> ble = nullptr,
-                    std::shared_ptr<Dialogs> dialogs = nullptr);
+                    std::shared_ptr<Dialogs> dialogs = nullptr, QString journal_folder = {});
+    ~BLEApp() override;
 
     // The pump tick: one pass of the event loop, then the next tick 100 ms later.
     void process_async_events();
@@ -54,6 +58,9 @@ class BLEApp : public QObject {
     void clear_data();
     // From the plot's context menu.
     void save_plot();
+    // Once the window is up: offers back the readings of a program that died before they were
+    // saved.
+    void offer_recovery();
 
     // Asynchronous operations.
     Task<> connect();
@@ -104,6 +111,7 @@ class BLEApp : public QObject {
     QLabel* notification_label = nullptr;
     ReadingsView* tree = nullptr;
     QLabel* reading_count_label = nullptr;
+    QLabel* journal_label = nullptr;
     CapacitancePlot* capacitance_plot = nullptr;
     ReadingsTableModel* tree_model = nullptr;
 
@@ -114,6 +122,8 @@ class BLEApp : public QObject {
     TextVariable* study_part4_var = nullptr;
     TextVariable* skin_type_var = nullptr;
     TextVariable* test_number_var = nullptr;
+
+    const ReadingJournal& journal() const { return *journal_; }
 
   protected:
     // Enter on a focused button presses it, as Space does.
@@ -128,6 +138,12 @@ class BLEApp : public QObject {
     void change_buttons(QPushButton* next, Changes&& changes);
     QWidget* focused_widget() const;
     void hand_focus_on(QWidget* focused, QPushButton* next);
+    // What the proposed file name is made of, as it stands.
+    JournalSelections selections() const;
+    void restore_selections(const JournalSelections& selections);
+    bool has_unsaved_readings() const;
+    // Says under the table, without a box, whether the readings are being kept on disk.
+    void show_journal_state();
     // What the window shows of the readings beyond the table, brought up to date once per pass.
     void show_reading_totals();
     void update_reading_count();
@@ -144,15 +160,17 @@ class BLEApp : public QObject {
     void show_error(const QString& title, const QString& message);
     void show_warning(const QString& title, const QString& message);
     void show_info(const QString& title, const QString& message);
-    // The rows recorded since, shown and scrolled to: once per pass, and before a box.
-    void show_new_rows();
+    // The readings recorded since: written to the journal, shown in the table and scrolled to.
+    // Once per pass, and before a box.
+    void take_in_new_readings();
 
     std::shared_ptr<BLELayer> ble_;
     std::shared_ptr<Dialogs> dialogs_;
+    std::unique_ptr<ReadingJournal> journal_;
+    QString shown_journal_problem_;
     QTimer* pump_timer_ = nullptr;
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
     bool operator_disconnect_ = false;         // a link going down now is the operator's doing
-    bool unsaved_readings_ = false;            // readings added since the last save or clear
     std::ostream* out_;
     std::ostream* err_;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/ble_app.h"
+#include "journal/reading_journal.h"
 #include "measure/sensor_constants.h"
 
 void BLEApp::start_collection() {
@@ -58,6 +59,7 @@ Task<> BLEApp::stop_notify() {
         }
     }
     is_collecting = false;
+    journal_->sync_soon();
     change_buttons(start_button, [this] {
         stop_button->setEnabled(false);
         start_button->setEnabled(true);

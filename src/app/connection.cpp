@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/ble_app.h"
+#include "journal/reading_journal.h"
 #include "measure/sensor_constants.h"
 #include "ui/dialogs.h"
 
@@ -111,6 +112,7 @@ void BLEApp::handle_disconnect() {
     show_link_down();
     if (is_collecting) {
         is_collecting = false;
+        journal_->sync_soon();
         change_buttons(connect_button, [this] {
             stop_button->setEnabled(false);
             start_button->setEnabled(false);

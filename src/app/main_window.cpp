@@ -16,6 +16,8 @@
 #include <utility>
 
 #include "app/ble_app.h"
+#include "journal/journal_files.h"
+#include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
 #include "ui/capacitance_plot.h"
@@ -97,7 +99,7 @@ QComboBox* make_dropdown(const QString& name, const QStringList& options, const 
 }  // namespace
 
 BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
-               std::shared_ptr<Dialogs> dialogs)
+               std::shared_ptr<Dialogs> dialogs, QString journal_folder)
     : QObject(master_window),
       master(master_window),
       loop(EventLoop::current()),
@@ -105,6 +107,8 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
                : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(DEVICE_NAME),
                                               QString::fromLatin1(CHARACTERISTIC_UUID))),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
+      journal_(std::make_unique<ReadingJournal>(journal_folder.isEmpty() ? default_journal_folder()
+                                                                         : journal_folder)),
       out_(&std::cout),
       err_(&std::cerr) {
     setObjectName(QStringLiteral("ble_app"));
@@ -128,7 +132,18 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     pump_timer_->setSingleShot(true);
     QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
     pump_timer_->start(pump_interval_ms);
+
+    journal_->set_selections(selections());
+    for (TextVariable* variable : {person_var, study_part1_var, study_part2_var, study_part3_var,
+                                   study_part4_var, skin_type_var, test_number_var}) {
+        QObject::connect(variable, &TextVariable::changed, this,
+                         [this] { journal_->set_selections(selections()); });
+    }
+    // Asked once the window is on the screen, so that the question has the window behind it.
+    QTimer::singleShot(0, this, &BLEApp::offer_recovery);
 }
+
+BLEApp::~BLEApp() = default;
 
 void BLEApp::build_window() {
     auto* root_layout = column_layout(master);
@@ -287,7 +302,17 @@ void BLEApp::build_window() {
     // Its name is its text ("42 readings"), which is what a screen reader should say.
     reading_count_label->setAccessibleDescription(QStringLiteral("Readings in the table"));
     reading_count_label->setContentsMargins(0, 0, 10, 0);
-    root_layout->addWidget(reading_count_label, 0, Qt::AlignRight);
+    // Whether the readings are being kept on disk, said only when they are not, or are again.
+    journal_label = new QLabel(master);
+    journal_label->setObjectName(QStringLiteral("journal_label"));
+    journal_label->setAccessibleDescription(QStringLiteral("Whether readings are kept on disk"));
+    journal_label->setWordWrap(true);
+    journal_label->setContentsMargins(10, 0, 10, 0);
+    auto* bottom_row = new QHBoxLayout;
+    bottom_row->setContentsMargins(0, 0, 0, 0);
+    bottom_row->addWidget(journal_label, 1);
+    bottom_row->addWidget(reading_count_label, 0, Qt::AlignRight | Qt::AlignTop);
+    root_layout->addLayout(bottom_row);
     root_layout->addSpacing(5);
     update_reading_count();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/ble_app.h"
+#include "journal/reading_journal.h"
 #include "ui/readings_table_model.h"
 
 void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
@@ -14,13 +15,14 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
             return;
         case NotificationOutcome::Kind::notice:
             notification_label->setText(QString::fromUtf8(NOTICE_TEXT.data(), NOTICE_TEXT.size()));
+            // The end of a set of readings: on the disk itself before the sensor comes off.
+            journal_->sync_soon();
             return;
         case NotificationOutcome::Kind::parse_failure:
             *out_ << outcome.failure_line << std::endl;
             return;
         case NotificationOutcome::Kind::reading:
             data.push_back(std::move(outcome.record));
-            unsaved_readings_ = true;
             // Showing the row and scrolling to it cost far more than the reading; both are done
             // once at the end of the pass, which looks the same to the operator as after every
             // reading (nothing is drawn during a pass).

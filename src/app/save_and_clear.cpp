@@ -7,6 +7,7 @@
 #include "app/ble_app.h"
 #include "export/csv_file.h"
 #include "export/file_name.h"
+#include "journal/reading_journal.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
@@ -36,30 +37,42 @@ bool BLEApp::save_readings() {
         return false;
     }
     // What arrives while the box is open is not in the file.
-    unsaved_readings_ = false;
+    journal_->set_saved(data.size());
+    show_journal_state();
     show_info(QStringLiteral("Save Data"), QStringLiteral("Data saved successfully"));
     return true;
 }
 
 bool BLEApp::may_close() {
     // A measurement cannot be repeated: readings not yet saved are not thrown away unasked.
-    if (!unsaved_readings_ || data.empty()) {
-        return true;
+    bool may = true;
+    if (has_unsaved_readings()) {
+        switch (dialogs_->ask_save_before_close()) {
+            case Dialogs::CloseAnswer::save:
+                may = save_readings();
+                break;
+            case Dialogs::CloseAnswer::discard:
+                break;
+            case Dialogs::CloseAnswer::cancel:
+                may = false;
+                break;
+        }
     }
-    switch (dialogs_->ask_save_before_close()) {
-        case Dialogs::CloseAnswer::save:
-            return save_readings();
-        case Dialogs::CloseAnswer::discard:
-            return true;
-        case Dialogs::CloseAnswer::cancel:
-            return false;
+    if (may) {
+        // Nothing is lost by closing now, so nothing is left to recover.
+        journal_->remove();
     }
-    return false;
+    return may;
+}
+
+bool BLEApp::has_unsaved_readings() const {
+    return data.size() > journal_->saved();
 }
 
 void BLEApp::clear_data() {
     data.clear();
-    unsaved_readings_ = false;
+    journal_->clear();
+    show_journal_state();
     tree_model->clear();
     notification_label->setText(QString());
     change_buttons(nullptr, [this] {

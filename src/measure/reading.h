@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,16 @@ struct ReadingRecord {
     double total_capacitance_pf = 0.0;  // the skin's share, tank capacitor already subtracted
 
     friend bool operator==(const ReadingRecord&, const ReadingRecord&) = default;
+};
+
+// A number cell of the table whose text as sent is not its integer written plainly (" 120",
+// "+5", "007"): the table shows it as sent, the CSV writes the integer.
+struct SentText {
+    std::size_t row;
+    int column;  // 1: pressure value, 2: raw count
+    std::string text;
+
+    friend bool operator==(const SentText&, const SentText&) = default;
 };
 
 // The text the notice line shows, and the text in a notification that asks for it.

@@ -26,6 +26,11 @@ class Dialogs {
     enum class CloseAnswer { save, discard, cancel };
     virtual CloseAnswer ask_save_before_close() = 0;
 
+    // Asked at start-up for the readings of a program that ended before they were saved. A box
+    // closed without an answer recovers them: nothing is thrown away unasked.
+    enum class RecoverAnswer { recover, discard };
+    virtual RecoverAnswer ask_recover(const QString& message) = 0;
+
     // Draws the operator's eye to the window without a box: the taskbar entry flashes and the
     // desktop's alert sound plays.
     virtual void alert() = 0;

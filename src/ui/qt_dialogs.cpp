@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 void QtDialogs::show_error(const QString& title, const QString& message) {
     QMessageBox::critical(parent_, title, message);
@@ -50,4 +51,15 @@ Dialogs::CloseAnswer QtDialogs::ask_save_before_close() {
         default:
             return CloseAnswer::cancel;
     }
+}
+
+Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Recover Readings"), message,
+                    QMessageBox::NoButton, parent_);
+    QPushButton* recover = box.addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(recover);
+    box.exec();
+    return box.clickedButton() == discard ? RecoverAnswer::discard : RecoverAnswer::recover;
 }

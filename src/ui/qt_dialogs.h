@@ -15,6 +15,7 @@ class QtDialogs : public Dialogs {
     void show_info(const QString& title, const QString& message) override;
     std::optional<QString> ask_save_path(const SaveRequest& request) override;
     CloseAnswer ask_save_before_close() override;
+    RecoverAnswer ask_recover(const QString& message) override;
     void alert() override;
 
   private:

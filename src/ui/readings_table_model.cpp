@@ -39,6 +39,15 @@ void ReadingsTableModel::append_row(const std::array<std::string, column_count>&
     ++pending_;
 }
 
+void ReadingsTableModel::append_recovered_rows(std::size_t count,
+                                               std::vector<SentText> sent_texts) {
+    for (SentText& sent : sent_texts) {
+        sent.row += pending_;
+        sent_texts_.push_back(std::move(sent));
+    }
+    pending_ += count;
+}
+
 bool ReadingsTableModel::show_new_rows() {
     const std::size_t shown = std::min(pending_, records_.size());
     if (shown <= rows_) {

@@ -37,15 +37,13 @@ class ReadingsTableModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  private:
-    // A number cell whose text is not its integer written plainly; rows only grow, so these are
-    // in row order.
-    struct SentText {
-        std::size_t row;
-        int column;
-        std::string text;
-    };
+    // The number cells shown as sent, in row order (rows only grow).
+    const std::vector<SentText>& sent_texts() const { return sent_texts_; }
+    // Rows for readings already in the list, with the texts they were shown with: the next
+    // show_new_rows() shows them.
+    void append_recovered_rows(std::size_t count, std::vector<SentText> sent_texts);
 
+  private:
     const std::vector<ReadingRecord>& records_;
     std::size_t rows_ = 0;     // shown
     std::size_t pending_ = 0;  // recorded, shown at the next show_new_rows()

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -20,11 +21,15 @@
 
 struct AppHarness {
     AppHarness() : AppHarness(std::make_shared<FakeBLELayer>()) {}
-    // With nullptr the window runs on the program's real Bluetooth layer.
-    explicit AppHarness(std::shared_ptr<BLELayer> layer)
+    // With nullptr the window runs on the program's real Bluetooth layer. The journal goes to a
+    // folder of the harness's own unless one is given.
+    explicit AppHarness(std::shared_ptr<BLELayer> layer, const QString& journal_folder = {})
         : ble(std::dynamic_pointer_cast<FakeBLELayer>(layer)),
           dialogs(std::make_shared<RecordingDialogs>()) {
-        app = std::make_unique<BLEApp>(&root, std::move(layer), dialogs);
+        app = std::make_unique<BLEApp>(&root, std::move(layer), dialogs,
+                                       journal_folder.isEmpty()
+                                           ? own_folder.filePath(QStringLiteral("journal"))
+                                           : journal_folder);
         // The window's start size on a screen tall enough for it (the test's screen is small).
         root.resize(root.sizeHint());
         app->set_output_streams(out, err);
@@ -87,6 +92,7 @@ struct AppHarness {
         click_and_settle("start_button");
     }
 
+    QTemporaryDir own_folder;
     QWidget root;
     std::shared_ptr<FakeBLELayer> ble;
     std::shared_ptr<RecordingDialogs> dialogs;

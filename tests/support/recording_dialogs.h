@@ -43,6 +43,11 @@ class RecordingDialogs : public Dialogs {
         return close_answer;
     }
 
+    RecoverAnswer ask_recover(const QString& message) override {
+        recover_questions << message;
+        return recover_answer;
+    }
+
     // "kind: title: message" per box, for compact comparisons.
     QStringList summary() const {
         QStringList lines;
@@ -57,6 +62,8 @@ class RecordingDialogs : public Dialogs {
     int alerts = 0;
     int close_questions = 0;
     CloseAnswer close_answer = CloseAnswer::cancel;
+    QStringList recover_questions;
+    RecoverAnswer recover_answer = RecoverAnswer::recover;
     std::optional<QString> save_answer;
     std::function<void()> while_box_open;
     std::function<void()> while_save_dialog_open;

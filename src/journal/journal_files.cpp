@@ -1,0 +1,57 @@
+#include "journal/journal_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+QString default_journal_folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/journal");
+}
+
+JournalFiles JournalFiles::make_new(const QString& folder) {
+    return {folder + QStringLiteral("/journal-") + QUuid::createUuid().toString(QUuid::Id128)};
+}
+
+void make_private_folder(const QString& path) {
+    if (!QDir().mkpath(path)) {
+        throw JournalFault("the folder " + QDir::toNativeSeparators(path).toStdString() +
+                           " cannot be made");
+    }
+    QFile folder(path);
+    if (!folder.setPermissions(PRIVATE_FILE | QFileDevice::ExeOwner)) {
+        throw JournalFault("the folder " + QDir::toNativeSeparators(path).toStdString() +
+                           " cannot be closed to other users (" +
+                           folder.errorString().toStdString() + ")");
+    }
+}
+
+std::unique_ptr<QLockFile> take_journal_lock(const JournalFiles& files) {
+    auto lock = std::make_unique<QLockFile>(files.lock());
+    // Age alone never makes a lock stale: a collection may run for hours.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        return nullptr;
+    }
+    return lock;
+}
+
+std::string fault_text(const QString& what, const QFileDevice& file) {
+    return what.toStdString() + " " + QDir::toNativeSeparators(file.fileName()).toStdString() +
+           ": " + file.errorString().toStdString();
+}
+
+void write_journal_state(const JournalFiles& files, const JournalState& state) {
+    QSaveFile file(files.state());
+    // QSaveFile writes a new file and renames it over the old one; that file is private from the
+    // start, before anything is written into it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PRIVATE_FILE)) {
+        throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
+    }
+    const QByteArray json = journal_state_json(state);
+    if (file.write(json) != json.size() || !file.commit()) {
+        throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
+    }
+}

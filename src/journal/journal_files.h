@@ -1,0 +1,50 @@
+// Where a journal lives and what its files are called: in the user's own data folder, readable
+// by the user alone, each journal held by a lock while the program that writes it runs.
+#pragma once
+
+#include <QFileDevice>
+#include <QLockFile>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+#include "journal/journal_format.h"
+
+// A journal's files could not be made, written or removed: the reason, as the operator should
+// read it.
+class JournalFault : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The folder of the running user's journals.
+QString default_journal_folder();
+
+// Study data: the user alone may read or write it.
+inline constexpr QFileDevice::Permissions PRIVATE_FILE =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The files of one journal, all named after its stem ("<folder>/journal-<id>").
+struct JournalFiles {
+    QString stem;
+
+    QString readings() const { return stem + QStringLiteral(".csv"); }
+    QString sent_texts() const { return stem + QStringLiteral(".texts"); }
+    QString state() const { return stem + QStringLiteral(".json"); }
+    QString lock() const { return stem + QStringLiteral(".lock"); }
+    // A new stem in folder, unlike any other.
+    static JournalFiles make_new(const QString& folder);
+};
+
+// The folder, made if need be and closed to other users.
+void make_private_folder(const QString& path);  // throws JournalFault
+
+// The journal's lock, held; nothing when a running program holds it. The lock of a program that
+// died is taken over, however old it is; one that runs keeps its lock however long it runs.
+std::unique_ptr<QLockFile> take_journal_lock(const JournalFiles& files);
+
+// Replaces the state file as a whole, so that it is never seen half written.
+void write_journal_state(const JournalFiles& files, const JournalState& state);  // JournalFault
+
+// The reason a file operation failed, for the operator.
+std::string fault_text(const QString& what, const QFileDevice& file);

@@ -1,0 +1,267 @@
+#include "journal/journal_format.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <charconv>
+#include <optional>
+
+#include "export/csv_writer.h"
+
+QByteArray journal_state_json(const JournalState& state) {
+    QJsonArray study_id;
+    for (const QString& part : state.selections.study_id) {
+        study_id.append(part);
+    }
+    const QJsonObject object{
+        {QStringLiteral("format"), JOURNAL_FORMAT},
+        {QStringLiteral("began"), state.began.isValid()
+                                      ? QJsonValue(state.began.toString(Qt::ISODateWithMs))
+                                      : QJsonValue()},
+        {QStringLiteral("saved"), static_cast<qint64>(state.saved)},
+        {QStringLiteral("person"), state.selections.person},
+        {QStringLiteral("study_id"), study_id},
+        {QStringLiteral("skin_type"), state.selections.skin_type},
+        {QStringLiteral("test_number"), state.selections.test_number},
+    };
+    return QJsonDocument(object).toJson();
+}
+
+JournalState parse_journal_state(QByteArrayView json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+    if (!document.isObject()) {
+        throw JournalUnreadable("its description is not readable (" +
+                                error.errorString().toStdString() + ")");
+    }
+    const QJsonObject object = document.object();
+    const int format = object.value(QStringLiteral("format")).toInt(-1);
+    if (format != JOURNAL_FORMAT) {
+        throw JournalUnreadable("it is of format " + std::to_string(format) +
+                                ", which this version of the program does not read");
+    }
+    const auto text = [&object](const char* key) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (!value.isString()) {
+            throw JournalUnreadable(std::string("its description has no ") + key);
+        }
+        return value.toString();
+    };
+    JournalState state;
+    const QJsonValue began = object.value(QStringLiteral("began"));
+    if (began.isString()) {
+        state.began = QDateTime::fromString(began.toString(), Qt::ISODateWithMs);
+    }
+    const qint64 saved = object.value(QStringLiteral("saved")).toInteger(-1);
+    if (saved < 0) {
+        throw JournalUnreadable("its description has no count of saved readings");
+    }
+    state.saved = static_cast<std::size_t>(saved);
+    state.selections.person = text("person");
+    const QJsonArray study_id = object.value(QStringLiteral("study_id")).toArray();
+    if (study_id.size() != 4) {
+        throw JournalUnreadable("its description has no study ID");
+    }
+    for (int part = 0; part < 4; ++part) {
+        state.selections.study_id[static_cast<std::size_t>(part)] = study_id[part].toString();
+    }
+    state.selections.skin_type = text("skin_type");
+    state.selections.test_number = text("test_number");
+    return state;
+}
+
+namespace {
+
+// Where a line that begins at start ends (the index of its line end), with a first field that may
+// be quoted; nothing when the bytes end first.
+std::optional<std::size_t> line_end_after(std::string_view bytes, std::size_t start,
+                                          std::string_view line_end) {
+    std::size_t scan_from = start;
+    if (start < bytes.size() && bytes[start] == '"') {
+        // A quoted field may hold line ends of its own; its closing quote is a quote not doubled.
+        std::size_t at = start + 1;
+        while (true) {
+            at = bytes.find('"', at);
+            if (at == std::string_view::npos) {
+                return std::nullopt;
+            }
+            if (at + 1 < bytes.size() && bytes[at + 1] == '"') {
+                at += 2;
+                continue;
+            }
+            if (at + 1 == bytes.size()) {
+                return std::nullopt;
+            }
+            break;
+        }
+        scan_from = at + 1;
+    }
+    const std::size_t end = bytes.find(line_end, scan_from);
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return end;
+}
+
+// The first field of a line: unquoted when it is quoted; the rest of the line after its comma.
+std::optional<std::string> first_field(std::string_view line, std::string_view* rest) {
+    std::string field;
+    std::size_t after = 0;
+    if (!line.empty() && line.front() == '"') {
+        std::size_t at = 1;
+        while (true) {
+            const std::size_t quote = line.find('"', at);
+            if (quote == std::string_view::npos) {
+                return std::nullopt;
+            }
+            field.append(line.substr(at, quote - at));
+            if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                field += '"';
+                at = quote + 2;
+                continue;
+            }
+            after = quote + 1;
+            break;
+        }
+    } else {
+        after = line.find(',');
+        if (after == std::string_view::npos) {
+            return std::nullopt;
+        }
+        field.assign(line.substr(0, after));
+    }
+    if (after >= line.size() || line[after] != ',') {
+        return std::nullopt;
+    }
+    *rest = line.substr(after + 1);
+    return field;
+}
+
+template <typename Number>
+std::optional<Number> whole_number(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The next comma-separated piece of rest, which loses it and its comma.
+std::string_view next_piece(std::string_view& rest) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view piece = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    return piece;
+}
+
+std::optional<ReadingRecord> parse_record(std::string_view line) {
+    std::string_view rest;
+    std::optional<std::string> level = first_field(line, &rest);
+    if (!level) {
+        return std::nullopt;
+    }
+    const auto value = whole_number<std::int64_t>(next_piece(rest));
+    const auto raw = whole_number<std::int64_t>(next_piece(rest));
+    const auto capacitance = whole_number<double>(rest);
+    if (!value || !raw || !capacitance) {
+        return std::nullopt;
+    }
+    return ReadingRecord{std::move(*level), *value, *raw, *capacitance};
+}
+
+// Lines of the file after offset, each given to take (line, line number); a line cut short at the
+// end ends the walk. Returns where the last whole line ends.
+template <typename Take>
+std::size_t walk_lines(std::string_view bytes, std::size_t offset, std::string_view line_end,
+                       Take&& take) {
+    std::size_t at = offset;
+    for (std::size_t number = 1; at < bytes.size(); ++number) {
+        const auto end = line_end_after(bytes, at, line_end);
+        if (!end) {
+            break;
+        }
+        if (!take(bytes.substr(at, *end - at), number)) {
+            break;
+        }
+        at = *end + line_end.size();
+    }
+    return at;
+}
+
+[[noreturn]] void not_a_line(const char* what, std::size_t number) {
+    throw JournalUnreadable(std::string(what) + " " + std::to_string(number) +
+                            " is not one this program writes");
+}
+
+}  // namespace
+
+JournalReadings parse_journal_readings(std::string_view csv, std::string_view line_end) {
+    std::string header;
+    append_csv_header(header, line_end);
+    JournalReadings result;
+    if (csv.size() < header.size()) {
+        if (!std::string_view(header).starts_with(csv)) {
+            throw JournalUnreadable("its first line is not the readings' column names");
+        }
+        return result;  // the header itself was cut short: no reading yet
+    }
+    if (!csv.starts_with(header)) {
+        throw JournalUnreadable("its first line is not the readings' column names");
+    }
+    std::string written;
+    result.bytes =
+        walk_lines(csv, header.size(), line_end, [&](std::string_view line, std::size_t number) {
+            std::optional<ReadingRecord> record = parse_record(line);
+            // The line must be exactly what this program writes for its record, or the file Save
+            // Data writes after a recovery would differ from the one it would have written before.
+            written.clear();
+            if (record) {
+                append_csv_record(written, *record, line_end);
+            }
+            if (!record ||
+                std::string_view(written).substr(0, written.size() - line_end.size()) != line) {
+                not_a_line("line", number + 1);
+            }
+            result.records.push_back(std::move(*record));
+            return true;
+        });
+    return result;
+}
+
+void append_sent_text_line(std::string& out, const SentText& sent, std::string_view line_end) {
+    append_csv_field(out, sent.text);
+    char number[24];
+    out += ',';
+    out.append(number, std::to_chars(number, number + sizeof number, sent.row).ptr);
+    out += ',';
+    out.append(number, std::to_chars(number, number + sizeof number, sent.column).ptr);
+    out += line_end;
+}
+
+JournalSentTexts parse_sent_texts(std::string_view lines, std::size_t rows,
+                                  std::string_view line_end) {
+    JournalSentTexts result;
+    std::string written;
+    result.bytes = walk_lines(lines, 0, line_end, [&](std::string_view line, std::size_t number) {
+        std::string_view rest;
+        std::optional<std::string> text = first_field(line, &rest);
+        const auto row = text ? whole_number<std::size_t>(next_piece(rest)) : std::nullopt;
+        const auto column = text ? whole_number<int>(rest) : std::nullopt;
+        if (!row || !column) {
+            not_a_line("sent-text line", number);
+        }
+        SentText sent{*row, *column, std::move(*text)};
+        written.clear();
+        append_sent_text_line(written, sent, line_end);
+        if (std::string_view(written).substr(0, written.size() - line_end.size()) != line) {
+            not_a_line("sent-text line", number);
+        }
+        if (sent.row >= rows) {
+            return false;  // a row whose reading did not reach the journal
+        }
+        result.texts.push_back(std::move(sent));
+        return true;
+    });
+    return result;
+}

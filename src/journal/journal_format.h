@@ -1,0 +1,66 @@
+// The journal's files as bytes: the readings as the very lines Save Data writes, the number texts
+// the table shows as sent, and what the proposed file name is made of. Free of the disk, so that
+// every cut of a file a dying process can leave is tested alone.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measure/reading.h"
+
+// Everything the proposed file name is made of, as the operator left it.
+struct JournalSelections {
+    QString person;
+    std::array<QString, 4> study_id;
+    QString skin_type;
+    QString test_number;
+
+    friend bool operator==(const JournalSelections&, const JournalSelections&) = default;
+};
+
+// What the journal says of its readings besides the readings themselves.
+struct JournalState {
+    QDateTime began;        // when the first of its readings arrived; invalid while it has none
+    std::size_t saved = 0;  // the first this many readings are in a file Save Data wrote
+    JournalSelections selections;
+};
+
+// The version of the journal's files; a journal of another version is never read as this one.
+inline constexpr int JOURNAL_FORMAT = 1;
+
+// A journal file that is not what this program writes: the reason, as the operator should read it.
+class JournalUnreadable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+QByteArray journal_state_json(const JournalState& state);
+JournalState parse_journal_state(QByteArrayView json);  // throws JournalUnreadable
+
+// The readings of a journal's CSV. A record cut short at the end (the process died writing it) is
+// left out; bytes then says where the whole records end. Any other damage is JournalUnreadable.
+struct JournalReadings {
+    std::vector<ReadingRecord> records;
+    std::size_t bytes = 0;
+};
+JournalReadings parse_journal_readings(std::string_view csv, std::string_view line_end);
+
+// One line of the sent-texts file: "text,row,column", the text quoted as a CSV field must be.
+void append_sent_text_line(std::string& out, const SentText& sent, std::string_view line_end);
+
+// The sent texts of the first rows readings; those of later rows, and a line cut short at the
+// end, are left out.
+struct JournalSentTexts {
+    std::vector<SentText> texts;
+    std::size_t bytes = 0;
+};
+JournalSentTexts parse_sent_texts(std::string_view lines, std::size_t rows,
+                                  std::string_view line_end);

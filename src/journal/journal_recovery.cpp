@@ -1,0 +1,126 @@
+#include "journal/journal_recovery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <string_view>
+
+#include "export/csv_writer.h"
+
+namespace {
+
+// The file's bytes, or nothing when it does not exist.
+std::optional<QByteArray> file_bytes(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw JournalUnreadable(fault_text(QStringLiteral("cannot read"), file));
+    }
+    return file.readAll();
+}
+
+std::string_view view(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+FoundJournal read_journal(const JournalFiles& files) {
+    FoundJournal found;
+    found.files = files;
+    const auto state = file_bytes(files.state());
+    if (!state) {
+        throw JournalUnreadable("its description is missing");
+    }
+    found.state = parse_journal_state(*state);
+    if (const auto readings = file_bytes(files.readings())) {
+        JournalReadings parsed = parse_journal_readings(view(*readings), platform_line_end());
+        found.records = std::move(parsed.records);
+        found.readings_bytes = static_cast<qint64>(parsed.bytes);
+    }
+    if (const auto texts = file_bytes(files.sent_texts())) {
+        JournalSentTexts parsed =
+            parse_sent_texts(view(*texts), found.records.size(), platform_line_end());
+        found.sent_texts = std::move(parsed.texts);
+        found.sent_texts_bytes = static_cast<qint64>(parsed.bytes);
+    }
+    return found;
+}
+
+QStringList existing_files(const JournalFiles& files) {
+    QStringList existing;
+    for (const QString& path : {files.readings(), files.sent_texts(), files.state()}) {
+        if (QFile::exists(path)) {
+            existing << path;
+        }
+    }
+    return existing;
+}
+
+// Moves the journal's files into the set-aside folder; the folder, or empty when they stay.
+QString set_aside(const JournalFiles& files, const QString& folder) {
+    const QString aside = set_aside_folder(folder);
+    try {
+        make_private_folder(aside);
+    } catch (const JournalFault&) {
+        return {};
+    }
+    bool moved = true;
+    for (const QString& path : existing_files(files)) {
+        moved = QFile::rename(path, aside + QLatin1Char('/') + QFileInfo(path).fileName()) && moved;
+    }
+    return moved ? aside : QString();
+}
+
+}  // namespace
+
+QString set_aside_folder(const QString& folder) {
+    return folder + QStringLiteral("/unreadable");
+}
+
+void remove_journal(const JournalFiles& files) {
+    for (const QString& path : existing_files(files)) {
+        QFile file(path);
+        if (!file.remove()) {
+            throw JournalFault(fault_text(QStringLiteral("cannot remove"), file));
+        }
+    }
+}
+
+JournalScan scan_journals(const QString& folder) {
+    JournalScan scan;
+    const QDir dir(folder);
+    QSet<QString> stems;
+    for (const QString& name : dir.entryList(
+             {QStringLiteral("journal-*.json"), QStringLiteral("journal-*.csv")}, QDir::Files)) {
+        stems.insert(dir.filePath(QFileInfo(name).completeBaseName()));
+    }
+    for (const QString& stem : stems) {
+        const JournalFiles files{stem};
+        std::unique_ptr<QLockFile> lock = take_journal_lock(files);
+        if (!lock) {
+            continue;  // its program is running
+        }
+        try {
+            FoundJournal found = read_journal(files);
+            if (found.unsaved() == 0) {
+                remove_journal(files);  // nothing in it that is not in a saved file
+                continue;
+            }
+            found.lock = std::move(lock);
+            scan.recoverable.push_back(std::move(found));
+        } catch (const JournalUnreadable& error) {
+            scan.unreadable.push_back({QFileInfo(files.readings()).fileName(),
+                                       QString::fromStdString(error.what()),
+                                       set_aside(files, folder)});
+        } catch (const JournalFault&) {
+            // Left where it is; the next start looks at it again.
+        }
+    }
+    std::sort(
+        scan.recoverable.begin(), scan.recoverable.end(),
+        [](const FoundJournal& a, const FoundJournal& b) { return a.state.began < b.state.began; });
+    return scan;
+}
