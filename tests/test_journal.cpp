@@ -1,0 +1,368 @@
+// The journal on disk: what it writes, what a recovery reads back from every cut a dying process
+// can leave, what it sets aside, who may read it, and how it rides out a disk that fails.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <csignal>
+#include <vector>
+
+#include "export/csv_writer.h"
+#include "journal/journal_files.h"
+#include "journal/journal_recovery.h"
+#include "journal/reading_journal.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A clock the test moves by hand.
+struct ManualClock {
+    std::chrono::steady_clock::time_point now{};
+    ReadingJournal::Clock clock() {
+        return [this] { return now; };
+    }
+};
+
+std::vector<ReadingRecord> awkward_records() {
+    return {
+        {"Level 1", 105, 6939542, 2.254061},
+        {"Say \"hi\", twice", -3, -6300000, 12.0},
+        {"two\nlines\r\n", 0, 1, 2394743665298473.0},
+        {"\xEF\xBB\xBFmarked", 9223372036854775807LL, -9223372036854775807LL - 1, 5e-05},
+        {"", 120, 6700000, -46.999999},
+        {"\"", 1, 2, 0.0001},
+        {"Stufe \xC3\xBC", 7, 8, 1e+16},
+    };
+}
+
+std::vector<SentText> awkward_sent_texts() {
+    return {{0, 1, " 105"}, {1, 2, "-06300000"}, {4, 1, "+120"}, {4, 2, "\t6700000\n"}};
+}
+
+QByteArray bytes_of(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray csv_of(const std::vector<ReadingRecord>& records) {
+    const std::string text = readings_csv(records);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void cut_file(const QString& path, qint64 size) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(size));
+}
+
+// Writes the records as a program would over several passes, then leaves the journal as a dead
+// program does: files on disk, lock free.
+QString write_and_die(const QString& folder, const std::vector<ReadingRecord>& records,
+                      const std::vector<SentText>& sent_texts, std::size_t saved = 0) {
+    ReadingJournal journal(folder);
+    journal.set_selections({"Volunteer", {"01", "AB", "123", "09"}, "Non-Lesional", "3"});
+    for (std::size_t end = 1; end <= records.size(); end += 3) {
+        const std::size_t upto = std::min(end, records.size());
+        std::size_t texts = 0;
+        while (texts < sent_texts.size() && sent_texts[texts].row < upto) {
+            ++texts;
+        }
+        journal.keep(std::span(records).first(upto), std::span(sent_texts).first(texts));
+    }
+    journal.keep(records, sent_texts);
+    if (saved > 0) {
+        journal.set_saved(saved);
+    }
+    return journal.readings_path();
+}
+
+}  // namespace
+
+class JournalTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void the_journal_is_the_file_save_data_writes() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        const QString path = write_and_die(dir.path(), records, awkward_sent_texts());
+        QCOMPARE(bytes_of(path), csv_of(records));
+
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.unreadable.size(), 0u);
+        QCOMPARE(scan.recoverable.size(), 1u);
+        const FoundJournal& found = scan.recoverable.front();
+        QVERIFY(found.records == records);
+        QVERIFY(found.sent_texts == awkward_sent_texts());
+        QCOMPARE(found.unsaved(), records.size());
+        QCOMPARE(found.state.selections.person, QStringLiteral("Volunteer"));
+        QCOMPARE(found.state.selections.study_id[2], QStringLiteral("123"));
+        QCOMPARE(found.state.selections.skin_type, QStringLiteral("Non-Lesional"));
+        QCOMPARE(found.state.selections.test_number, QStringLiteral("3"));
+        QVERIFY(found.state.began.isValid());
+        QVERIFY(qAbs(found.state.began.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    // Every length a death in mid-write can leave of the last record or its sent text: the
+    // records before it all come back, and nothing is taken for unreadable.
+    void a_record_cut_short_is_left_out() {
+        const auto records = awkward_records();
+        const auto sent_texts = awkward_sent_texts();
+        QTemporaryDir dir;
+        const QString path = write_and_die(dir.path(), records, sent_texts);
+        const QByteArray whole = bytes_of(path);
+        const QByteArray texts = bytes_of(QString(path).replace(".csv", ".texts"));
+        const qint64 before_last = csv_of({records.begin(), records.end() - 1}).size();
+        for (qint64 size = before_last; size < whole.size(); ++size) {
+            QTemporaryDir copy;
+            const QString stem = copy.filePath(QFileInfo(path).completeBaseName());
+            for (const char* suffix : {".csv", ".texts", ".json"}) {
+                QVERIFY(QFile::copy(QString(path).replace(".csv", suffix), stem + suffix));
+            }
+            cut_file(stem + ".csv", size);
+            JournalScan scan = scan_journals(copy.path());
+            QVERIFY2(scan.unreadable.empty(), qPrintable(QString::number(size)));
+            QCOMPARE(scan.recoverable.size(), 1u);
+            QCOMPARE(scan.recoverable[0].records.size(), records.size() - 1);
+            QCOMPARE(scan.recoverable[0].readings_bytes, before_last);
+        }
+        for (qint64 size = 0; size < texts.size(); ++size) {
+            QTemporaryDir copy;
+            const QString stem = copy.filePath(QFileInfo(path).completeBaseName());
+            for (const char* suffix : {".csv", ".texts", ".json"}) {
+                QVERIFY(QFile::copy(QString(path).replace(".csv", suffix), stem + suffix));
+            }
+            cut_file(stem + ".texts", size);
+            JournalScan scan = scan_journals(copy.path());
+            QVERIFY(scan.unreadable.empty());
+            const auto& found = scan.recoverable.at(0);
+            QCOMPARE(found.records.size(), records.size());
+            QVERIFY(
+                std::equal(found.sent_texts.begin(), found.sent_texts.end(), sent_texts.begin()));
+            QCOMPARE(found.sent_texts_bytes, texts.left(found.sent_texts_bytes).size());
+            QVERIFY(found.sent_texts.size() < sent_texts.size());
+        }
+    }
+
+    void a_damaged_journal_is_set_aside_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("description not JSON")
+            << ".json" << QByteArray("{\"format\": 1,") << "its description is not readable";
+        QTest::newRow("another version")
+            << ".json" << QByteArray("{\"format\": 2}") << "it is of format 2";
+        QTest::newRow("description missing") << ".json" << QByteArray() << "missing";
+        QTest::newRow("other columns")
+            << ".csv" << QByteArray("Level,Value\nA,1\n") << "first line";
+        QTest::newRow("a damaged line before the last")
+            << ".csv"
+            << QByteArray(
+                   "PressureLevel,PressureValue,SensorData,Total Capacitance (pF)\n"
+                   "A,1,6700000,x\nB,1,6700000,2.5\n")
+            << "line 2";
+        QTest::newRow("a number not as written")
+            << ".csv"
+            << QByteArray(
+                   "PressureLevel,PressureValue,SensorData,Total Capacitance (pF)\n"
+                   "A,01,6700000,2.5\n")
+            << "line 2";
+        QTest::newRow("a damaged sent text")
+            << ".texts" << QByteArray("x,a,1\n") << "sent-text line 1";
+    }
+    void a_damaged_journal_is_set_aside() {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = write_and_die(dir.path(), awkward_records(), awkward_sent_texts());
+        const QString damaged = QString(path).replace(".csv", suffix);
+        if (content.isEmpty()) {
+            QVERIFY(QFile::remove(damaged));
+        } else {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 0u);
+        QCOMPARE(scan.unreadable.size(), 1u);
+        QVERIFY2(scan.unreadable[0].reason.contains(reason), qPrintable(scan.unreadable[0].reason));
+        QCOMPARE(scan.unreadable[0].kept_in, set_aside_folder(dir.path()));
+        // Moved, not deleted, and not looked at again.
+        const QDir aside(set_aside_folder(dir.path()));
+        QVERIFY(aside.exists(QFileInfo(path).fileName()) || suffix == ".csv");
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(scan_journals(dir.path()).unreadable.size(), 0u);
+    }
+
+    void a_journal_with_nothing_unsaved_is_removed_data() {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("all saved") << 7 << false << 0;
+        QTest::newRow("cleared") << 0 << true << 0;
+        QTest::newRow("some saved") << 4 << false << 3;
+    }
+    void a_journal_with_nothing_unsaved_is_removed() {
+        QFETCH(int, saved);
+        QFETCH(bool, cleared);
+        QFETCH(int, offered);
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        {
+            ReadingJournal journal(dir.path());
+            journal.keep(records, {});
+            if (saved > 0) {
+                journal.set_saved(static_cast<std::size_t>(saved));
+            }
+            if (cleared) {
+                journal.clear();
+                QCOMPARE(bytes_of(journal.readings_path()), csv_of({}));
+            }
+        }
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), offered > 0 ? 1u : 0u);
+        if (offered > 0) {
+            QCOMPARE(scan.recoverable[0].unsaved(), std::size_t(offered));
+            QCOMPARE(scan.recoverable[0].records.size(), records.size());
+        } else {
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+        }
+    }
+
+    void the_journal_is_private_to_its_user() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("deeper/journal");
+        const QString path = write_and_die(folder, awkward_records(), awkward_sent_texts(), 2);
+        // Owner, group and others; the "user" bits repeat the owner's for its own user.
+        const auto unix_bits = QFileDevice::Permissions::fromInt(0x7077);
+        QCOMPARE(QFile(folder).permissions() & unix_bits,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        for (const char* suffix : {".csv", ".texts", ".json"}) {
+            const QString file = QString(path).replace(".csv", suffix);
+            QCOMPARE(QFile(file).permissions() & unix_bits, PRIVATE_FILE);
+        }
+    }
+
+    void a_running_programs_journal_is_never_taken() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        auto running = std::make_unique<ReadingJournal>(dir.path());
+        running->keep(records, {});
+        QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);
+        // A second program writes a journal of its own.
+        ReadingJournal second(dir.path());
+        second.keep(std::span(records).first(2), {});
+        QVERIFY(second.readings_path() != running->readings_path());
+        QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);
+
+        running.reset();  // its program is gone
+        JournalScan first = scan_journals(dir.path());
+        QCOMPARE(first.recoverable.size(), 1u);
+        QCOMPARE(first.recoverable[0].records.size(), records.size());
+        // While one start holds it, another start does not see it.
+        QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);
+    }
+
+    void syncs_come_once_a_second_and_when_asked() {
+        QTemporaryDir dir;
+        ManualClock time;
+        ReadingJournal journal(dir.path(), time.clock());
+        const auto records = awkward_records();
+        journal.keep(std::span(records).first(1), {});
+        time.now += 500ms;
+        journal.keep(std::span(records).first(2), {});
+        QCOMPARE(journal.syncs(), 0u);
+        time.now += 400ms;  // the first unsynced write is 900 ms old
+        journal.keep(std::span(records).first(2), {});
+        QCOMPARE(journal.syncs(), 1u);
+        time.now += 100ms;
+        journal.keep(std::span(records).first(2), {});
+        QCOMPARE(journal.syncs(), 1u);  // nothing new to sync
+        journal.keep(std::span(records).first(3), {});
+        journal.sync_soon();
+        journal.keep(std::span(records).first(3), {});
+        QCOMPARE(journal.syncs(), 2u);
+    }
+
+    void a_folder_that_cannot_be_made_is_reported_then_caught_up() {
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath("data");
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ManualClock time;
+        ReadingJournal journal(blocker + "/journal", time.clock());
+        const auto records = awkward_records();
+        journal.keep(std::span(records).first(3), {});
+        QVERIFY(journal.problem().contains("cannot be made"));
+        QVERIFY(QFile::remove(blocker));
+        journal.keep(std::span(records).first(5), {});
+        QVERIFY(!journal.problem().isEmpty());  // tried again only once a second
+        time.now += ReadingJournal::retry_interval;
+        journal.keep(records, awkward_sent_texts());
+        QCOMPARE(journal.problem(), QString());
+        QCOMPARE(bytes_of(journal.readings_path()), csv_of(records));
+        QCOMPARE(journal.syncs(), 1u);  // what was caught up on is on disk at once
+    }
+
+#ifdef __linux__
+    // A disk that fills up in mid-collection: writes fail, then work again.
+    void a_full_disk_is_reported_then_caught_up() {
+        QTemporaryDir dir;
+        ManualClock time;
+        ReadingJournal journal(dir.path(), time.clock());
+        const auto records = awkward_records();
+        journal.keep(std::span(records).first(2), {});
+        const qint64 size = bytes_of(journal.readings_path()).size();
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = static_cast<rlim_t>(size + 10);  // room for a torn part of a record
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        journal.keep(std::span(records).first(5), {});
+        const QString problem = journal.problem();
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY2(problem.contains("cannot write"), qPrintable(problem));
+
+        time.now += ReadingJournal::retry_interval;
+        journal.keep(records, {});
+        QCOMPARE(journal.problem(), QString());
+        QCOMPARE(bytes_of(journal.readings_path()), csv_of(records));
+    }
+#endif
+
+    // A recovered journal goes on from its last whole record, without the torn rest.
+    void an_adopted_journal_goes_on_after_its_whole_records() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        const QString path = write_and_die(dir.path(), records, awkward_sent_texts(), 2);
+        cut_file(path, bytes_of(path).size() - 3);
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        std::vector<ReadingRecord> data = scan.recoverable[0].records;
+        std::vector<SentText> texts = scan.recoverable[0].sent_texts;
+        ReadingJournal journal(dir.path());
+        journal.adopt(std::move(scan.recoverable[0]));
+        QCOMPARE(journal.saved(), 2u);
+        QCOMPARE(journal.readings_path(), path);
+        data.push_back({"after", 1, 2, 3.5});
+        texts.push_back({data.size() - 1, 1, " 1"});
+        journal.keep(data, texts);
+        QCOMPARE(journal.problem(), QString());
+        QCOMPARE(bytes_of(path), csv_of(data));
+        QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);  // still held
+    }
+};
+
+QTEST_GUILESS_MAIN(JournalTest)
+#include "test_journal.moc"
