@@ -352,7 +352,7 @@ class JournalTest : public QObject {
         std::vector<ReadingRecord> data = scan.recoverable[0].records;
         std::vector<SentText> texts = scan.recoverable[0].sent_texts;
         ReadingJournal journal(dir.path());
-        journal.adopt(std::move(scan.recoverable[0]));
+        journal.adopt(scan.recoverable[0]);
         QCOMPARE(journal.saved(), 2u);
         QCOMPARE(journal.readings_path(), path);
         data.push_back({"after", 1, 2, 3.5});

@@ -217,7 +217,7 @@ void ReadingJournal::remove() {
     state_written_ = false;
 }
 
-void ReadingJournal::adopt(FoundJournal&& found) {
+void ReadingJournal::adopt(FoundJournal& found) {
     close_files();
     files_ = std::move(found.files);
     lock_ = std::move(found.lock);

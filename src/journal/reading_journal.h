@@ -56,8 +56,9 @@ class ReadingJournal {
     void clear();
     // The program ends with nothing it would lose: the journal goes.
     void remove();
-    // Carries on a journal found after a crash, whose readings the program now holds.
-    void adopt(FoundJournal&& found);
+    // Carries on a journal found after a crash, whose readings the program takes: the journal
+    // takes found's files and lock, and leaves its readings to the caller.
+    void adopt(FoundJournal& found);
 
     const QString& folder() const { return folder_; }
     // Empty while every reading the program holds is in the journal; otherwise why it is not.
