@@ -1,0 +1,302 @@
+// The program killed with SIGKILL in the middle of its work, and started again. The program that
+// dies runs in a child process of this test (the same executable, started with
+// --collecting-program): the real window on the real Qt Bluetooth stack, against the simulated
+// sensor that this test serves on its private bus. The program that starts again is a window in
+// this process, on the same journal folder.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+
+#include "export/csv_file.h"
+#include "export/csv_writer.h"
+#include "journal/reading_journal.h"
+#include "link/qt_ble_link.h"
+#include "measure/sensor_constants.h"
+#include "private_bus.h"
+#include "simulated_bluez.h"
+#include "support/app_harness.h"
+#include "support/private_bus_main.h"
+#include "ui/capacitance_plot.h"
+#include "ui/text_variable.h"
+
+#ifdef __linux__
+#include <sys/prctl.h>
+
+#include <csignal>
+#endif
+
+namespace {
+
+PrivateBus* bus = nullptr;
+
+const QStringList selection_names{"person_var",      "study_part1_var", "study_part2_var",
+                                  "study_part3_var", "study_part4_var", "skin_type_var",
+                                  "test_number_var"};
+const QStringList chosen{"Volunteer", "01", "AB", "123", "09", "Non-Lesional", "3"};
+
+// What the window shows: the table row by row, the plot's points, the count and the selections.
+QStringList what_the_window_shows(const AppHarness& window) {
+    QStringList lines;
+    for (int row = 0; row < window.rows(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 4; ++column) {
+            cells << window.cell(row, column);
+        }
+        lines << cells.join('|');
+    }
+    for (const QPointF& point : window.app->capacitance_plot->drawn_points()) {
+        lines << QStringLiteral("point %1 %2").arg(point.x()).arg(point.y(), 0, 'g', 17);
+    }
+    lines << window.label("reading_count_label")->text();
+    for (const QString& name : selection_names) {
+        lines << window.app->findChild<TextVariable*>(name)->value();
+    }
+    return lines;
+}
+
+bool write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray bytes_of(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The child: collects at least `readings` readings, does what `ending` says, says "ready" on its
+// standard output and goes on running until it is killed.
+//   collecting: goes on collecting;
+//   stopped:    stops, then writes what a save would write (expected.csv) and what the window
+//               shows (window.txt) into the output folder;
+//   cleared:    stops and clears;
+//   saved:      stops and saves.
+int run_collecting_program(const QString& journal_folder, const QString& ending, int readings,
+                           const QString& output) {
+    AppHarness window(
+        std::make_shared<QtBLELayer>(EventLoop::current(), QString::fromLatin1(DEVICE_NAME),
+                                     QString::fromLatin1(CHARACTERISTIC_UUID)),
+        journal_folder);
+    for (int i = 0; i < selection_names.size(); ++i) {
+        window.app->findChild<TextVariable*>(selection_names[i])->set_value(chosen[i]);
+    }
+    const auto fail = [](const char* why) {
+        std::fprintf(stderr, "collecting program: %s\n", why);
+        return 1;
+    };
+    window.click("connect_button");
+    if (!QTest::qWaitFor([&] { return window.status() == "Status: Connected"; }, 15000)) {
+        return fail("no connection");
+    }
+    window.click("start_button");
+    if (!QTest::qWaitFor([&] { return window.rows() >= readings; }, 15000)) {
+        return fail("too few readings");
+    }
+    if (ending != "collecting") {
+        window.click("stop_button");
+        if (!QTest::qWaitFor([&] { return window.button("start_button")->isEnabled(); }, 5000)) {
+            return fail("the collection did not stop");
+        }
+    }
+    if (ending == "stopped") {
+        if (save_readings_csv(output + "/expected.csv", window.app->data) ||
+            !write_file(output + "/window.txt",
+                        what_the_window_shows(window).join('\n').toUtf8())) {
+            return fail("cannot write the output");
+        }
+    } else if (ending == "cleared") {
+        window.click("clear_button");
+    } else if (ending == "saved") {
+        window.dialogs->save_answer = output + "/saved.csv";
+        window.click("save_button");
+        if (window.dialogs->summary() != QStringList{"info: Save Data: Data saved successfully"}) {
+            return fail("the save failed");
+        }
+    }
+    std::printf("ready %d\n", window.rows());
+    std::fflush(stdout);
+    QTest::qWait(600000);
+    return 0;
+}
+
+// Numbered readings whose number cells the table shows as sent (" 3", "+6700003").
+SimulatorOptions numbered_sensor() {
+    SimulatorOptions options;
+    options.readings_per_second = 200;
+    for (int i = 0; i < 20000; ++i) {
+        options.replay << "R" + QByteArray::number(i) + ", " + QByteArray::number(i % 5) + ",+" +
+                              QByteArray::number(6700000 + i);
+    }
+    return options;
+}
+
+// The simulated sensor and the collecting program, killed at will.
+struct DyingProgram {
+    DyingProgram(const QString& journal_folder, const QString& ending, int readings = 200)
+        : simulator(numbered_sensor()) {
+        QString error;
+        if (!simulator.start(bus->address(), &error)) {
+            qWarning("simulator: %s", qPrintable(error));
+            return;
+        }
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef __linux__
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+        process.start(QCoreApplication::applicationFilePath(),
+                      {"--collecting-program", journal_folder, ending, QString::number(readings),
+                       output.path()});
+        ready = QTest::qWaitFor([this] { return process.canReadLine(); }, 40000);
+        if (ready) {
+            rows = process.readLine().trimmed().split(' ').value(1).toInt();
+        }
+    }
+    ~DyingProgram() {
+        kill();
+    }
+
+    void kill() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();  // SIGKILL: nothing runs on the way out
+            process.waitForFinished(5000);
+        }
+    }
+
+    QTemporaryDir output;
+    SimulatorThread simulator;
+    QProcess process;
+    bool ready = false;
+    int rows = 0;
+};
+
+// The window that starts after the death.
+struct NextStart : AppHarness {
+    explicit NextStart(const QString& folder,
+                       Dialogs::RecoverAnswer answer = Dialogs::RecoverAnswer::recover)
+        : AppHarness(std::make_shared<FakeBLELayer>(), folder) {
+        dialogs->recover_answer = answer;
+        QCoreApplication::processEvents();
+    }
+};
+
+// A line cut short at the end of a journal file, as a death in mid-write leaves it.
+void tear(const QString& path, const QByteArray& part_of_a_line) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(part_of_a_line), part_of_a_line.size());
+}
+
+QString journal_csv(const QString& folder) {
+    const QStringList names = QDir(folder).entryList({"journal-*.csv"}, QDir::Files);
+    return names.size() == 1 ? QDir(folder).filePath(names[0]) : QString();
+}
+
+}  // namespace
+
+class CrashRecoveryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void killed_after_a_collection_data() {
+        QTest::addColumn<bool>("torn");
+        QTest::newRow("whole lines") << false;
+        QTest::newRow("a torn last line") << true;
+    }
+    void killed_after_a_collection() {
+        QFETCH(bool, torn);
+        QTemporaryDir journal;
+        DyingProgram program(journal.path(), "stopped");
+        QVERIFY(program.ready);
+        program.kill();
+        const QString csv = journal_csv(journal.path());
+        QVERIFY(!csv.isEmpty());
+        if (torn) {
+            tear(csv, "R99999, 1,+67");
+            tear(QString(csv).replace(".csv", ".texts"), "\" 1\",99999,");
+        }
+
+        NextStart window(journal.path());
+        QCOMPARE(window.dialogs->recover_questions.size(), 1);
+        QVERIFY(window.dialogs->recover_questions[0].contains(
+            QStringLiteral("Recover the %1 readings").arg(program.rows)));
+        const QString before = QString::fromUtf8(bytes_of(program.output.filePath("window.txt")));
+        QVERIFY(before.contains("\npoint "));
+        QCOMPARE(what_the_window_shows(window).join('\n'), before);
+        QCOMPARE(window.buttons(), QStringLiteral("on off off off on on"));
+
+        window.dialogs->save_answer = journal.filePath("after.csv");
+        window.click("save_button");
+        QCOMPARE(bytes_of(journal.filePath("after.csv")),
+                 bytes_of(program.output.filePath("expected.csv")));
+    }
+
+    void killed_while_collecting() {
+        QTemporaryDir journal;
+        DyingProgram program(journal.path(), "collecting");
+        QVERIFY(program.ready);
+        program.kill();
+        NextStart window(journal.path());
+        QCOMPARE(window.dialogs->recover_questions.size(), 1);
+        // Everything the dead window showed, and what its last passes wrote: once each, in order.
+        QVERIFY(window.rows() >= program.rows);
+        for (int row = 0; row < window.rows(); ++row) {
+            QCOMPARE(window.cell(row, 0), QStringLiteral("R%1").arg(row));
+            QCOMPARE(window.cell(row, 1), QStringLiteral(" %1").arg(row % 5));
+        }
+    }
+
+    void nothing_is_offered_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("discarded at the next start") << "stopped" << 1;
+        QTest::newRow("cleared before the kill") << "cleared" << 0;
+        QTest::newRow("saved before the kill") << "saved" << 0;
+    }
+    void nothing_is_offered() {
+        QFETCH(QString, ending);
+        QFETCH(int, answer);
+        QTemporaryDir journal;
+        DyingProgram program(journal.path(), ending);
+        QVERIFY(program.ready);
+        program.kill();
+        {
+            NextStart window(journal.path(), answer == 1 ? Dialogs::RecoverAnswer::discard
+                                                         : Dialogs::RecoverAnswer::recover);
+            QCOMPARE(window.dialogs->recover_questions.size(), answer);
+            QCOMPARE(window.rows(), 0);
+        }
+        NextStart later(journal.path());
+        QCOMPARE(later.dialogs->recover_questions.size(), 0);
+        QCOMPARE(QDir(journal.path()).entryList({"journal-*"}, QDir::Files), QStringList{});
+    }
+
+    void a_running_program_keeps_its_journal() {
+        QTemporaryDir journal;
+        DyingProgram program(journal.path(), "collecting");
+        QVERIFY(program.ready);
+        {
+            NextStart second(journal.path());
+            QCOMPARE(second.dialogs->recover_questions.size(), 0);
+        }
+        program.kill();
+        NextStart after(journal.path());
+        QCOMPARE(after.dialogs->recover_questions.size(), 1);
+        QVERIFY(after.rows() >= program.rows);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (argc == 6 && QByteArray(argv[1]) == "--collecting-program") {
+        QApplication application(argc, argv);
+        return run_collecting_program(QString::fromLocal8Bit(argv[2]),
+                                      QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]),
+                                      QString::fromLocal8Bit(argv[5]));
+    }
+    return run_on_private_bus<CrashRecoveryTest>(argc, argv, bus);
+}
+
+#include "test_crash_recovery.moc"
