@@ -4,26 +4,43 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <cmath>
 #include <vector>
 
 #include "app/ble_app.h"
 #include "bench_main.h"
+#include "journal/reading_journal.h"
 #include "measure/reading.h"
 #include "ui/capacitance_plot.h"
+#include "ui/dialogs.h"
 #include "ui/readings_view.h"
 
 namespace {
 
 constexpr int readings_per_pass = 200;
 
+// No boxes in a benchmark; a recovery is always accepted.
+class RecoveringDialogs : public Dialogs {
+  public:
+    void show_error(const QString&, const QString&) override {}
+    void show_warning(const QString&, const QString&) override {}
+    void show_info(const QString&, const QString&) override {}
+    std::optional<QString> ask_save_path(const SaveRequest&) override { return std::nullopt; }
+    CloseAnswer ask_save_before_close() override { return CloseAnswer::cancel; }
+    RecoverAnswer ask_recover(const QString&) override { return RecoverAnswer::recover; }
+    void alert() override {}
+};
+
 std::vector<QByteArray> payloads(int count) {
     std::vector<QByteArray> result;
     result.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        // In 64 bits: i * 7919 leaves int's range past 271 000 payloads.
+        const std::int64_t raw = 6300000 + (std::int64_t{i} * 7919) % 800000;
         result.push_back("Level " + QByteArray::number(i % 7) + "," + QByteArray::number(i % 500) +
-                         "," + QByteArray::number(6300000 + (i * 7919) % 800000));
+                         "," + QByteArray::number(raw));
     }
     return result;
 }
@@ -41,11 +58,16 @@ void BM_ConversionCore(benchmark::State& state) {
 }
 BENCHMARK(BM_ConversionCore);
 
+// With journal 0 the journal's folder cannot be made, so the path runs without it: the baseline
+// that the journal's own cost is read against.
 void BM_NotificationPath(benchmark::State& state) {
     const auto rows = static_cast<int>(state.range(0));
+    const bool journal = state.range(1) != 0;
     QWidget root;
     root.resize(800, 700);
-    BLEApp app(&root);
+    const QTemporaryDir folder;
+    BLEApp app(&root, nullptr, std::make_shared<RecoveringDialogs>(),
+               journal ? folder.path() : QStringLiteral("/proc/no journal here"));
     root.show();
     const auto inputs = payloads(4096);
     for (int i = 0; i < rows; ++i) {
@@ -81,7 +103,42 @@ void BM_NotificationPath(benchmark::State& state) {
         state.SkipWithError("the reading count is not the table's");
     }
 }
-BENCHMARK(BM_NotificationPath)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NotificationPath)
+    ->ArgNames({"rows", "journal"})
+    ->ArgsProduct({{1000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A program that died holding a million readings, started again: from finding its journal to the
+// window showing every reading, the plot and the count.
+void BM_RecoverAMillionReadings(benchmark::State& state) {
+    const QTemporaryDir folder;
+    {
+        std::vector<ReadingRecord> records;
+        records.reserve(1000000);
+        for (const QByteArray& payload : payloads(1000000)) {
+            records.push_back(
+                interpret_notification(std::string_view(payload.constData(), payload.size()))
+                    .record);
+        }
+        ReadingJournal journal(folder.path());
+        journal.keep(records, {});
+    }  // left as a killed program leaves it
+    for (auto _ : state) {
+        QWidget root;
+        root.resize(800, 700);
+        BLEApp app(&root, nullptr, std::make_shared<RecoveringDialogs>(), folder.path());
+        root.show();
+        app.offer_recovery();
+        app.tree->viewport()->repaint();
+        state.PauseTiming();
+        if (app.data.size() != 1000000) {
+            state.SkipWithError("not every reading came back");
+        }
+        app.data.clear();  // the program's own end, outside the measurement
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecoverAMillionReadings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The plot's share of a pass: 200 new readings summarised and the line rebuilt for the whole
 // range, with a thousand or a million readings already plotted; with draw, the plot is also
