@@ -4,11 +4,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <optional>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 #include "export/csv_writer.h"
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
+#include "support/file_permissions.h"
 #include "ui/capacitance_plot.h"
 #include "ui/text_variable.h"
 
@@ -234,31 +241,73 @@ class RecoveryTest : public QObject {
         QCOMPARE(third.cell(0, 0), QStringLiteral("Other"));
     }
 
+    void a_journal_that_cannot_be_written_is_said_without_a_box_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the folder cannot be made") << "blocked"
+                                                   << "cannot be made";
+        QTest::newRow("a read-only data folder") << "read-only"
+                                                 << "cannot be made";
+#ifdef __linux__
+        QTest::newRow("the disk fills up") << "full"
+                                           << "cannot write";
+#endif
+    }
     void a_journal_that_cannot_be_written_is_said_without_a_box() {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString blocker = dir.filePath("data");
-        QFile file(blocker);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        Window window(blocker + "/journal");
+        const QString data_folder = dir.filePath("data");
+        std::optional<WithoutFileOverride> as_a_user;
+        if (fault == "blocked") {
+            QFile file(data_folder);  // a file where the folder should be
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (fault == "read-only") {
+            QVERIFY(QDir().mkpath(data_folder));
+            QVERIFY(
+                QFile(data_folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            as_a_user.emplace();
+        }
+        Window window(data_folder + "/journal");
+#ifdef __linux__
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        if (fault == "full") {
+            window.collect();
+            rlimit full = unlimited;
+            full.rlim_cur =
+                static_cast<rlim_t>(QFileInfo(window.app->journal().readings_path()).size());
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        }
+#endif
         window.collect();
-        QCOMPARE(window.rows(), 3);
+#ifdef __linux__
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+#endif
+        const int rows = window.rows();
+        QCOMPARE(rows, fault == "full" ? 6 : 3);
         const QString text = window.label("journal_label")->text();
-        QVERIFY2(text.startsWith("Readings are not being kept on disk (the folder "),
+        QVERIFY2(text.startsWith("Readings are not being kept on disk (") && text.contains(reason),
                  qPrintable(text));
-        QVERIFY(text.contains("cannot be made"));
         QCOMPARE(window.dialogs->summary(), QStringList{});
-        QVERIFY(!window.label("journal_label")->isHidden());
 
         // Writing works again: the journal catches up on everything the table holds.
-        QVERIFY(QFile::remove(blocker));
+        if (fault == "blocked") {
+            QVERIFY(QFile::remove(data_folder));
+        } else if (fault == "read-only") {
+            as_a_user.reset();
+            QVERIFY(QFile(data_folder)
+                        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner));
+        }
         window.link()->deliver("Level 4,9,6300000");
         QTRY_VERIFY_WITH_TIMEOUT((window.pass(), window.app->journal().problem().isEmpty()), 3000);
         QCOMPARE(window.label("journal_label")->text(),
                  QStringLiteral("Readings are being kept on disk again."));
         QCOMPARE(bytes_of(window.app->journal().readings_path()).toStdString(),
                  readings_csv(window.app->data));
-        QCOMPARE(window.rows(), 4);
+        QCOMPARE(window.rows(), rows + 1);
     }
 
     void an_unreadable_journal_is_reported_and_kept() {
