@@ -63,6 +63,15 @@ int main(int argc, char* argv[]) {
                                                "Fault: never answer Disconnect.");
     const QCommandLineOption name_delay(
         "name-delay", "Fault: the sensor is seen without a name; its name follows MS later.", "MS");
+    const QCommandLineOption restart_after(
+        "restart-after",
+        "Fault: the Bluetooth service restarts after N readings, as bluetoothd does after a crash "
+        "or an upgrade: it leaves the bus at once, without a word, and comes back --restart-away "
+        "milliseconds later with a fresh adapter, nothing connected.",
+        "N");
+    const QCommandLineOption restart_away(
+        "restart-away", "How long a restarting Bluetooth service is gone (default 2000).", "MS",
+        "2000");
     const QCommandLineOption verbose("verbose", "Log every D-Bus call.");
     const QCommandLineOption bus_config(
         "print-bus-config",
@@ -78,7 +87,8 @@ int main(int argc, char* argv[]) {
                        drop_after,   drop_after_connect,
                        notify_delay, ignore_connect,
                        unresolved,   ignore_disconnect,
-                       name_delay,   verbose,
+                       name_delay,   restart_after,
+                       restart_away, verbose,
                        bus_config});
     parser.process(application);
     if (parser.isSet(bus_config)) {
@@ -105,6 +115,8 @@ int main(int argc, char* argv[]) {
     options.services_never_resolve = parser.isSet(unresolved);
     options.ignore_disconnect = parser.isSet(ignore_disconnect);
     options.name_delay_ms = parser.isSet(name_delay) ? parser.value(name_delay).toInt() : -1;
+    options.restart_after = parser.isSet(restart_after) ? parser.value(restart_after).toInt() : -1;
+    options.restart_away_ms = parser.value(restart_away).toInt();
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(replay)) {
         QFile file(parser.value(replay));

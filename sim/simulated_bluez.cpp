@@ -63,6 +63,10 @@ SimulatedBluez::SimulatedBluez(SimulatorOptions options, QObject* parent)
 }
 
 SimulatedBluez::~SimulatedBluez() {
+    leave_bus();
+}
+
+void SimulatedBluez::leave_bus() {
     // Leaving the bus releases org.bluez at once, for the next simulator to take.
     if (connection_.isConnected()) {
         connection_.unregisterService(QStringLiteral("org.bluez"));
@@ -159,8 +163,27 @@ void SimulatedBluez::add_device(const QString& name, const QString& address, boo
     };
 }
 
+void SimulatedBluez::restart_service(int away_ms) {
+    stop_streaming();
+    leave_bus();
+    QTimer::singleShot(away_ms, this, [this] {
+        objects_.clear();
+        sensor_path_.clear();
+        characteristic_path_.clear();
+        build_tree();
+        QString error;
+        if (!serve(bus_address_, &error)) {
+            qWarning("simulated BlueZ: cannot come back: %s", qPrintable(error));
+        }
+    });
+}
+
 bool SimulatedBluez::serve(const QString& bus_address, QString* error) {
-    const QString name = QStringLiteral("simulated-bluez-%1").arg(quintptr(this), 0, 16);
+    bus_address_ = bus_address;
+    static std::atomic<int> connections = 0;
+    // A connection name of its own each time: the one left behind may still be in Qt's books.
+    const QString name =
+        QStringLiteral("simulated-bluez-%1-%2").arg(quintptr(this), 0, 16).arg(++connections);
     connection_ = QDBusConnection::connectToBus(bus_address, name);
     if (!connection_.isConnected()) {
         *error = QStringLiteral("cannot connect to the bus %1: %2")
@@ -432,6 +455,9 @@ void SimulatedBluez::send_payload(const QByteArray& payload) {
     if (options_.drop_link_after >= 0 && script_.readings_sent() >= options_.drop_link_after) {
         drop_link();
     }
+    if (options_.restart_after >= 0 && script_.readings_sent() == options_.restart_after) {
+        restart_service(options_.restart_away_ms);
+    }
 }
 
 void SimulatedBluez::drop_link() {
@@ -466,6 +492,11 @@ bool SimulatorThread::start(const QString& bus_address, QString* error) {
 void SimulatorThread::drop_link() {
     QMetaObject::invokeMethod(
         bluez_, [b = bluez_] { b->drop_link(); }, Qt::QueuedConnection);
+}
+
+void SimulatorThread::restart_service(int away_ms) {
+    QMetaObject::invokeMethod(
+        bluez_, [b = bluez_, away_ms] { b->restart_service(away_ms); }, Qt::QueuedConnection);
 }
 
 void SimulatorThread::send_payload(const QByteArray& payload) {

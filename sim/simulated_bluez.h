@@ -39,9 +39,11 @@ struct SimulatorOptions {
     bool ignore_connect = false;          // Connect is never answered
     bool services_never_resolve = false;  // connects, but ServicesResolved never comes
     bool ignore_disconnect = false;       // Disconnect is never answered
-    int name_delay_ms = -1;    // the sensor is seen nameless; its name follows this much later
-    QList<QByteArray> replay;  // payloads sent before generated readings
-    bool verbose = false;      // log every call Qt makes
+    int name_delay_ms = -1;      // the sensor is seen nameless; its name follows this much later
+    int restart_after = -1;      // readings; the Bluetooth service then restarts; -1 never
+    int restart_away_ms = 2000;  // how long a restarting service is gone from the bus
+    QList<QByteArray> replay;    // payloads sent before generated readings
+    bool verbose = false;        // log every call Qt makes
 };
 
 class SimulatedBluez : public QDBusVirtualObject {
@@ -58,6 +60,10 @@ class SimulatedBluez : public QDBusVirtualObject {
 
     // For tests; call through the thread's event loop (SimulatorThread does).
     void drop_link();
+    // The Bluetooth service restarts, as bluetoothd does after a crash or an upgrade: it leaves
+    // the bus without a word (its name and every object go at once), and away_ms later takes the
+    // name back with a fresh adapter and the devices it knows, none connected.
+    void restart_service(int away_ms);
     void send_payload(const QByteArray& payload);
     // Notifications sent so far; may be read from any thread.
     int notifications_sent() const { return notifications_sent_; }
@@ -81,9 +87,11 @@ class SimulatedBluez : public QDBusVirtualObject {
     void send_next();
     void answer_start_notify(const QDBusMessage& call, const QString& path);
     void answer_stop_notify(const QDBusMessage& call, const QString& path);
+    void leave_bus();
 
     SimulatorOptions options_;
     QDBusConnection connection_;
+    QString bus_address_;
     QMap<QString, Object> objects_;  // by object path
     QString sensor_path_;
     QString characteristic_path_;
@@ -101,6 +109,7 @@ class SimulatorThread {
 
     bool start(const QString& bus_address, QString* error);
     void drop_link();
+    void restart_service(int away_ms);
     void send_payload(const QByteArray& payload);
     int notifications_sent() const { return bluez_ ? bluez_->notifications_sent() : 0; }
 

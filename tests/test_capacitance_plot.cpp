@@ -57,8 +57,8 @@ class CapacitancePlotTest : public QObject {
             QCOMPARE(blocks.size(), (values.size() + block_size - 1) / block_size);
             for (std::size_t b = 0; b < blocks.size(); ++b) {
                 const auto begin = values.begin() + std::ptrdiff_t(b * block_size);
-                const auto end = values.begin() +
-                                 std::ptrdiff_t(std::min(values.size(), (b + 1) * block_size));
+                const auto end =
+                    values.begin() + std::ptrdiff_t(std::min(values.size(), (b + 1) * block_size));
                 const auto [low, high] = std::minmax_element(begin, end);
                 QCOMPARE(blocks[b].min, *low);
                 QCOMPARE(blocks[b].max, *high);
@@ -75,8 +75,8 @@ class CapacitancePlotTest : public QObject {
         const auto points =
             pyramid.points(0, values.size(), 1200, [&](std::size_t i) { return values[i]; });
         QVERIFY(points.size() <= 1200);
-        const auto [low, high] = std::minmax_element(
-            points.begin(), points.end(), [](auto& a, auto& b) { return a.y < b.y; });
+        const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                                     [](auto& a, auto& b) { return a.y < b.y; });
         QCOMPARE(high->y, 42.0);
         QCOMPARE(low->y, -3.0);
         QVERIFY(std::abs(high->x - 654321) < 4096);

@@ -170,6 +170,46 @@ class EndToEndTest : public QObject {
         QVERIFY(stack.button("connect_button")->isEnabled());
     }
 
+    // bluetoothd restarting mid-collection (a crash, an upgrade): Qt Bluetooth is told nothing,
+    // yet the window must not go on showing a live link that records nothing.
+    void the_bluetooth_service_restarting_while_collecting() {
+        RealStack stack(numbered_sensor(100));
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
+        stack.simulator.restart_service(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 2000);
+        QCOMPARE(stack.buttons(), QStringLiteral("on off off off on on"));
+        QVERIFY(!stack.app->is_collecting);
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+        QCOMPARE(stack.dialogs->alerts, 1);
+        const int kept = stack.rows();
+        QCOMPARE(first_misplaced_reading(stack.app->data), QString());
+
+        // The service is back: Connect and Start carry on below the readings kept.
+        QTest::qWait(1700);
+        QVERIFY2(stack.connected(), qPrintable(stack.dialogs->summary().join('\n')));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= kept + 20, 10000);
+        QCOMPARE(stack.cell(kept - 1, 0), QStringLiteral("R%1").arg(kept - 1));
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+    }
+
+    void the_bluetooth_service_going_away_while_connecting() {
+        SimulatorOptions options = sensor();
+        options.ignore_connect = true;
+        RealStack stack(options);
+        stack.click("connect_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.app->client != nullptr, connect_timeout);
+        QTest::qWait(300);  // the connection request is with the service
+        stack.simulator.restart_service(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 2000);
+        QVERIFY2(stack.dialogs->summary().constFirst().startsWith("error: Connection Error: " +
+                                                                  bluetooth_service_gone_text()),
+                 qPrintable(stack.dialogs->summary().constFirst()));
+        QVERIFY(stack.button("connect_button")->isEnabled());
+    }
+
     void link_loss_during_a_collection() {
         SimulatorOptions options = sensor(100);
         options.drop_link_after = 12;

@@ -24,6 +24,7 @@ struct Faults {
     int notify_answer_delay_ms = 0;
     bool refuse_connect = false;
     bool refuse_stop_notify = false;
+    bool ignore_connect = false;  // an open stays in flight
 };
 
 // How an operation completed, seen from a task awaiting it.
@@ -47,6 +48,8 @@ class LinkRig {
     virtual BLELink& link() = 0;
     virtual void device_sends(const QByteArray& payload) = 0;
     virtual void device_drops_link() = 0;
+    // The system's Bluetooth service goes away; for away_ms, then it is back.
+    virtual void bluetooth_service_restarts(int away_ms) = 0;
 
     std::shared_ptr<Outcome> watch(Pending<> pending) {
         auto outcome = std::make_shared<Outcome>();
@@ -115,11 +118,16 @@ class FakeRig : public LinkRig {
         if (faults.refuse_stop_notify) {
             layer_.unsubscribe_failure = failure<BLELinkError>("Stop notify failed");
         }
+        layer_.hold_opens = faults.ignore_connect;
         link_ = std::static_pointer_cast<FakeLink>(layer_.create_link(sensor_address));
     }
     BLELink& link() override { return *link_; }
     void device_sends(const QByteArray& payload) override { link_->deliver(payload); }
     void device_drops_link() override { link_->drop(); }
+    void bluetooth_service_restarts(int) override {
+        layer_.bluetooth_service_goes_away();
+        layer_.hold_opens = false;
+    }
 
   private:
     FakeBLELayer layer_;
@@ -148,6 +156,7 @@ class QtRig : public LinkRig {
     BLELink& link() override { return *link_; }
     void device_sends(const QByteArray& payload) override { simulator_.send_payload(payload); }
     void device_drops_link() override { simulator_.drop_link(); }
+    void bluetooth_service_restarts(int away_ms) override { simulator_.restart_service(away_ms); }
 
   private:
     static SimulatorOptions options(const Faults& faults) {
@@ -156,6 +165,7 @@ class QtRig : public LinkRig {
         options.notify_answer_delay_ms = faults.notify_answer_delay_ms;
         options.refuse_connect = faults.refuse_connect;
         options.fail_stop_notify = faults.refuse_stop_notify;
+        options.ignore_connect = faults.ignore_connect;
         return options;
     }
 
@@ -378,6 +388,47 @@ class LinkContractTest : public QObject {
         QVERIFY(rig->settle_until([&] { return !losses.isEmpty(); }));
         rig->settle();
         QCOMPARE(losses, QStringList{sensor_address});
+    }
+
+    void losing_the_bluetooth_service_loses_the_link_data() { add_layers(); }
+    void losing_the_bluetooth_service_loses_the_link() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.notify_answer_delay_ms = 1500;
+        auto rig = make_rig(layer, faults);
+        QStringList losses;
+        rig->link().on_link_lost([&losses](const QString& address) { losses << address; });
+        QVERIFY(rig->open());
+        auto received = std::make_shared<Received>();
+        auto started = rig->watch(rig->link().subscribe(characteristic, rig->handler(received)));
+        rig->settle(100);
+        rig->bluetooth_service_restarts(500);
+        QVERIFY(rig->settle_until([&] { return !losses.isEmpty(); }, 2000));
+        QVERIFY(!rig->link().is_connected());
+        QVERIFY(rig->completes(started));
+        QVERIFY(started->link_error);
+        rig->settle(1000);  // the service is back
+        QCOMPARE(losses, QStringList{sensor_address});
+        QVERIFY(rig->open());
+        QVERIFY(rig->subscribed(received));
+    }
+
+    void losing_the_bluetooth_service_fails_an_opening_data() { add_layers(); }
+    void losing_the_bluetooth_service_fails_an_opening() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.ignore_connect = true;
+        auto rig = make_rig(layer, faults);
+        auto opened = rig->watch(rig->link().open());
+        rig->settle(300);
+        QCOMPARE(opened->completions, 0);
+        rig->bluetooth_service_restarts(500);
+        QVERIFY(rig->settle_until([&] { return opened->completions > 0; }, 2000));
+        QVERIFY(opened->link_error);
+        QVERIFY2(opened->text.startsWith(bluetooth_service_gone_text()), qPrintable(opened->text));
+        QVERIFY(!rig->link().is_connected());
+        rig->settle(100);
+        QCOMPARE(opened->completions, 1);
     }
 
     void a_loss_before_registration_is_reported_at_registration_data() { add_layers(); }

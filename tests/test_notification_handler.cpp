@@ -53,11 +53,16 @@ class NotificationHandlerTest : public QObject {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QString>("value_cell");
         QTest::addColumn<QString>("raw_cell");
-        QTest::newRow("plain") << QByteArray("A,12,6700000") << "12" << "6700000";
-        QTest::newRow("plus signs") << QByteArray("A,+12,+6700000") << "+12" << "+6700000";
-        QTest::newRow("leading zeros") << QByteArray("A,007,06700000") << "007" << "06700000";
-        QTest::newRow("spaces") << QByteArray("A, 12\t,\t6700000") << " 12\t" << "\t6700000";
-        QTest::newRow("minus zero") << QByteArray("A,-0,-6700000") << "-0" << "-6700000";
+        QTest::newRow("plain") << QByteArray("A,12,6700000") << "12"
+                               << "6700000";
+        QTest::newRow("plus signs") << QByteArray("A,+12,+6700000") << "+12"
+                                    << "+6700000";
+        QTest::newRow("leading zeros") << QByteArray("A,007,06700000") << "007"
+                                       << "06700000";
+        QTest::newRow("spaces") << QByteArray("A, 12\t,\t6700000") << " 12\t"
+                                << "\t6700000";
+        QTest::newRow("minus zero") << QByteArray("A,-0,-6700000") << "-0"
+                                    << "-6700000";
     }
     void number_cells_show_the_text_as_sent() {
         QFETCH(QByteArray, payload);

@@ -15,3 +15,7 @@ QString failure_text(const std::exception_ptr& error) {
 std::exception_ptr link_error(const QString& text) {
     return std::make_exception_ptr(BLELinkError(text));
 }
+
+QString bluetooth_service_gone_text() {
+    return QStringLiteral("This computer's Bluetooth service stopped. Press Connect again.");
+}

@@ -21,6 +21,9 @@
 //   close the stack never confirms counts as done at its deadline, the connection released.
 // - Handles made for one address may share one connection (the Qt layer's do): releasing one
 //   handle never closes a connection that another handle holds.
+// - The system's Bluetooth service going away (bluetoothd crashing or restarting on Linux) is a
+//   loss of every link: an open one is lost and reported as below, an opening one fails with
+//   bluetooth_service_gone_text(). Once the service is back, the link opens again.
 // - on_link_lost(callback): the callback is called once for every loss of an open link, on any
 //   thread. A loss that came before the callback was registered (the link dropped between the
 //   open and the registration) is reported at registration, inside that call. A close the
@@ -100,6 +103,10 @@ class BLELayer {
 
 // The operator-facing text of a failure caught as an exception pointer.
 QString failure_text(const std::exception_ptr& error);
+
+// What the operator reads when the system's Bluetooth service stopped under an open or opening
+// link.
+QString bluetooth_service_gone_text();
 
 // A BLELinkError as an exception pointer, for rejecting a Pending.
 std::exception_ptr link_error(const QString& text);

@@ -267,6 +267,16 @@ void QtBLEConnection::on_close_deadline() {
     on_link_down();
 }
 
+void QtBLEConnection::on_bluetooth_service_gone() {
+    if (state_ == State::opening) {
+        finish_open(operator_error(bluetooth_service_gone_text(),
+                                   address_ + QStringLiteral(": the Bluetooth service went away")));
+    }
+    on_link_down();
+    // Its objects went with the service; a new opening starts from a new controller.
+    release_controller();
+}
+
 void QtBLEConnection::on_link_down() {
     const State was = state_;
     if (was == State::fresh || was == State::closed || was == State::lost) {

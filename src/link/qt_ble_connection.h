@@ -36,6 +36,9 @@ class QtBLEConnection : public QObject {
     Pending<> subscribe(const QString& characteristic_uuid, BLELink::PayloadHandler handler);
     Pending<> unsubscribe(const QString& characteristic_uuid);
 
+    // The system's Bluetooth service left the bus, and every object of this connection with it.
+    void on_bluetooth_service_gone();
+
     // The handles that hear of a loss.
     void attach(QtBLELink* link) { links_.push_back(link); }
     void detach(QtBLELink* link) { std::erase(links_, link); }

@@ -4,11 +4,14 @@
 #include <QBluetoothUuid>
 #include <QCoreApplication>
 #include <QTimer>
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#endif
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && QT_CONFIG(permissions)
 #include <QPermissions>
 #include <utility>
 #endif
-
 
 namespace {
 
@@ -53,7 +56,28 @@ QtBLELayer::QtBLELayer(std::shared_ptr<EventLoop> loop, QString wanted_device,
       wanted_device_(std::move(wanted_device)),
       wanted_characteristic_(wanted_characteristic),
       deadlines_(deadlines),
-      seen_(std::make_shared<QHash<QString, QBluetoothDeviceInfo>>()) {}
+      seen_(std::make_shared<QHash<QString, QBluetoothDeviceInfo>>()) {
+#if defined(Q_OS_LINUX)
+    auto* watch = new QDBusServiceWatcher(QStringLiteral("org.bluez"), QDBusConnection::systemBus(),
+                                          QDBusServiceWatcher::WatchForUnregistration);
+    // The watch lives and dies with the layer, so the layer outlives every call it makes.
+    QObject::connect(watch, &QDBusServiceWatcher::serviceUnregistered, watch,
+                     [this] { on_bluetooth_service_gone(); });
+    service_watch_.reset(watch);
+#endif
+}
+
+void QtBLELayer::on_bluetooth_service_gone() {
+    std::vector<std::shared_ptr<QtBLEConnection>> live;
+    for (const auto& [key, weak] : connections_) {
+        if (auto connection = weak.lock()) {
+            live.push_back(std::move(connection));
+        }
+    }
+    for (const auto& connection : live) {
+        connection->on_bluetooth_service_gone();
+    }
+}
 
 Pending<std::vector<DeviceInfo>> QtBLELayer::scan() {
     Pending<std::vector<DeviceInfo>> result(loop_);

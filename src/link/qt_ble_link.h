@@ -5,6 +5,7 @@
 
 #include <QBluetoothDeviceInfo>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <map>
 #include <memory>
@@ -26,6 +27,8 @@ class QtBLELayer : public BLELayer, public std::enable_shared_from_this<QtBLELay
 
   private:
     void start_scan(Pending<std::vector<DeviceInfo>> result);
+    // Every link of this layer ends: the system's Bluetooth service is gone.
+    void on_bluetooth_service_gone();
 
     // The layer keeps the loop alive, so that it can be made before the window that shares it;
     // links and connections only refer to it.
@@ -37,6 +40,9 @@ class QtBLELayer : public BLELayer, public std::enable_shared_from_this<QtBLELay
     // macOS a device has no address, only an identifier).
     std::shared_ptr<QHash<QString, QBluetoothDeviceInfo>> seen_;
     std::map<QString, std::weak_ptr<QtBLEConnection>> connections_;
+    // Watches the system's Bluetooth service where the system has one to watch (BlueZ on Linux):
+    // Qt Bluetooth is told nothing when it goes, so an open link would look alive for ever.
+    std::unique_ptr<QObject> service_watch_;
 };
 
 // A handle on the shared connection to one device. Losses are reported per handle.

@@ -198,6 +198,17 @@ void FakeLink::drop() {
     }
 }
 
+void FakeLink::bluetooth_service_gone() {
+    if (state_ == State::opening && held_open) {
+        state_ = State::closed;
+        held_open->reject(link_error(bluetooth_service_gone_text() + QStringLiteral(" (") +
+                                     address_ +
+                                     QStringLiteral(": the Bluetooth service went away)")));
+        return;
+    }
+    drop();
+}
+
 void FakeLink::deliver(const QByteArray& payload) {
     if (!is_connected()) {
         return;
@@ -224,6 +235,14 @@ Pending<std::vector<DeviceInfo>> FakeBLELayer::scan() {
         result.resolve(devices);
     }
     return result;
+}
+
+void FakeBLELayer::bluetooth_service_goes_away() {
+    for (const std::weak_ptr<FakeLink>& weak : created) {
+        if (const auto link = weak.lock()) {
+            link->bluetooth_service_gone();
+        }
+    }
 }
 
 std::shared_ptr<BLELink> FakeBLELayer::create_link(const QString& address) {

@@ -37,6 +37,8 @@ class FakeLink : public BLELink, public std::enable_shared_from_this<FakeLink> {
     // The link goes down on the device's side; may be called from any thread, as a BLE stack's
     // own thread would report it.
     void drop();
+    // The system's Bluetooth service went away: an open link is lost, an opening one fails.
+    void bluetooth_service_gone();
     // The device sends a notification: it reaches the live handler through the event loop.
     void deliver(const QByteArray& payload);
     // Answers the notification request that is with the device, if any; the layer's
@@ -85,6 +87,9 @@ class FakeBLELayer : public BLELayer {
 
     Pending<std::vector<DeviceInfo>> scan() override;
     std::shared_ptr<BLELink> create_link(const QString& address) override;
+
+    // The system's Bluetooth service goes away under every link made so far.
+    void bluetooth_service_goes_away();
 
     std::shared_ptr<EventLoop> loop;
 
