@@ -47,6 +47,10 @@ Task<> waits_forever(Pending<> never, bool& resumed) {
     resumed = true;
 }
 
+Task<> takes_value(Pending<std::vector<int>> pending, std::vector<std::vector<int>>& seen) {
+    seen.push_back(co_await pending);
+}
+
 int line_count(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -179,6 +183,26 @@ class EventLoopTest : public QObject {
         }
         never->resolve();  // its waiter is gone with the loop
         QVERIFY(!resumed);
+    }
+
+    // Two operations waiting on one result (two asks for one close) both hear of it, each once,
+    // in the order they began to wait, each with the whole value.
+    void every_awaiter_of_a_pending_resumes_once() {
+        auto loop = EventLoop::current();
+        Pending<std::vector<int>> result(loop);
+        std::vector<std::vector<int>> seen;
+        loop->spawn(takes_value(result, seen));
+        loop->spawn(takes_value(result, seen));
+        loop->run_one_pass();
+        result.resolve({1, 2, 3});
+        result.resolve({4});  // completes once
+        loop->run_one_pass();
+        loop->run_one_pass();
+        QCOMPARE(seen, (std::vector<std::vector<int>>{{1, 2, 3}, {1, 2, 3}}));
+        loop->spawn(takes_value(result, seen));  // a late awaiter gets it too
+        loop->run_one_pass();
+        loop->run_one_pass();
+        QCOMPARE(seen.size(), 3u);
     }
 
     void pending_without_a_loop_is_refused() {

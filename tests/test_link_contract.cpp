@@ -24,7 +24,8 @@ struct Faults {
     int notify_answer_delay_ms = 0;
     bool refuse_connect = false;
     bool refuse_stop_notify = false;
-    bool ignore_connect = false;  // an open stays in flight
+    bool ignore_connect = false;     // an open stays in flight
+    bool ignore_disconnect = false;  // a close ends only at its deadline
 };
 
 // How an operation completed, seen from a task awaiting it.
@@ -144,6 +145,7 @@ class QtRig : public LinkRig {
         BLEDeadlines deadlines;
         deadlines.open_ms = 10000;
         deadlines.notify_ms = 3000;  // above the slowest answer of any case
+        deadlines.close_ms = 1000;
         layer_ = std::make_shared<QtBLELayer>(loop, QStringLiteral("Vantrelo"), characteristic,
                                               deadlines);
         link_ = layer_->create_link(sensor_address);
@@ -166,6 +168,7 @@ class QtRig : public LinkRig {
         options.refuse_connect = faults.refuse_connect;
         options.fail_stop_notify = faults.refuse_stop_notify;
         options.ignore_connect = faults.ignore_connect;
+        options.ignore_disconnect = faults.ignore_disconnect;
         return options;
     }
 
@@ -370,6 +373,44 @@ class LinkContractTest : public QObject {
         QVERIFY(again->ok);
         rig->settle(1600);  // past the time the device would have answered
         QCOMPARE(started->completions + stopped->completions, 2);
+    }
+
+    void a_close_past_its_deadline_ends_the_queued_requests_data() { add_layers(); }
+    void a_close_past_its_deadline_ends_the_queued_requests() {
+        QFETCH(QString, layer);
+        Faults faults;
+        faults.notify_answer_delay_ms = 2500;
+        faults.ignore_disconnect = true;
+        auto rig = make_rig(layer, faults);
+        QVERIFY(rig->open());
+        auto received = std::make_shared<Received>();
+        auto started = rig->watch(rig->link().subscribe(characteristic, rig->handler(received)));
+        auto stopped = rig->watch(rig->link().unsubscribe(characteristic));  // queued
+        rig->settle(100);
+        auto closed = rig->watch(rig->link().close());
+        QVERIFY(rig->completes(closed));
+        QVERIFY2(closed->ok, qPrintable(closed->text));
+        QVERIFY(rig->settle_until(
+            [&] { return started->completions > 0 && stopped->completions > 0; }, 3000));
+        QVERIFY2(started->link_error, qPrintable(started->text));
+        QVERIFY2(stopped->ok, qPrintable(stopped->text));
+        rig->settle(2600);  // past the time the device would have answered
+        QCOMPARE(started->completions + stopped->completions + closed->completions, 3);
+    }
+
+    void two_awaiters_of_one_close_both_resume_data() { add_layers(); }
+    void two_awaiters_of_one_close_both_resume() {
+        QFETCH(QString, layer);
+        auto rig = make_rig(layer);
+        QVERIFY(rig->open());
+        auto first = rig->watch(rig->link().close());
+        auto second = rig->watch(rig->link().close());
+        QVERIFY(
+            rig->settle_until([&] { return first->completions > 0 && second->completions > 0; }));
+        QVERIFY(first->ok && second->ok);
+        rig->settle(100);
+        QCOMPARE(first->completions + second->completions, 2);
+        QVERIFY(!rig->link().is_connected());
     }
 
     void each_loss_is_reported_once_and_a_close_is_not_a_loss_data() { add_layers(); }

@@ -1,6 +1,10 @@
 // The awaitable result of one asynchronous BLE operation. The BLE layer completes it; the task
 // awaiting it always resumes in a later pass of the event loop, never inside the call that
 // completed it, so the code after a co_await never runs in the middle of the layer's own work.
+//
+// Copies share one result, and every task that awaits it resumes, each once, in the order they
+// began to wait: two operations that ask for the same close both hear that it is done. Each gets
+// its own copy of the value.
 #pragma once
 
 #include <coroutine>
@@ -10,6 +14,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "async/event_loop.h"
 
@@ -18,7 +23,7 @@ class Pending {
     struct Value {
         std::optional<T> value;
         void set(T result) { value.emplace(std::move(result)); }
-        T take() { return std::move(*value); }
+        T take() const { return *value; }
     };
     struct NoValue {
         void take() {}
@@ -27,7 +32,7 @@ class Pending {
         std::weak_ptr<EventLoop> loop;
         std::exception_ptr error;
         bool done = false;
-        std::coroutine_handle<> waiter;
+        std::vector<std::coroutine_handle<>> waiters;
     };
 
   public:
@@ -58,6 +63,14 @@ class Pending {
             finish();
         }
     }
+    // Fails with failure, or succeeds when there is none.
+    void settle(std::exception_ptr failure) requires std::is_void_v<T> {
+        if (failure) {
+            reject(std::move(failure));
+        } else {
+            resolve();
+        }
+    }
     bool done() const { return state_->done; }
 
     auto operator co_await() const noexcept {
@@ -68,9 +81,9 @@ class Pending {
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<> awaiting) {
                 self = awaiting;
-                state->waiter = awaiting;
+                state->waiters.push_back(awaiting);
                 if (state->done) {
-                    schedule_resume(state);
+                    schedule_resume(state, awaiting);
                 }
             }
             T await_resume() {
@@ -82,8 +95,8 @@ class Pending {
             }
             // A task destroyed while it waits (the loop went away) must not be resumed later.
             ~Awaiter() {
-                if (self && state->waiter == self) {
-                    state->waiter = {};
+                if (self) {
+                    std::erase(state->waiters, self);
                 }
             }
         };
@@ -91,10 +104,12 @@ class Pending {
     }
 
   private:
-    static void schedule_resume(const std::shared_ptr<State>& state) {
+    static void schedule_resume(const std::shared_ptr<State>& state,
+                                std::coroutine_handle<> waiter) {
         if (auto loop = state->loop.lock()) {
-            loop->post([state] {
-                if (auto waiter = std::exchange(state->waiter, {})) {
+            loop->post([state, waiter] {
+                // Gone when its task was destroyed meanwhile.
+                if (std::erase(state->waiters, waiter) > 0) {
                     waiter.resume();
                 }
             });
@@ -102,8 +117,8 @@ class Pending {
     }
     void finish() {
         state_->done = true;
-        if (state_->waiter) {
-            schedule_resume(state_);
+        for (const std::coroutine_handle<> waiter : state_->waiters) {
+            schedule_resume(state_, waiter);
         }
     }
 

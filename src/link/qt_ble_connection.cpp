@@ -4,50 +4,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "link/link_messages.h"
 #include "link/qt_ble_link.h"
 
 namespace {
-
-// What the operator reads: what happened and what to do next, then the detail for whoever
-// looks into it.
-std::exception_ptr operator_error(const QString& advice, const QString& detail) {
-    return link_error(QStringLiteral("%1 (%2)").arg(advice, detail));
-}
-
-QString seconds(int ms) {
-    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000)
-                          : QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 1);
-}
-
-// Qt's own texts for controller errors; "Unknown Error" is what Qt says when a connection request
-// failed without a reason, also when it simply got no answer.
-QString controller_error_detail(QLowEnergyController::Error error, const QString& qt_text) {
-    switch (error) {
-        case QLowEnergyController::UnknownError:
-            return QStringLiteral("the connection request failed or got no answer");
-        case QLowEnergyController::UnknownRemoteDeviceError:
-            return QStringLiteral("the system does not know the device; scan again");
-        case QLowEnergyController::InvalidBluetoothAdapterError:
-            return QStringLiteral("no usable Bluetooth adapter");
-        case QLowEnergyController::RemoteHostClosedError:
-            return QStringLiteral("the device closed the connection");
-        case QLowEnergyController::MissingPermissionsError:
-            return QStringLiteral("this program may not use Bluetooth");
-        default:
-            return qt_text;
-    }
-}
-
-QString service_error_detail(QLowEnergyService::ServiceError error) {
-    switch (error) {
-        case QLowEnergyService::DescriptorWriteError:
-            return QStringLiteral("the device refused the change");
-        case QLowEnergyService::OperationError:
-            return QStringLiteral("the service is not ready");
-        default:
-            return QStringLiteral("the request failed");
-    }
-}
 
 QString uuid_text(const QBluetoothUuid& uuid) {
     return uuid.toString(QUuid::WithoutBraces).toUpper();
@@ -73,6 +33,7 @@ QtBLEConnection::~QtBLEConnection() {
 }
 
 void QtBLEConnection::release_controller() {
+    end_subscription();
     if (controller_) {
         controller_->disconnect(this);
         for (QLowEnergyService* service : std::as_const(services_)) {
@@ -83,7 +44,6 @@ void QtBLEConnection::release_controller() {
         controller_ = nullptr;
     }
     services_.clear();
-    subscriptions_.clear();
 }
 
 Pending<> QtBLEConnection::open() {
@@ -97,18 +57,15 @@ Pending<> QtBLEConnection::open() {
         return result;
     }
     if (state_ == State::closing) {
-        result.reject(operator_error(
-            QStringLiteral("The sensor is still disconnecting. Wait a moment, then press Connect "
-                           "again."),
-            address_ + QStringLiteral(": closing")));
+        result.reject(
+            link_failure(LinkFailure::still_closing, address_ + QStringLiteral(": closing")));
         return result;
     }
     release_controller();
     controller_ = QLowEnergyController::createCentral(device_);
     if (!controller_) {
-        result.reject(
-            operator_error(QStringLiteral("This computer offers no Bluetooth the program can use."),
-                           address_ + QStringLiteral(": no Bluetooth support")));
+        result.reject(link_failure(LinkFailure::no_bluetooth,
+                                   address_ + QStringLiteral(": no Bluetooth support")));
         return result;
     }
     state_ = State::opening;
@@ -137,11 +94,7 @@ Pending<> QtBLEConnection::open() {
 void QtBLEConnection::finish_open(std::exception_ptr failure) {
     open_deadline_.stop();
     for (Pending<>& waiter : std::exchange(opening_, {})) {
-        if (failure) {
-            waiter.reject(failure);
-        } else {
-            waiter.resolve();
-        }
+        waiter.settle(failure);
     }
 }
 
@@ -198,9 +151,7 @@ void QtBLEConnection::on_service_state(QLowEnergyService* changed,
         const QLowEnergyCharacteristic characteristic =
             changed->characteristic(wanted_characteristic_);
         if (characteristic.isValid()) {
-            Subscription& entry = subscriptions_[wanted_characteristic_];
-            entry.service = changed;
-            entry.characteristic = characteristic;
+            found_characteristic(changed, characteristic);
             state_ = State::open;
             finish_open(nullptr);
             return;
@@ -217,11 +168,9 @@ void QtBLEConnection::on_service_state(QLowEnergyService* changed,
                state == QLowEnergyService::RemoteService;
     });
     if (all_done && controller_->state() == QLowEnergyController::DiscoveredState) {
-        finish_open(operator_error(
-            QStringLiteral("This device does not send the sensor's readings. Check that it is the "
-                           "sensor, then press Connect again."),
-            QStringLiteral("%1: no characteristic %2")
-                .arg(address_, uuid_text(wanted_characteristic_))));
+        finish_open(link_failure(LinkFailure::not_the_sensor,
+                                 QStringLiteral("%1: no characteristic %2")
+                                     .arg(address_, uuid_text(wanted_characteristic_))));
         state_ = State::closing;
         close_deadline_.start(deadlines_.close_ms);
         controller_->disconnectFromDevice();
@@ -231,9 +180,8 @@ void QtBLEConnection::on_service_state(QLowEnergyService* changed,
 void QtBLEConnection::on_controller_error(QLowEnergyController::Error error) {
     // Errors of an open or closing link end in the link going down, which says all there is.
     if (state_ == State::opening) {
-        finish_open(operator_error(
-            QStringLiteral("Could not connect to the sensor. Check that it is switched on and near "
-                           "this computer, then press Connect again."),
+        finish_open(link_failure(
+            LinkFailure::connect_failed,
             QStringLiteral("%1: %2").arg(
                 address_, controller_error_detail(error, controller_->errorString()))));
     }
@@ -244,16 +192,12 @@ void QtBLEConnection::on_open_deadline() {
         return;
     }
     finish_open(link_came_up_
-                    ? operator_error(QStringLiteral("The sensor connected but did not list its "
-                                                    "services. Switch it off and on, then press "
-                                                    "Connect again."),
-                                     QStringLiteral("%1: services not resolved within %2")
-                                         .arg(address_, seconds(deadlines_.open_ms)))
-                    : operator_error(QStringLiteral("The sensor did not finish connecting. Check "
-                                                    "that it is switched on and near this "
-                                                    "computer, then press Connect again."),
-                                     QStringLiteral("%1: connection not completed within %2")
-                                         .arg(address_, seconds(deadlines_.open_ms))));
+                    ? link_failure(LinkFailure::services_not_listed,
+                                   QStringLiteral("%1: services not resolved within %2")
+                                       .arg(address_, seconds(deadlines_.open_ms)))
+                    : link_failure(LinkFailure::connect_unfinished,
+                                   QStringLiteral("%1: connection not completed within %2")
+                                       .arg(address_, seconds(deadlines_.open_ms))));
     release_controller();
     state_ = State::closed;
 }
@@ -269,8 +213,8 @@ void QtBLEConnection::on_close_deadline() {
 
 void QtBLEConnection::on_bluetooth_service_gone() {
     if (state_ == State::opening) {
-        finish_open(operator_error(bluetooth_service_gone_text(),
-                                   address_ + QStringLiteral(": the Bluetooth service went away")));
+        finish_open(link_failure(LinkFailure::service_gone,
+                                 address_ + QStringLiteral(": the Bluetooth service went away")));
     }
     on_link_down();
     // Its objects went with the service; a new opening starts from a new controller.
@@ -285,12 +229,10 @@ void QtBLEConnection::on_link_down() {
     state_ = was == State::open ? State::lost : State::closed;
     open_deadline_.stop();
     close_deadline_.stop();
-    end_subscriptions();
+    end_subscription();
     if (was == State::opening) {
-        finish_open(operator_error(
-            QStringLiteral("The sensor went away while connecting. Bring it near this computer, "
-                           "then press Connect again."),
-            address_ + QStringLiteral(": link lost while connecting")));
+        finish_open(link_failure(LinkFailure::lost_while_connecting,
+                                 address_ + QStringLiteral(": link lost while connecting")));
     }
     if (closing_) {
         std::exchange(closing_, std::nullopt)->resolve();
@@ -303,19 +245,12 @@ void QtBLEConnection::on_link_down() {
     }
 }
 
-void QtBLEConnection::end_subscriptions() {
-    // The subscriptions ended with the link: a stop has nothing left to undo, a start failed.
-    auto ended = std::exchange(subscriptions_, {});
-    for (auto& [uuid, subscription] : ended) {
-        for (Request& request : subscription.requests) {
-            if (request.enable) {
-                request.done.reject(operator_error(
-                    QStringLiteral("The link to the sensor went down. Press Connect again."),
-                    address_ + QStringLiteral(": link lost")));
-            } else {
-                request.done.resolve();
-            }
-        }
+void QtBLEConnection::end_subscription() {
+    if (subscription_) {
+        subscription_->deadline.stop();
+        subscription_->requests.end(
+            link_failure(LinkFailure::link_down, address_ + QStringLiteral(": link lost")));
+        subscription_.reset();
     }
 }
 
@@ -328,8 +263,8 @@ Pending<> QtBLEConnection::close() {
         result.resolve();
         return result;
     }
-    finish_open(operator_error(QStringLiteral("The connection was cancelled."),
-                               address_ + QStringLiteral(": closed while connecting")));
+    finish_open(link_failure(LinkFailure::cancelled,
+                             address_ + QStringLiteral(": closed while connecting")));
     state_ = State::closing;
     closing_ = result;
     close_deadline_.start(deadlines_.close_ms);
@@ -351,141 +286,91 @@ Pending<> QtBLEConnection::request_notifications(const QString& uuid_text, bool 
     Pending<> result(loop_);
     if (state_ != State::open) {
         if (enable) {
-            result.reject(
-                operator_error(QStringLiteral("The sensor is not connected. Press Connect first."),
-                               address_ + QStringLiteral(": not connected")));
+            result.reject(link_failure(LinkFailure::not_connected,
+                                       address_ + QStringLiteral(": not connected")));
         } else {
             result.resolve();  // the subscription ended with the link
         }
         return result;
     }
-    const auto found = subscriptions_.find(QBluetoothUuid(uuid_text));
-    if (found == subscriptions_.end()) {
+    if (!subscription_ || QBluetoothUuid(uuid_text) != subscription_->characteristic.uuid()) {
         result.reject(
-            operator_error(QStringLiteral("This device does not send the sensor's readings."),
-                           QStringLiteral("%1: no characteristic %2").arg(address_, uuid_text)));
+            link_failure(LinkFailure::no_readings,
+                         QStringLiteral("%1: no characteristic %2").arg(address_, uuid_text)));
         return result;
     }
-    Subscription& subscription = found->second;
-    if (!subscription.characteristic
-             .descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration)
-             .isValid()) {
-        result.reject(operator_error(
-            QStringLiteral("This device does not send the sensor's readings."),
+    if (!subscription_->characteristic.clientCharacteristicConfiguration().isValid()) {
+        result.reject(link_failure(
+            LinkFailure::no_readings,
             QStringLiteral("%1: characteristic %2 cannot notify").arg(address_, uuid_text)));
         return result;
     }
-    subscription.requests.push_back({enable, std::move(handler), result});
-    if (subscription.requests.size() == 1) {
-        send_first_request(subscription);
-    }
+    subscription_->requests.add(enable, std::move(handler), result);
     return result;
 }
 
-void QtBLEConnection::send_first_request(Subscription& subscription) {
-    Request& request = subscription.requests.front();
-    if (request.enable) {
-        subscription.handler = request.handler;
-    }
-    if (!subscription.deadline) {
-        subscription.deadline = std::make_unique<QTimer>();
-        subscription.deadline->setSingleShot(true);
-        connect(subscription.deadline.get(), &QTimer::timeout, this, [this, &subscription] {
-            const bool enable = subscription.requests.front().enable;
-            ++subscription.late_answers_due;
-            finish_first_request(
-                subscription,
-                operator_error(
-                    enable ? QStringLiteral("The sensor did not answer the request to start "
-                                            "sending readings. Press Stop, then Start again.")
-                           : QStringLiteral("The sensor did not answer the request to stop "
-                                            "sending readings; readings it still sends are "
-                                            "kept. Disconnect to stop them."),
-                    QStringLiteral("%1 on %2: no answer within %3")
-                        .arg(uuid_text(subscription.characteristic.uuid()), address_,
-                             seconds(deadlines_.notify_ms))));
-        });
-    }
-    subscription.deadline->start(deadlines_.notify_ms);
-    subscription.service->writeDescriptor(
-        subscription.characteristic.clientCharacteristicConfiguration(),
-        request.enable ? QLowEnergyCharacteristic::CCCDEnableNotification
-                       : QLowEnergyCharacteristic::CCCDDisable);
+void QtBLEConnection::found_characteristic(QLowEnergyService* service,
+                                           const QLowEnergyCharacteristic& characteristic) {
+    subscription_.emplace(service, characteristic, [this](bool enable) { send_request(enable); });
+    connect(&subscription_->deadline, &QTimer::timeout, this,
+            &QtBLEConnection::on_request_deadline);
 }
 
-void QtBLEConnection::finish_first_request(Subscription& subscription, std::exception_ptr failure) {
-    subscription.deadline->stop();
-    Request request = std::move(subscription.requests.front());
-    subscription.requests.pop_front();
-    if (!request.enable && !failure) {
-        subscription.handler = nullptr;
-    }
-    if (failure) {
-        request.done.reject(failure);
-    } else {
-        request.done.resolve();
-    }
-    if (!subscription.requests.empty()) {
-        send_first_request(subscription);
+void QtBLEConnection::send_request(bool enable) {
+    subscription_->deadline.start(deadlines_.notify_ms);
+    subscription_->service->writeDescriptor(
+        subscription_->characteristic.clientCharacteristicConfiguration(),
+        enable ? QLowEnergyCharacteristic::CCCDEnableNotification
+               : QLowEnergyCharacteristic::CCCDDisable);
+}
+
+void QtBLEConnection::on_request_deadline() {
+    const bool start = subscription_->requests.sending_start();
+    subscription_->requests.timed_out(
+        link_failure(start ? LinkFailure::start_unanswered : LinkFailure::stop_unanswered,
+                     QStringLiteral("%1 on %2: no answer within %3")
+                         .arg(uuid_text(subscription_->characteristic.uuid()), address_,
+                              seconds(deadlines_.notify_ms))));
+    if (subscription_->requests.idle()) {
+        subscription_->deadline.stop();
     }
 }
 
-QtBLEConnection::Subscription* QtBLEConnection::subscription_for(
-    const QLowEnergyDescriptor& descriptor) {
-    for (auto& [uuid, subscription] : subscriptions_) {
-        if (subscription.characteristic.clientCharacteristicConfiguration() == descriptor) {
-            return &subscription;
-        }
+void QtBLEConnection::answer_request(std::exception_ptr failure) {
+    // An answer that came too late leaves the deadline of the request now with the device.
+    subscription_->requests.answered(std::move(failure));
+    if (subscription_->requests.idle()) {
+        subscription_->deadline.stop();
     }
-    return nullptr;
 }
 
 void QtBLEConnection::on_descriptor_written(const QLowEnergyDescriptor& descriptor) {
-    Subscription* subscription = subscription_for(descriptor);
-    if (!subscription) {
-        return;
-    }
-    if (subscription->late_answers_due > 0) {
-        --subscription->late_answers_due;
-    } else if (!subscription->requests.empty()) {
-        finish_first_request(*subscription, nullptr);
+    if (subscription_ &&
+        subscription_->characteristic.clientCharacteristicConfiguration() == descriptor) {
+        answer_request(nullptr);
     }
 }
 
 void QtBLEConnection::on_service_error(QLowEnergyService* service,
                                        QLowEnergyService::ServiceError error) {
-    for (auto& [uuid, subscription] : subscriptions_) {
-        if (subscription.service != service) {
-            continue;
-        }
-        if (subscription.late_answers_due > 0) {
-            --subscription.late_answers_due;
-        } else if (!subscription.requests.empty()) {
-            const bool enable = subscription.requests.front().enable;
-            finish_first_request(
-                subscription,
-                operator_error(
-                    enable ? QStringLiteral("The sensor refused to start sending readings. Press "
-                                            "Stop, then Start again; if that fails too, switch "
-                                            "the sensor off and on.")
-                           : QStringLiteral("The sensor refused to stop sending readings; "
-                                            "readings it still sends are kept. Disconnect to "
-                                            "stop them."),
-                    QStringLiteral("%1 on %2: %3")
-                        .arg(uuid_text(uuid), address_, service_error_detail(error))));
-        }
+    if (!subscription_ || subscription_->service != service) {
         return;
     }
+    const bool start = subscription_->requests.sending_start();
+    answer_request(link_failure(start ? LinkFailure::start_refused : LinkFailure::stop_refused,
+                                QStringLiteral("%1 on %2: %3")
+                                    .arg(uuid_text(subscription_->characteristic.uuid()), address_,
+                                         service_error_detail(error))));
 }
 
 void QtBLEConnection::on_characteristic_changed(const QLowEnergyCharacteristic& characteristic,
                                                 const QByteArray& value) {
-    const auto subscription = subscriptions_.find(characteristic.uuid());
-    if (subscription == subscriptions_.end() || !subscription->second.handler) {
+    if (!subscription_ || characteristic.uuid() != subscription_->characteristic.uuid() ||
+        !subscription_->requests.handler()) {
         return;
     }
     if (const auto loop = loop_.lock()) {
-        loop->post([handler = subscription->second.handler, sender = address_, value] {
+        loop->post([handler = subscription_->requests.handler(), sender = address_, value] {
             handler(sender, value);
         });
     }

@@ -1,7 +1,8 @@
 // One connection to one device through a QLowEnergyController, shared by every link handle made
 // for that address: two connection attempts to the same sensor (Connect pressed twice) end on the
 // same connection, and releasing the handle of the abandoned attempt does not disconnect the
-// sensor under the other. Every wait on Qt has a deadline.
+// sensor under the other. Every wait on Qt has a deadline. This class keeps the link's states;
+// the requests to the device are NotificationRequests', the operator's texts link_messages'.
 #pragma once
 
 #include <QBluetoothDeviceInfo>
@@ -11,14 +12,13 @@
 #include <QLowEnergyService>
 #include <QObject>
 #include <QTimer>
-#include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "link/ble_deadlines.h"
 #include "link/ble_link.h"
+#include "link/notification_requests.h"
 
 class QtBLELink;
 
@@ -46,21 +46,17 @@ class QtBLEConnection : public QObject {
   private:
     enum class State { fresh, opening, open, closing, closed, lost };
 
-    // One request to switch notifications on or off; the first of a queue is with the device.
-    struct Request {
-        bool enable = false;
-        BLELink::PayloadHandler handler;
-        Pending<> done;
-    };
+    // The characteristic that carries the readings, and its requests to the device.
     struct Subscription {
-        QLowEnergyService* service = nullptr;
+        Subscription(QLowEnergyService* service, QLowEnergyCharacteristic characteristic,
+                     NotificationRequests::Send send)
+            : service(service), characteristic(std::move(characteristic)), requests(send) {
+            deadline.setSingleShot(true);
+        }
+        QLowEnergyService* service;
         QLowEnergyCharacteristic characteristic;
-        BLELink::PayloadHandler handler;  // live until the device confirmed a stop, or the end
-        std::deque<Request> requests;
-        std::unique_ptr<QTimer> deadline;
-        // Qt answers a characteristic's requests in order; answers to requests that ran past
-        // their deadline still come, and belong to none of the requests waiting now.
-        int late_answers_due = 0;
+        QTimer deadline;  // of the request with the device
+        NotificationRequests requests;
     };
 
     void on_connected();
@@ -75,13 +71,17 @@ class QtBLEConnection : public QObject {
     void on_descriptor_written(const QLowEnergyDescriptor& descriptor);
     void on_service_error(QLowEnergyService* service, QLowEnergyService::ServiceError error);
     void finish_open(std::exception_ptr failure);
-    void end_subscriptions();
+    void found_characteristic(QLowEnergyService* service,
+                              const QLowEnergyCharacteristic& characteristic);
+    void send_request(bool enable);
+    void on_request_deadline();
+    void answer_request(std::exception_ptr failure);
+    // The subscription ends with the link: whatever it still had queued completes now.
+    void end_subscription();
+    // Lets the controller go, and with it the subscription.
     void release_controller();
     Pending<> request_notifications(const QString& uuid_text, bool enable,
                                     BLELink::PayloadHandler handler);
-    void send_first_request(Subscription& subscription);
-    void finish_first_request(Subscription& subscription, std::exception_ptr failure);
-    Subscription* subscription_for(const QLowEnergyDescriptor& descriptor);
 
     std::weak_ptr<EventLoop> loop_;
     QBluetoothDeviceInfo device_;
@@ -97,6 +97,6 @@ class QtBLEConnection : public QObject {
     std::optional<Pending<>> closing_;
     QTimer open_deadline_;
     QTimer close_deadline_;
-    std::map<QBluetoothUuid, Subscription> subscriptions_;
+    std::optional<Subscription> subscription_;  // once the characteristic is found
     std::vector<QtBLELink*> links_;
 };

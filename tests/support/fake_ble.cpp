@@ -6,11 +6,7 @@ namespace {
 
 Pending<> finished(const std::weak_ptr<EventLoop>& loop, const std::exception_ptr& failure) {
     Pending<> result(loop);
-    if (failure) {
-        result.reject(failure);
-    } else {
-        result.resolve();
-    }
+    result.settle(failure);
     return result;
 }
 
@@ -105,20 +101,12 @@ Pending<> FakeLink::request_notifications(const QString& uuid, bool enable,
         }
         return result;
     }
-    Subscription& subscription = subscriptions_[uuid];
-    subscription.requests.push_back({enable, std::move(handler), result});
-    if (subscription.requests.size() == 1) {
-        send_first_request(uuid);
-    }
+    subscriptions_.try_emplace(uuid, [this](bool) { send_request(); })
+        .first->second.add(enable, std::move(handler), result);
     return result;
 }
 
-void FakeLink::send_first_request(const QString& uuid) {
-    Subscription& subscription = subscriptions_[uuid];
-    Request& request = subscription.requests.front();
-    if (request.enable) {
-        subscription.handler = request.handler;
-    }
+void FakeLink::send_request() {
     if (layer_.hold_notify_requests) {
         return;
     }
@@ -134,44 +122,23 @@ void FakeLink::send_first_request(const QString& uuid) {
 }
 
 void FakeLink::answer_notify_request() {
-    for (auto& [uuid, subscription] : subscriptions_) {
-        if (subscription.requests.empty()) {
-            continue;
+    for (auto& [uuid, requests] : subscriptions_) {
+        if (!requests.idle()) {
+            requests.answered(requests.sending_start() ? layer_.subscribe_failure
+                                                       : layer_.unsubscribe_failure);
+            return;
         }
-        Request request = std::move(subscription.requests.front());
-        subscription.requests.pop_front();
-        const std::exception_ptr failure =
-            request.enable ? layer_.subscribe_failure : layer_.unsubscribe_failure;
-        if (!request.enable && !failure) {
-            subscription.handler = nullptr;
-        }
-        if (failure) {
-            request.done.reject(failure);
-        } else {
-            request.done.resolve();
-        }
-        if (!subscription.requests.empty()) {
-            send_first_request(uuid);
-        }
-        return;
     }
 }
 
 bool FakeLink::has_handler(const QString& uuid) const {
     const auto found = subscriptions_.find(uuid);
-    return found != subscriptions_.end() && found->second.handler;
+    return found != subscriptions_.end() && found->second.handler();
 }
 
 void FakeLink::end_subscriptions() {
-    auto ended = std::exchange(subscriptions_, {});
-    for (auto& [uuid, subscription] : ended) {
-        for (Request& request : subscription.requests) {
-            if (request.enable) {
-                request.done.reject(link_error(QStringLiteral("The link went down")));
-            } else {
-                request.done.resolve();
-            }
-        }
+    for (auto& [uuid, requests] : std::exchange(subscriptions_, {})) {
+        requests.end(link_error(QStringLiteral("The link went down")));
     }
 }
 
@@ -213,10 +180,10 @@ void FakeLink::deliver(const QByteArray& payload) {
     if (!is_connected()) {
         return;
     }
-    for (const auto& [uuid, subscription] : subscriptions_) {
-        if (subscription.handler) {
+    for (const auto& [uuid, requests] : subscriptions_) {
+        if (requests.handler()) {
             if (const auto& loop = layer_.loop) {
-                loop->post([handler = subscription.handler, sender = address_, payload] {
+                loop->post([handler = requests.handler(), sender = address_, payload] {
                     handler(sender, payload);
                 });
             }

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "link/ble_link.h"
+#include "link/notification_requests.h"
 
 class FakeBLELayer;
 
@@ -56,18 +56,10 @@ class FakeLink : public BLELink, public std::enable_shared_from_this<FakeLink> {
 
   private:
     enum class State { fresh, opening, open, closed, lost };
-    struct Request {
-        bool enable = false;
-        PayloadHandler handler;
-        Pending<> done;
-    };
-    struct Subscription {
-        PayloadHandler handler;
-        std::deque<Request> requests;  // the first is with the device
-    };
 
     Pending<> request_notifications(const QString& uuid, bool enable, PayloadHandler handler);
-    void send_first_request(const QString& uuid);
+    // The device has the request: answered now, later, or when the test says.
+    void send_request();
     void end_subscriptions();
 
     FakeBLELayer& layer_;
@@ -76,7 +68,7 @@ class FakeLink : public BLELink, public std::enable_shared_from_this<FakeLink> {
     std::mutex lost_mutex_;  // the loss may be reported from another thread
     LinkLostCallback link_lost_;
     bool loss_unreported_ = false;
-    std::map<QString, Subscription> subscriptions_;
+    std::map<QString, NotificationRequests> subscriptions_;
 };
 
 class FakeBLELayer : public BLELayer {
