@@ -1,6 +1,6 @@
 #include "app/ble_app.h"
 
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
@@ -109,14 +109,6 @@ bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (button && button->isEnabled() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            button->click();
-            return true;
-        }
-    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -124,9 +116,26 @@ QWidget* BLEApp::focused_widget() const {
     return master->window()->focusWidget();
 }
 
+std::array<QPushButton*, button_count> BLEApp::buttons() const {
+    return {connect_button,    start_button, stop_button,
+            disconnect_button, save_button,  clear_button};
+}
+
+void BLEApp::apply(const ButtonStates& states, QPushButton* next) {
+    // Qt moves the focus on as soon as its button is disabled, so it is read before the changes.
+    QWidget* const focused = focused_widget();
+    const auto all = buttons();
+    for (std::size_t i = 0; i < button_count; ++i) {
+        if (states[i] != Change::keep) {
+            all[i]->setEnabled(states[i] == Change::on);
+        }
+    }
+    hand_focus_on(focused, next);
+}
+
 void BLEApp::hand_focus_on(QWidget* focused, QPushButton* next) {
-    const std::array<QPushButton*, 6> buttons{connect_button,    start_button, stop_button,
-                                              disconnect_button, save_button,  clear_button};
+    const auto buttons = this->buttons();
+    const int count = static_cast<int>(buttons.size());
     const auto held = std::find(buttons.begin(), buttons.end(), focused);
     if (held == buttons.end() || focused->isEnabled()) {
         return;
@@ -135,9 +144,9 @@ void BLEApp::hand_focus_on(QWidget* focused, QPushButton* next) {
         // The nearest enabled button, above first at equal distance.
         next = nullptr;
         const auto index = static_cast<int>(held - buttons.begin());
-        for (int distance = 1; distance < 6 && !next; ++distance) {
+        for (int distance = 1; distance < count && !next; ++distance) {
             for (const int candidate : {index - distance, index + distance}) {
-                if (candidate >= 0 && candidate < 6 && buttons[candidate]->isEnabled() &&
+                if (candidate >= 0 && candidate < count && buttons[candidate]->isEnabled() &&
                     buttons[candidate] != disconnect_button) {
                     next = buttons[candidate];
                     break;

@@ -7,12 +7,14 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <vector>
 
+#include "app/control_states.h"
 #include "async/event_loop.h"
 #include "async/task.h"
 #include "journal/journal_format.h"
@@ -126,16 +128,17 @@ class BLEApp : public QObject {
     const ReadingJournal& journal() const { return *journal_; }
 
   protected:
-    // Enter on a focused button presses it, as Space does.
+    // Closing the window asks first when readings would be lost.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_window();
-    // Runs one operation's changes to the buttons. When they disable the button that held the
+    // The six buttons in the window's order, that of the control-state table.
+    std::array<QPushButton*, button_count> buttons() const;
+    // Applies one row of the control-state table. When it disables the button that held the
     // keyboard focus, the focus goes to next (or, disabled, the nearest enabled button), never on
     // to Disconnect by itself: a stray Space there would end the measurement.
-    template <typename Changes>
-    void change_buttons(QPushButton* next, Changes&& changes);
+    void apply(const ButtonStates& states, QPushButton* next = nullptr);
     QWidget* focused_widget() const;
     void hand_focus_on(QWidget* focused, QPushButton* next);
     // What the proposed file name is made of, as it stands.
@@ -174,11 +177,3 @@ class BLEApp : public QObject {
     std::ostream* out_;
     std::ostream* err_;
 };
-
-template <typename Changes>
-void BLEApp::change_buttons(QPushButton* next, Changes&& changes) {
-    // Qt moves the focus on as soon as its button is disabled, so it is read before the changes.
-    QWidget* const focused = focused_widget();
-    changes();
-    hand_focus_on(focused, next);
-}

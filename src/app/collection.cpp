@@ -9,7 +9,7 @@
 
 void BLEApp::start_collection() {
     loop->spawn(start_notify());
-    clear_button->setEnabled(true);
+    apply(control_states::start_pressed);
 }
 
 void BLEApp::stop_collection() {
@@ -22,10 +22,7 @@ Task<> BLEApp::start_notify() {
         co_return;
     }
     is_collecting = true;
-    change_buttons(stop_button, [this] {
-        stop_button->setEnabled(true);
-        start_button->setEnabled(false);
-    });
+    apply(control_states::collection_begins, stop_button);
 
     BLELink::PayloadHandler handler = [this](const QString& sender, const QByteArray& payload) {
         notification_handler(sender, payload);
@@ -60,10 +57,5 @@ Task<> BLEApp::stop_notify() {
     }
     is_collecting = false;
     journal_->sync_soon();
-    change_buttons(start_button, [this] {
-        stop_button->setEnabled(false);
-        start_button->setEnabled(true);
-        save_button->setEnabled(true);
-        clear_button->setEnabled(true);
-    });
+    apply(control_states::collection_ends, start_button);
 }

@@ -60,11 +60,7 @@ Task<> BLEApp::connect() {
         const std::shared_ptr<BLELink> current = client;
         set_status(QStringLiteral("Status: Connected"), QColor(QStringLiteral("green")));
         operator_disconnect_ = false;
-        change_buttons(start_button, [this] {
-            start_button->setEnabled(true);
-            disconnect_button->setEnabled(true);
-            connect_button->setEnabled(false);
-        });
+        apply(control_states::connection_opened, start_button);
         current->on_link_lost([this](const QString& address) { on_disconnect(address); });
     } catch (...) {
         failure = std::current_exception();
@@ -101,11 +97,7 @@ void BLEApp::on_disconnect(const QString&) {
 
 void BLEApp::show_link_down() {
     set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
-    change_buttons(connect_button, [this] {
-        start_button->setEnabled(false);
-        disconnect_button->setEnabled(false);
-        connect_button->setEnabled(true);
-    });
+    apply(control_states::link_down, connect_button);
 }
 
 void BLEApp::handle_disconnect() {
@@ -113,12 +105,7 @@ void BLEApp::handle_disconnect() {
     if (is_collecting) {
         is_collecting = false;
         journal_->sync_soon();
-        change_buttons(connect_button, [this] {
-            stop_button->setEnabled(false);
-            start_button->setEnabled(false);
-            save_button->setEnabled(true);
-            clear_button->setEnabled(true);
-        });
+        apply(control_states::lost_while_collecting, connect_button);
     }
     // The operator may be watching the patient, not the screen; no box, as a box would hold
     // every other step until it is dismissed.

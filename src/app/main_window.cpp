@@ -166,33 +166,29 @@ void BLEApp::build_window() {
         "QPushButton:pressed { background: palette(midlight); }"
         "QPushButton:disabled { color: palette(mid); }"
         "QPushButton:focus { border: 2px solid palette(highlight); padding: 3px 13px; }"));
-    auto make_button = [&](const QString& name, const QString& text, void (BLEApp::*handler)(),
-                           bool enabled) {
+    auto make_button = [&](const QString& name, const QString& text, void (BLEApp::*handler)()) {
         auto* button = new QPushButton(text, left_frame);
         button->setObjectName(name);
-        button->setEnabled(enabled);
-        button->installEventFilter(this);
+        // Enter presses the focused button, as Space does.
+        button->setAutoDefault(true);
         QObject::connect(button, &QPushButton::clicked, this, handler);
         pack(left, button, 5);
         return button;
     };
     connect_button =
-        make_button(QStringLiteral("connect_button"), "Connect", &BLEApp::connect_device, true);
+        make_button(QStringLiteral("connect_button"), "Connect", &BLEApp::connect_device);
     status_label = new QLabel(left_frame);
     status_label->setObjectName(QStringLiteral("status_label"));
     status_label->setFont(bold_font);
     set_status(QStringLiteral("Status: Disconnected"), status_red());
     pack(left, status_label, 5);
-    start_button =
-        make_button(QStringLiteral("start_button"), "Start", &BLEApp::start_collection, false);
-    stop_button =
-        make_button(QStringLiteral("stop_button"), "Stop", &BLEApp::stop_collection, false);
-    disconnect_button = make_button(QStringLiteral("disconnect_button"), "Disconnect",
-                                    &BLEApp::disconnect_device, false);
-    save_button =
-        make_button(QStringLiteral("save_button"), "Save Data", &BLEApp::save_data, false);
-    clear_button =
-        make_button(QStringLiteral("clear_button"), "Clear Data", &BLEApp::clear_data, false);
+    start_button = make_button(QStringLiteral("start_button"), "Start", &BLEApp::start_collection);
+    stop_button = make_button(QStringLiteral("stop_button"), "Stop", &BLEApp::stop_collection);
+    disconnect_button =
+        make_button(QStringLiteral("disconnect_button"), "Disconnect", &BLEApp::disconnect_device);
+    save_button = make_button(QStringLiteral("save_button"), "Save Data", &BLEApp::save_data);
+    clear_button = make_button(QStringLiteral("clear_button"), "Clear Data", &BLEApp::clear_data);
+    apply(control_states::window_built);
 
     auto* right = column_layout(right_frame);
     auto make_label = [&](const QString& name, const QString& text, QWidget* parent, bool bold) {

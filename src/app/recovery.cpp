@@ -90,9 +90,6 @@ void BLEApp::offer_recovery() {
         restore_selections(found.state.selections);
         take_in_new_readings();
         show_reading_totals();
-        change_buttons(save_button, [this] {
-            save_button->setEnabled(true);
-            clear_button->setEnabled(true);
-        });
+        apply(control_states::readings_recovered, save_button);
     }
 }

@@ -75,10 +75,7 @@ void BLEApp::clear_data() {
     show_journal_state();
     tree_model->clear();
     notification_label->setText(QString());
-    change_buttons(nullptr, [this] {
-        save_button->setEnabled(false);
-        clear_button->setEnabled(false);
-    });
+    apply(control_states::readings_cleared);
     capacitance_plot->clear();
     update_reading_count();
 }

@@ -1,0 +1,33 @@
+// Which of the six buttons each event of the window turns on or off, as one table: a row per
+// event, a column per button in the window's order. The operations apply a row with
+// BLEApp::apply(); nothing else enables or disables a button.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+enum class Change : char { keep, on, off };
+
+// Connect, Start, Stop, Disconnect, Save Data, Clear Data.
+inline constexpr std::size_t button_count = 6;
+using ButtonStates = std::array<Change, button_count>;
+
+namespace control_states {
+
+using enum Change;
+// clang-format off
+//                                                 Connect Start Stop  Disconnect Save  Clear
+inline constexpr ButtonStates window_built{        on,     off,  off,  off,       off,  off};
+inline constexpr ButtonStates connection_opened{   off,    on,   keep, on,        keep, keep};
+// After an operator's disconnect, and after every loss of the link.
+inline constexpr ButtonStates link_down{           on,     off,  keep, off,       keep, keep};
+inline constexpr ButtonStates lost_while_collecting{keep,  off,  off,  keep,      on,   on};
+inline constexpr ButtonStates start_pressed{       keep,   keep, keep, keep,      keep, on};
+inline constexpr ButtonStates collection_begins{   keep,   off,  on,   keep,      keep, keep};
+inline constexpr ButtonStates collection_ends{     keep,   on,   off,  keep,      on,   on};
+inline constexpr ButtonStates readings_cleared{    keep,   keep, keep, keep,      off,  off};
+// The readings of a program that died were recovered.
+inline constexpr ButtonStates readings_recovered{  keep,   keep, keep, keep,      on,   on};
+// clang-format on
+
+}  // namespace control_states
