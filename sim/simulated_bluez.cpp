@@ -260,58 +260,10 @@ bool SimulatedBluez::handleMessage(const QDBusMessage& message, const QDBusConne
         return true;
     }
     if (interface == properties_iface) {
-        const QVariantList args = message.arguments();
-        const QString target = args.value(0).toString();
-        if (member == QLatin1String("GetAll")) {
-            reply(message, {QVariant::fromValue(object->interfaces.value(target))});
-        } else if (member == QLatin1String("Get")) {
-            const QVariantMap properties = object->interfaces.value(target);
-            const QString name = args.value(1).toString();
-            if (!properties.contains(name)) {
-                reply_error(message, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
-                            QStringLiteral("No such property ") + name);
-            } else {
-                reply(message, {QVariant::fromValue(QDBusVariant(properties.value(name)))});
-            }
-        } else if (member == QLatin1String("Set")) {
-            set_property(path, target, args.value(1).toString(),
-                         args.value(2).value<QDBusVariant>().variant());
-            reply(message);
-        }
-        return true;
+        return handle_properties(message, path);
     }
     if (interface == adapter_iface) {
-        if (member == QLatin1String("StartDiscovery")) {
-            reply(message);
-            set_property(path, adapter_iface, QStringLiteral("Discovering"), true);
-            if (options_.name_delay_ms >= 0 && !name_timer_started_) {
-                // The name comes later, as from a scan response the first advertisement lacked.
-                name_timer_started_ = true;
-                QTimer::singleShot(options_.name_delay_ms, this, [this] {
-                    set_property(sensor_path_, device_iface, QStringLiteral("Name"),
-                                 options_.device_name);
-                    set_property(sensor_path_, device_iface, QStringLiteral("Alias"),
-                                 options_.device_name);
-                });
-            }
-            // Advertisements arrive: every device shows up as added, in path order.
-            for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-                if (it->interfaces.contains(device_iface)) {
-                    QDBusMessage added =
-                        QDBusMessage::createSignal(QStringLiteral("/"), object_manager_iface,
-                                                   QStringLiteral("InterfacesAdded"));
-                    added << QVariant::fromValue(QDBusObjectPath(it.key()))
-                          << QVariant::fromValue(it->interfaces);
-                    connection_.send(added);
-                }
-            }
-        } else if (member == QLatin1String("StopDiscovery")) {
-            reply(message);
-            set_property(path, adapter_iface, QStringLiteral("Discovering"), false);
-        } else {
-            reply(message);  // SetDiscoveryFilter, RemoveDevice: accepted, nothing to do
-        }
-        return true;
+        return handle_adapter(message, path);
     }
     if (interface == device_iface) {
         return handle_device(message, path);
@@ -328,6 +280,64 @@ bool SimulatedBluez::handleMessage(const QDBusMessage& message, const QDBusConne
         return true;
     }
     reply(message);
+    return true;
+}
+
+bool SimulatedBluez::handle_properties(const QDBusMessage& message, const QString& path) {
+    const QString member = message.member();
+    const Object& object = objects_[path];
+    const QVariantList args = message.arguments();
+    const QString target = args.value(0).toString();
+    if (member == QLatin1String("GetAll")) {
+        reply(message, {QVariant::fromValue(object.interfaces.value(target))});
+    } else if (member == QLatin1String("Get")) {
+        const QVariantMap properties = object.interfaces.value(target);
+        const QString name = args.value(1).toString();
+        if (!properties.contains(name)) {
+            reply_error(message, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                        QStringLiteral("No such property ") + name);
+        } else {
+            reply(message, {QVariant::fromValue(QDBusVariant(properties.value(name)))});
+        }
+    } else if (member == QLatin1String("Set")) {
+        set_property(path, target, args.value(1).toString(),
+                     args.value(2).value<QDBusVariant>().variant());
+        reply(message);
+    }
+    return true;
+}
+
+bool SimulatedBluez::handle_adapter(const QDBusMessage& message, const QString& path) {
+    const QString member = message.member();
+    if (member == QLatin1String("StartDiscovery")) {
+        reply(message);
+        set_property(path, adapter_iface, QStringLiteral("Discovering"), true);
+        if (options_.name_delay_ms >= 0 && !name_timer_started_) {
+            // The name comes later, as from a scan response the first advertisement lacked.
+            name_timer_started_ = true;
+            QTimer::singleShot(options_.name_delay_ms, this, [this] {
+                set_property(sensor_path_, device_iface, QStringLiteral("Name"),
+                             options_.device_name);
+                set_property(sensor_path_, device_iface, QStringLiteral("Alias"),
+                             options_.device_name);
+            });
+        }
+        // Advertisements arrive: every device shows up as added, in path order.
+        for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+            if (it->interfaces.contains(device_iface)) {
+                QDBusMessage added = QDBusMessage::createSignal(
+                    QStringLiteral("/"), object_manager_iface, QStringLiteral("InterfacesAdded"));
+                added << QVariant::fromValue(QDBusObjectPath(it.key()))
+                      << QVariant::fromValue(it->interfaces);
+                connection_.send(added);
+            }
+        }
+    } else if (member == QLatin1String("StopDiscovery")) {
+        reply(message);
+        set_property(path, adapter_iface, QStringLiteral("Discovering"), false);
+    } else {
+        reply(message);  // SetDiscoveryFilter, RemoveDevice: accepted, nothing to do
+    }
     return true;
 }
 

@@ -79,6 +79,8 @@ class SimulatedBluez : public QDBusVirtualObject {
                       const QVariant& value);
     void reply(const QDBusMessage& call, const QVariantList& arguments = {});
     void reply_error(const QDBusMessage& call, const QString& name, const QString& text);
+    bool handle_properties(const QDBusMessage& message, const QString& path);
+    bool handle_adapter(const QDBusMessage& message, const QString& path);
     bool handle_device(const QDBusMessage& message, const QString& path);
     bool handle_characteristic(const QDBusMessage& message, const QString& path);
     void set_connected(const QString& device_path, bool connected);

@@ -1,5 +1,9 @@
 // The application: the whole running state and one method per operation of the window. The
-// methods live in the folder of the subsystem they belong to.
+// methods live in src/app, a file per group: main_window.cpp (building the window),
+// connection.cpp (scanning, connecting, disconnecting, the link's loss), collection.cpp (Start and
+// Stop), notification_handler.cpp (one reading), save_and_clear.cpp (Save Data, Clear Data,
+// closing), recovery.cpp (the readings of a program that died) and ble_app.cpp (the pump, the
+// buttons, the status line and the boxes). The control-state table is control_states.h.
 #pragma once
 
 #include <QByteArray>

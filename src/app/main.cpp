@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "app/ble_app.h"
+#include "ui/root_window.h"
 
 int main(int argc, char* argv[]) {
     // Qt picks its BlueZ backend by asking bluetoothd for its version; without an answer it falls
@@ -13,7 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("BLE Device Interface"));
 
-    QWidget root;
+    RootWindow root;
     BLEApp app(&root);
     root.show();
     return QApplication::exec();

@@ -113,7 +113,6 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
       err_(&std::cerr) {
     setObjectName(QStringLiteral("ble_app"));
     install_accessibility();
-    // The name also lets assistive technology be told that this plain widget is the window.
     master->setObjectName(QStringLiteral("master"));
     master->setWindowTitle(QStringLiteral("BLE Device Interface"));
     master->installEventFilter(this);
@@ -199,16 +198,21 @@ void BLEApp::build_window() {
         }
         return label;
     };
-    person_label = make_label(QStringLiteral("person_label"),
-                              "Select patient, control or volunteer:", right_frame, true);
-    pack(right, person_label, 5);
+    // A bold label over its field. The field's accessible name is the label's text without its
+    // colon, which is what a screen reader should say for it.
+    auto add_labelled = [&](QLabel*& label, const QString& name, const char* text, QWidget* field) {
+        label = make_label(name, text, right_frame, true);
+        label->setBuddy(field);
+        field->setAccessibleName(QString::fromUtf8(text).chopped(1));
+        pack(right, label, 5);
+        pack(right, field, 5);
+    };
     person_var = new TextVariable(QStringLiteral("person_var"), QStringLiteral("Patient"), this);
     person_dropdown = make_dropdown(QStringLiteral("person_dropdown"),
                                     {"Patient", "Volunteer", "Control"}, bold_font, right_frame);
     person_var->bind(person_dropdown);
-    person_label->setBuddy(person_dropdown);
-    person_dropdown->setAccessibleName(QStringLiteral("Select patient, control or volunteer"));
-    pack(right, person_dropdown, 5);
+    add_labelled(person_label, QStringLiteral("person_label"),
+                 "Select patient, control or volunteer:", person_dropdown);
 
     study_id_label =
         make_label(QStringLiteral("study_id_label"), "Enter study ID:", right_frame, true);
@@ -238,28 +242,20 @@ void BLEApp::build_window() {
     std::tie(study_part3_entry, study_part3_var) = add_study_part(3, 4, QStringLiteral("000"));
     std::tie(study_part4_entry, study_part4_var) = add_study_part(4, 3, QStringLiteral("00"));
 
-    skin_type_label = make_label(QStringLiteral("skin_type_label"),
-                                 "Select skin type for measurement:", right_frame, true);
-    pack(right, skin_type_label, 5);
     skin_type_var =
         new TextVariable(QStringLiteral("skin_type_var"), QStringLiteral("Lesional"), this);
     skin_type_dropdown = make_dropdown(QStringLiteral("skin_type_dropdown"),
                                        {"Lesional", "Non-Lesional"}, bold_font, right_frame);
     skin_type_var->bind(skin_type_dropdown);
-    skin_type_label->setBuddy(skin_type_dropdown);
-    skin_type_dropdown->setAccessibleName(QStringLiteral("Select skin type for measurement"));
-    pack(right, skin_type_dropdown, 5);
+    add_labelled(skin_type_label, QStringLiteral("skin_type_label"),
+                 "Select skin type for measurement:", skin_type_dropdown);
 
-    test_number_label =
-        make_label(QStringLiteral("test_number_label"), "Enter test number:", right_frame, true);
-    pack(right, test_number_label, 5);
     test_number_var =
         new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
     test_number_entry = make_entry(QStringLiteral("test_number_entry"), 3, bold_font, right_frame);
     test_number_var->bind(test_number_entry);
-    test_number_label->setBuddy(test_number_entry);
-    test_number_entry->setAccessibleName(QStringLiteral("Enter test number"));
-    pack(right, test_number_entry, 5);
+    add_labelled(test_number_label, QStringLiteral("test_number_label"),
+                 "Enter test number:", test_number_entry);
 
     notification_label = new QLabel(master);
     notification_label->setObjectName(QStringLiteral("notification_label"));

@@ -16,10 +16,7 @@ QAccessibleInterface* make_interface(const QString& class_name, QObject* object)
     if (class_name == QLatin1String("ReadingsView")) {
         return new ReadingsTableAccessible(static_cast<ReadingsView*>(object));
     }
-    // The root window is a plain widget, which Qt would announce as a filler.
-    if (class_name == QLatin1String("QWidget") && object->isWidgetType() &&
-        object->objectName() == QLatin1String("master") &&
-        static_cast<QWidget*>(object)->isWindow()) {
+    if (class_name == QLatin1String("RootWindow")) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;

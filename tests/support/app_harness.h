@@ -18,6 +18,7 @@
 #include "recording_dialogs.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
+#include "ui/root_window.h"
 
 struct AppHarness {
     AppHarness() : AppHarness(std::make_shared<FakeBLELayer>()) {}
@@ -93,7 +94,7 @@ struct AppHarness {
     }
 
     QTemporaryDir own_folder;
-    QWidget root;
+    RootWindow root;
     std::shared_ptr<FakeBLELayer> ble;
     std::shared_ptr<RecordingDialogs> dialogs;
     std::unique_ptr<BLEApp> app;
