@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         case Kind::reading: {
             const ReadingRecord& record = outcome.record;
             if (record.sensor_data == 0 || !std::isfinite(record.total_capacitance_pf) ||
-                outcome.cells[0] != record.pressure_level ||
-                outcome.cells[3] != number_text(record.total_capacitance_pf) ||
+                outcome.value_text.empty() || outcome.raw_text.empty() ||
                 record.pressure_level.find(',') != std::string::npos) {
                 std::abort();
             }

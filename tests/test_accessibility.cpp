@@ -115,9 +115,9 @@ class AccessibilityTest : public QObject {
         AppHarness harness;
         for (int i = 0; i < 1000000; ++i) {
             harness.app->data.push_back({"L", 1, 2, 3.0});
-            harness.app->tree_model->append_row({"L", "1", "2", "3.0"});
+            harness.app->tree_model->note_sent_texts(harness.app->data.size() - 1, "1", "2");
         }
-        harness.app->tree_model->show_new_rows();
+        harness.app->tree_model->show_rows(harness.app->data.size());
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(harness.tree());
         QAccessibleTableInterface* table = tree->tableInterface();
         QCOMPARE(table->rowCount(), 1000000);

@@ -150,7 +150,9 @@ class ReadingTest : public QObject {
         }
         if (kind == "reading") {
             QStringList cells;
-            for (const auto& cell : result.cells) {
+            for (const std::string& cell :
+                 {result.record.pressure_level, result.value_text, result.raw_text,
+                  ::number_text(result.record.total_capacitance_pf)}) {
                 cells << text_of(cell);
             }
             QCOMPARE(cells.join('|'), shown);

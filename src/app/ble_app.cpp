@@ -48,7 +48,7 @@ void BLEApp::take_in_new_readings() {
     // On disk first: it is what survives if drawing the table is where the program dies.
     journal_->keep(data, tree_model->sent_texts());
     show_journal_state();
-    if (tree_model->show_new_rows()) {
+    if (tree_model->show_rows(data.size())) {
         tree->scrollToBottom();
     }
 }

@@ -26,7 +26,7 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
             // Showing the row and scrolling to it cost far more than the reading; both are done
             // once at the end of the pass, which looks the same to the operator as after every
             // reading (nothing is drawn during a pass).
-            tree_model->append_row(outcome.cells);
+            tree_model->note_sent_texts(data.size() - 1, outcome.value_text, outcome.raw_text);
             return;
     }
 }

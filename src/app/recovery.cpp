@@ -84,9 +84,8 @@ void BLEApp::offer_recovery() {
                 continue;
         }
         journal_->adopt(found);
-        const std::size_t count = found.records.size();
         data = std::move(found.records);
-        tree_model->append_recovered_rows(count, std::move(found.sent_texts));
+        tree_model->add_sent_texts(std::move(found.sent_texts));
         restore_selections(found.state.selections);
         take_in_new_readings();
         show_reading_totals();

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <system_error>
 
-#include "measure/sensor_constants.h"
 #include "measure/number_text.h"
+#include "measure/sensor_constants.h"
 
 namespace {
 
@@ -187,9 +187,7 @@ NotificationOutcome interpret_notification(std::string_view payload) {
     outcome.record.pressure_value = *pressure_value;
     outcome.record.sensor_data = *raw;
     outcome.record.total_capacitance_pf = skincap;
-    outcome.cells[0].assign(level);
-    outcome.cells[1].assign(value_text);
-    outcome.cells[2].assign(raw_text);
-    outcome.cells[3] = number_text(skincap);
+    outcome.value_text.assign(value_text);
+    outcome.raw_text.assign(raw_text);
     return outcome;
 }

@@ -44,9 +44,11 @@ struct NotificationOutcome {
     Kind kind = Kind::dropped;
     // parse_failure: the whole line for standard output, without its line end.
     std::string failure_line;
-    // reading: the record and the four cell texts of its table row.
+    // reading: the record, and its two number fields as sent (" 120", "+5"), which the table
+    // shows and the record keeps only as integers.
     ReadingRecord record;
-    std::array<std::string, 4> cells;
+    std::string value_text;
+    std::string raw_text;
 };
 
 NotificationOutcome interpret_notification(std::string_view payload);

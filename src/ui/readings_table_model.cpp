@@ -5,56 +5,32 @@
 
 #include "measure/number_text.h"
 
-namespace {
-
-struct Column {
-    const char* id;
-    const char* heading;
-};
-constexpr std::array<Column, ReadingsTableModel::column_count> columns{{
-    {"Pressure Level", "Pressure Level:"},
-    {"Pressure Value", "Pressure Value"},
-    {"Raw Data", "Raw Data"},
-    {"Sensor Capacitance (pF)", "Sensor Capacitance (pF)"},
-}};
-
-}  // namespace
-
 ReadingsTableModel::ReadingsTableModel(const std::vector<ReadingRecord>& records, QObject* parent)
     : QAbstractTableModel(parent), records_(records) {}
 
-void ReadingsTableModel::append_row(const std::array<std::string, column_count>& cells) {
-    const std::size_t row = pending_;
-    if (row >= records_.size()) {
-        return;  // a row without its reading cannot be shown
-    }
+void ReadingsTableModel::note_sent_texts(std::size_t row, std::string_view value_text,
+                                         std::string_view raw_text) {
     const ReadingRecord& record = records_[row];
     const std::int64_t numbers[] = {record.pressure_value, record.sensor_data};
+    const std::string_view texts[] = {value_text, raw_text};
     for (int column = 1; column <= 2; ++column) {
-        const std::string& text = cells[static_cast<std::size_t>(column)];
-        if (text != std::to_string(numbers[column - 1])) {
-            sent_texts_.push_back({row, column, text});
+        if (texts[column - 1] != std::to_string(numbers[column - 1])) {
+            sent_texts_.push_back({row, column, std::string(texts[column - 1])});
         }
     }
-    ++pending_;
 }
 
-void ReadingsTableModel::append_recovered_rows(std::size_t count,
-                                               std::vector<SentText> sent_texts) {
-    for (SentText& sent : sent_texts) {
-        sent.row += pending_;
-        sent_texts_.push_back(std::move(sent));
-    }
-    pending_ += count;
+void ReadingsTableModel::add_sent_texts(std::vector<SentText> sent_texts) {
+    sent_texts_.insert(sent_texts_.end(), std::make_move_iterator(sent_texts.begin()),
+                       std::make_move_iterator(sent_texts.end()));
 }
 
-bool ReadingsTableModel::show_new_rows() {
-    const std::size_t shown = std::min(pending_, records_.size());
-    if (shown <= rows_) {
+bool ReadingsTableModel::show_rows(std::size_t count) {
+    if (count <= rows_) {
         return false;
     }
-    beginInsertRows({}, static_cast<int>(rows_), static_cast<int>(shown - 1));
-    rows_ = shown;
+    beginInsertRows({}, static_cast<int>(rows_), static_cast<int>(count - 1));
+    rows_ = count;
     endInsertRows();
     return true;
 }
@@ -62,7 +38,6 @@ bool ReadingsTableModel::show_new_rows() {
 void ReadingsTableModel::clear() {
     beginResetModel();
     rows_ = 0;
-    pending_ = 0;
     sent_texts_.clear();
     sent_texts_.shrink_to_fit();
     endResetModel();
@@ -90,8 +65,7 @@ QString ReadingsTableModel::cell_text(int row, int column) const {
 }
 
 int ReadingsTableModel::rowCount(const QModelIndex& parent) const {
-    // Never more rows than readings, should the list be emptied first.
-    return parent.isValid() ? 0 : static_cast<int>(std::min(rows_, records_.size()));
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
 
 int ReadingsTableModel::columnCount(const QModelIndex& parent) const {
@@ -116,10 +90,10 @@ QVariant ReadingsTableModel::headerData(int section, Qt::Orientation orientation
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QString::fromUtf8(columns[section].heading);
+        return QString::fromUtf8(readings_columns[static_cast<std::size_t>(section)].heading);
     }
     if (role == ColumnIdRole) {
-        return QString::fromUtf8(columns[section].id);
+        return QString::fromUtf8(readings_columns[static_cast<std::size_t>(section)].id);
     }
     return {};
 }

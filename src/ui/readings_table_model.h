@@ -8,14 +8,16 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "measure/reading.h"
+#include "ui/readings_columns.h"
 
 class ReadingsTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    static constexpr int column_count = 4;
+    static constexpr int column_count = static_cast<int>(readings_columns.size());
     // Role under which headerData() gives a column's identifier rather than its heading.
     static constexpr int ColumnIdRole = Qt::UserRole;
 
@@ -23,12 +25,12 @@ class ReadingsTableModel : public QAbstractTableModel {
     explicit ReadingsTableModel(const std::vector<ReadingRecord>& records,
                                 QObject* parent = nullptr);
 
-    // The newest record's row, with its texts as the table must show them. The row appears with
-    // the next show_new_rows(): the window does that once per pass, so that a pass of many
-    // readings costs the table one insertion, not one per reading.
-    void append_row(const std::array<std::string, column_count>& cells);
-    // True when rows were added.
-    bool show_new_rows();
+    // How the record of row was sent, where its number fields differ from their integers.
+    void note_sent_texts(std::size_t row, std::string_view value_text, std::string_view raw_text);
+    // The table shows the first count records. The window calls this once per pass with the
+    // length of the readings list, so that a pass of many readings costs the table one
+    // insertion, not one per reading. True when rows were added.
+    bool show_rows(std::size_t count);
     void clear();
     QString cell_text(int row, int column) const;
 
@@ -39,13 +41,11 @@ class ReadingsTableModel : public QAbstractTableModel {
 
     // The number cells shown as sent, in row order (rows only grow).
     const std::vector<SentText>& sent_texts() const { return sent_texts_; }
-    // Rows for readings already in the list, with the texts they were shown with: the next
-    // show_new_rows() shows them.
-    void append_recovered_rows(std::size_t count, std::vector<SentText> sent_texts);
+    // Sent texts recorded before, in row order after those the model holds.
+    void add_sent_texts(std::vector<SentText> sent_texts);
 
   private:
     const std::vector<ReadingRecord>& records_;
-    std::size_t rows_ = 0;     // shown
-    std::size_t pending_ = 0;  // recorded, shown at the next show_new_rows()
+    std::size_t rows_ = 0;  // shown
     std::vector<SentText> sent_texts_;
 };

@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <numeric>
 
+#include "ui/readings_columns.h"
+
+namespace {
+
+int base_total_width() {
+    int total = 0;
+    for (const ReadingsColumn& column : readings_columns) {
+        total += column.base_width;
+    }
+    return total;
+}
+
+}  // namespace
+
 ReadingsView::ReadingsView(QWidget* parent)
     : QAbstractItemView(parent),
       header_(new QHeaderView(Qt::Horizontal, this)),
@@ -33,8 +47,9 @@ ReadingsView::ReadingsView(QWidget* parent)
 void ReadingsView::setModel(QAbstractItemModel* model) {
     QAbstractItemView::setModel(model);
     header_->setModel(model);
-    for (int column = 0; column < static_cast<int>(base_column_widths.size()); ++column) {
-        header_->resizeSection(column, base_column_widths[column]);
+    for (int column = 0; column < static_cast<int>(readings_columns.size()); ++column) {
+        header_->resizeSection(column,
+                               readings_columns[static_cast<std::size_t>(column)].base_width);
     }
     updateGeometries();
 }
@@ -56,8 +71,8 @@ int ReadingsView::fully_visible_rows() const {
 }
 
 QSize ReadingsView::sizeHint() const {
-    const int width = std::accumulate(base_column_widths.begin(), base_column_widths.end(), 0) +
-                      verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    const int width =
+        base_total_width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
     const int height = header_->sizeHint().height() + visible_rows * row_height_ + 2 * frameWidth();
     return {width, height};
 }
@@ -244,13 +259,13 @@ void ReadingsView::resizeEvent(QResizeEvent* event) {
 }
 
 void ReadingsView::stretch_columns() {
-    const int base_total = std::accumulate(base_column_widths.begin(), base_column_widths.end(), 0);
+    const int base_total = base_total_width();
     const int available = std::max(viewport()->width(), base_total);
     // Cumulative edges, so that rounding never piles up in one column.
     int edge = 0;
     int base_edge = 0;
-    for (int column = 0; column < static_cast<int>(base_column_widths.size()); ++column) {
-        base_edge += base_column_widths[column];
+    for (int column = 0; column < static_cast<int>(readings_columns.size()); ++column) {
+        base_edge += readings_columns[static_cast<std::size_t>(column)].base_width;
         const int next_edge = base_edge * available / base_total;
         header_->resizeSection(column, next_edge - edge);
         edge = next_edge;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QAbstractItemView>
-#include <array>
 
 class QHeaderView;
 
@@ -13,7 +12,6 @@ class ReadingsView : public QAbstractItemView {
     Q_OBJECT
   public:
     static constexpr int visible_rows = 15;
-    static constexpr std::array<int, 4> base_column_widths{150, 100, 100, 200};
 
     explicit ReadingsView(QWidget* parent = nullptr);
 
