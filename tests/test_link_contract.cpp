@@ -204,9 +204,11 @@ class LinkContractTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void open_and_close_follow_the_link_states_data() { add_layers(); }
+    // Every case runs once per layer.
+    void initTestCase_data() { add_layers(); }
+
     void open_and_close_follow_the_link_states() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         auto rig = make_rig(layer);
         QVERIFY(!rig->link().is_connected());
         QVERIFY(rig->open());
@@ -238,9 +240,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(again->completions + closed->completions + second_close->completions, 3);
     }
 
-    void refused_connection_fails_the_open_data() { add_layers(); }
     void refused_connection_fails_the_open() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.refuse_connect = true;
         auto rig = make_rig(layer, faults);
@@ -252,9 +253,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(opened->completions, 1);
     }
 
-    void payloads_reach_the_handler_in_order_with_the_sender_data() { add_layers(); }
     void payloads_reach_the_handler_in_order_with_the_sender() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         auto rig = make_rig(layer);
         QVERIFY(rig->open());
         auto received = std::make_shared<Received>();
@@ -266,9 +266,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(received->senders.first(), sensor_address);
     }
 
-    void a_second_subscribe_replaces_the_handler_data() { add_layers(); }
     void a_second_subscribe_replaces_the_handler() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         auto rig = make_rig(layer);
         QVERIFY(rig->open());
         auto first = std::make_shared<Received>();
@@ -284,9 +283,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(first->payloads.size(), 0);
     }
 
-    void payloads_during_an_unsubscribe_in_flight_are_handled_data() { add_layers(); }
     void payloads_during_an_unsubscribe_in_flight_are_handled() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.notify_answer_delay_ms = 600;
         auto rig = make_rig(layer, faults);
@@ -305,9 +303,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(received->payloads, sent);
     }
 
-    void a_refused_unsubscribe_keeps_the_handler_data() { add_layers(); }
     void a_refused_unsubscribe_keeps_the_handler() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.refuse_stop_notify = true;
         auto rig = make_rig(layer, faults);
@@ -323,9 +320,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(received->payloads, sent);
     }
 
-    void requests_queue_and_never_leave_two_handlers_data() { add_layers(); }
     void requests_queue_and_never_leave_two_handlers() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.notify_answer_delay_ms = 300;
         auto rig = make_rig(layer, faults);
@@ -350,9 +346,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(started->completions + stopped->completions + restarted->completions, 3);
     }
 
-    void a_lost_link_ends_its_requests_data() { add_layers(); }
     void a_lost_link_ends_its_requests() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.notify_answer_delay_ms = 1500;
         auto rig = make_rig(layer, faults);
@@ -375,9 +370,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(started->completions + stopped->completions, 2);
     }
 
-    void a_close_past_its_deadline_ends_the_queued_requests_data() { add_layers(); }
     void a_close_past_its_deadline_ends_the_queued_requests() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.notify_answer_delay_ms = 2500;
         faults.ignore_disconnect = true;
@@ -398,9 +392,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(started->completions + stopped->completions + closed->completions, 3);
     }
 
-    void two_awaiters_of_one_close_both_resume_data() { add_layers(); }
     void two_awaiters_of_one_close_both_resume() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         auto rig = make_rig(layer);
         QVERIFY(rig->open());
         auto first = rig->watch(rig->link().close());
@@ -413,9 +406,8 @@ class LinkContractTest : public QObject {
         QVERIFY(!rig->link().is_connected());
     }
 
-    void each_loss_is_reported_once_and_a_close_is_not_a_loss_data() { add_layers(); }
     void each_loss_is_reported_once_and_a_close_is_not_a_loss() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         auto rig = make_rig(layer);
         QStringList losses;
         rig->link().on_link_lost([&losses](const QString& address) { losses << address; });
@@ -431,9 +423,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(losses, QStringList{sensor_address});
     }
 
-    void losing_the_bluetooth_service_loses_the_link_data() { add_layers(); }
     void losing_the_bluetooth_service_loses_the_link() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.notify_answer_delay_ms = 1500;
         auto rig = make_rig(layer, faults);
@@ -454,9 +445,8 @@ class LinkContractTest : public QObject {
         QVERIFY(rig->subscribed(received));
     }
 
-    void losing_the_bluetooth_service_fails_an_opening_data() { add_layers(); }
     void losing_the_bluetooth_service_fails_an_opening() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         Faults faults;
         faults.ignore_connect = true;
         auto rig = make_rig(layer, faults);
@@ -472,9 +462,8 @@ class LinkContractTest : public QObject {
         QCOMPARE(opened->completions, 1);
     }
 
-    void a_loss_before_registration_is_reported_at_registration_data() { add_layers(); }
     void a_loss_before_registration_is_reported_at_registration() {
-        QFETCH(QString, layer);
+        QFETCH_GLOBAL(QString, layer);
         auto rig = make_rig(layer);
         QVERIFY(rig->open());
         rig->device_drops_link();

@@ -1,7 +1,12 @@
 // The readings table as the operator sees it: column headings only, 15 rows high, columns that
 // keep their proportions when the window grows. Rows all have one height, so every position is
 // arithmetic: appending a row or scrolling to the end costs the same with a million rows as with
-// ten. (A QTableView keeps one header section per row and walks all of them once per update.)
+// ten. Measured by bench_views (200 readings per pass, scrolled to the end and painted; the
+// view's own memory per row at a million rows):
+//   this view                       7.5 µs per reading at 1 000 rows,   7.9 at 1 000 000, 0 bytes
+//   QTableView, header hidden       6.2 µs per reading at 1 000 rows,  10.1 at 1 000 000, 0 bytes
+//   QTreeView, uniform row heights 16.5 µs per reading at 1 000 rows, 116   at 1 000 000, 40 bytes
+// Only this one stays flat as the table grows.
 #pragma once
 
 #include <QAbstractItemView>

@@ -1,0 +1,102 @@
+// The readings table's own view against the standard ones, on the same model: a pass of 200
+// new readings shown, scrolled to the end and painted, with a thousand or a million rows in the
+// table, and what the view itself costs in memory per row.
+#include <unistd.h>
+#include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_main.h"
+#include "measure/reading.h"
+#include "ui/readings_table_model.h"
+#include "ui/readings_view.h"
+
+namespace {
+
+constexpr int readings_per_pass = 200;
+
+std::size_t resident_bytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toULongLong() * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+enum class Kind { readings_view, table_view, tree_view };
+
+std::unique_ptr<QAbstractItemView> make_view(Kind kind) {
+    switch (kind) {
+        case Kind::readings_view:
+            return std::make_unique<ReadingsView>();
+        case Kind::table_view: {
+            auto view = std::make_unique<QTableView>();
+            view->verticalHeader()->hide();
+            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            return view;
+        }
+        case Kind::tree_view: {
+            auto view = std::make_unique<QTreeView>();
+            view->setRootIsDecorated(false);
+            view->setUniformRowHeights(true);
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+void add_readings(std::vector<ReadingRecord>& data, ReadingsTableModel& model, int count) {
+    for (int i = 0; i < count; ++i) {
+        // Sent as plain integers, as a well-behaved sensor does: the model keeps no text.
+        data.push_back({"Level 1", 105, 6939542, 2.254061});
+        model.note_sent_texts(data.size() - 1, "105", "6939542");
+    }
+}
+
+void BM_ViewPerPass(benchmark::State& state) {
+    const auto kind = static_cast<Kind>(state.range(0));
+    const auto rows = static_cast<int>(state.range(1));
+    std::vector<ReadingRecord> data;
+    data.reserve(static_cast<std::size_t>(rows) + 4000000);
+    ReadingsTableModel model(data);
+    add_readings(data, model, rows);
+    const std::size_t before = resident_bytes();
+    auto view = make_view(kind);
+    view->setModel(&model);
+    view->resize(566, 400);
+    view->show();
+    model.show_rows(data.size());
+    view->scrollToBottom();
+    view->viewport()->repaint();
+    QApplication::processEvents();
+    const std::size_t after = resident_bytes();
+    state.counters["view_bytes_per_row"] =
+        static_cast<double>(after - std::min(after, before)) / rows;
+
+    for (auto _ : state) {
+        add_readings(data, model, readings_per_pass);
+        model.show_rows(data.size());
+        view->scrollToBottom();
+        view->viewport()->repaint();
+    }
+    state.counters["us_per_reading"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * readings_per_pass),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    if (view->verticalScrollBar()->value() != view->verticalScrollBar()->maximum()) {
+        state.SkipWithError("the view is not at its end");
+    }
+}
+BENCHMARK(BM_ViewPerPass)
+    ->ArgNames({"view", "rows"})
+    ->ArgsProduct({{0, 1, 2}, {1000, 1000000}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+QT_BENCHMARK_MAIN();
