@@ -25,6 +25,14 @@ if(UNIX AND NOT APPLE)
                        VERBATIM)
     add_custom_target(compressed_changelog ALL DEPENDS ${compressed_changelog})
     install(FILES ${compressed_changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
+
+    set(compressed_manual ${CMAKE_BINARY_DIR}/ble_device_interface.1.gz)
+    add_custom_command(OUTPUT ${compressed_manual}
+                       COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/data/ble_device_interface.1 > ${compressed_manual}
+                       DEPENDS ${PROJECT_SOURCE_DIR}/data/ble_device_interface.1
+                       VERBATIM)
+    add_custom_target(compressed_manual ALL DEPENDS ${compressed_manual})
+    install(FILES ${compressed_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PACKAGE_NAME})

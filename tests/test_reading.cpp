@@ -1,12 +1,15 @@
 // From the bytes of one notification to its outcome. Expected capacitances were worked out
 // independently, in IEEE double arithmetic with correctly rounded decimal conversions, and are
 // written here as literals.
+#include <QDir>
 #include <QTest>
 #include <bit>
 #include <cstring>
 
+#include "export/csv_writer.h"
 #include "measure/number_text.h"
 #include "measure/reading.h"
+#include "ui/readings_table_model.h"
 
 namespace {
 
@@ -36,6 +39,38 @@ bool same_double(double a, double b) {
     return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
 }
 
+// The table's four cells of an accepted reading, encoded as UTF-8, are the text pieces it was
+// sent as and the fields the CSV file holds for it: what a screen reader says, what the CSV
+// keeps and what the sensor sent never differ by a character.
+QString cells_differ_from_the_record(const NotificationOutcome& outcome) {
+    const std::vector<ReadingRecord> records{outcome.record};
+    ReadingsTableModel model(records);
+    model.note_sent_texts(0, outcome.value_text, outcome.raw_text);
+    model.show_rows(1);
+    std::array<std::string, 4> cells;
+    for (int column = 0; column < 4; ++column) {
+        const QByteArray cell = model.index(0, column).data().toString().toUtf8();
+        cells[static_cast<std::size_t>(column)].assign(cell.constData(),
+                                                       static_cast<std::size_t>(cell.size()));
+    }
+    const std::array<std::string, 4> pieces{outcome.record.pressure_level, outcome.value_text,
+                                            outcome.raw_text,
+                                            number_text(outcome.record.total_capacitance_pf)};
+    if (cells != pieces) {
+        return QStringLiteral("cells %1 are not the pieces %2")
+            .arg(QString::fromLatin1(QByteArray::fromStdString(cells[0]).toHex()),
+                 QString::fromLatin1(QByteArray::fromStdString(pieces[0]).toHex()));
+    }
+    // The CSV line made of the cells is the line the export writes for the record.
+    std::string from_cells;
+    append_csv_field(from_cells, cells[0]);
+    from_cells += ',' + std::to_string(outcome.record.pressure_value) + ',' +
+                  std::to_string(outcome.record.sensor_data) + ',' + cells[3] + '\n';
+    std::string exported;
+    append_csv_record(exported, outcome.record, "\n");
+    return from_cells == exported ? QString() : QStringLiteral("the CSV line differs");
+}
+
 }  // namespace
 
 class ReadingTest : public QObject {
@@ -51,7 +86,7 @@ class ReadingTest : public QObject {
         QTest::addColumn<qint64>("raw");
         QTest::addColumn<double>("capacitance");
 
-        auto reading = [](const char* name, QByteArray payload, const char* cells, qint64 value,
+        auto reading = [](const char* name, QByteArray payload, QByteArray cells, qint64 value,
                           qint64 raw, double capacitance) {
             QTest::newRow(name) << payload << "reading" << QString::fromUtf8(cells) << value << raw
                                 << capacitance;
@@ -98,6 +133,11 @@ class ReadingTest : public QObject {
                   "\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\x89\xe2\x80\xaf\xe2\x81\x9f\xe1\x9a\x80\x1f"),
             "L|1|6700000|7.069528", 1, 6700000, 7.069528);
 
+        reading("level beginning with a byte-order mark", bytes("\xef\xbb\xbfL,1,6700000"),
+                "\xef\xbb\xbfL|1|6700000|7.069528", 1, 6700000, 7.069528);
+        reading("NUL inside the level", QByteArray("L\0x,1,6700000", 13),
+                QByteArray("L\0x|1|6700000|7.069528", 22), 1, 6700000, 7.069528);
+
         other("notice", bytes("30 readings! Remove sensor"), "notice");
         other("notice among other text with commas", bytes("Done, 30 readings! Remove sensor,1,2"),
               "notice");
@@ -133,6 +173,11 @@ class ReadingTest : public QObject {
         failure("bad pressure value after a good count", bytes("L,high,6700000"),
                 "Error parsing data: L,high,6700000");
         failure("empty message", bytes(" \t "), "Error parsing data: ");
+        failure("a byte-order mark is not white space",
+                bytes("L,1,\xef\xbb\xbf"
+                      "6700000"),
+                "Error parsing data: L,1,\xef\xbb\xbf"
+                "6700000");
     }
     void outcome() {
         QFETCH(QByteArray, payload);
@@ -156,12 +201,34 @@ class ReadingTest : public QObject {
                 cells << text_of(cell);
             }
             QCOMPARE(cells.join('|'), shown);
+            const QString differs = cells_differ_from_the_record(result);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
             QCOMPARE(text_of(result.record.pressure_level), cells.first());
             QCOMPARE(result.record.pressure_value, pressure_value);
             QCOMPARE(result.record.sensor_data, raw);
             QVERIFY2(same_double(result.record.total_capacitance_pf, capacitance),
                      qPrintable(QString::number(result.record.total_capacitance_pf, 'g', 17)));
         }
+    }
+
+    // The same for every accepted payload of the fuzzer's seeds.
+    void fuzz_seed_cells_are_the_record_texts() {
+        const QDir seeds(QFINDTESTDATA("fuzz_seeds"));
+        QVERIFY(seeds.exists());
+        int readings = 0;
+        for (const QString& name : seeds.entryList(QDir::Files)) {
+            QFile file(seeds.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray payload = file.readAll();
+            const NotificationOutcome outcome =
+                interpret_notification(std::string_view(payload.constData(), payload.size()));
+            if (outcome.kind == NotificationOutcome::Kind::reading) {
+                ++readings;
+                const QString differs = cells_differ_from_the_record(outcome);
+                QVERIFY2(differs.isEmpty(), qPrintable(name + ": " + differs));
+            }
+        }
+        QVERIFY(readings > 0);
     }
 
     void rounding_to_6_decimals_data() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "measure/exact_text.h"
 #include "measure/number_text.h"
 
 ReadingsTableModel::ReadingsTableModel(const std::vector<ReadingRecord>& records, QObject* parent)
@@ -48,9 +49,9 @@ QString ReadingsTableModel::cell_text(int row, int column) const {
     const ReadingRecord& record = records_[index];
     switch (column) {
         case 0:
-            return QString::fromStdString(record.pressure_level);
+            return exact_text(record.pressure_level);
         case 3:
-            return QString::fromStdString(number_text(record.total_capacitance_pf));
+            return QString::fromLatin1(number_text(record.total_capacitance_pf));
         default:
             break;
     }
@@ -59,7 +60,7 @@ QString ReadingsTableModel::cell_text(int row, int column) const {
                                            return std::pair{a.row, a.column} < key;
                                        });
     if (sent != sent_texts_.end() && sent->row == index && sent->column == column) {
-        return QString::fromStdString(sent->text);
+        return exact_text(sent->text);
     }
     return QString::number(column == 1 ? record.pressure_value : record.sensor_data);
 }
