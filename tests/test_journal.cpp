@@ -45,6 +45,19 @@ std::vector<SentText> awkward_sent_texts() {
     return {{0, 1, " 105"}, {1, 2, "-06300000"}, {4, 1, "+120"}, {4, 2, "\t6700000\n"}};
 }
 
+// The sent texts of the rows from first_row on, as the table gives them.
+ReadingJournal::SentTextsFrom texts_from(const std::vector<SentText>& texts) {
+    return [texts](std::size_t first_row) {
+        std::vector<SentText> from;
+        for (const SentText& sent : texts) {
+            if (sent.row >= first_row) {
+                from.push_back(sent);
+            }
+        }
+        return from;
+    };
+}
+
 QByteArray bytes_of(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -68,14 +81,10 @@ QString write_and_die(const QString& folder, const std::vector<ReadingRecord>& r
     ReadingJournal journal(folder);
     journal.set_selections({"Volunteer", {"01", "AB", "123", "09"}, "Non-Lesional", "3"});
     for (std::size_t end = 1; end <= records.size(); end += 3) {
-        const std::size_t upto = std::min(end, records.size());
-        std::size_t texts = 0;
-        while (texts < sent_texts.size() && sent_texts[texts].row < upto) {
-            ++texts;
-        }
-        journal.keep(std::span(records).first(upto), std::span(sent_texts).first(texts));
+        journal.keep(std::span(records).first(std::min(end, records.size())),
+                     texts_from(sent_texts));
     }
-    journal.keep(records, sent_texts);
+    journal.keep(records, texts_from(sent_texts));
     if (saved > 0) {
         journal.set_saved(saved);
     }
@@ -307,7 +316,7 @@ class JournalTest : public QObject {
         journal.keep(std::span(records).first(5), {});
         QVERIFY(!journal.problem().isEmpty());  // tried again only once a second
         time.now += ReadingJournal::retry_interval;
-        journal.keep(records, awkward_sent_texts());
+        journal.keep(records, texts_from(awkward_sent_texts()));
         QCOMPARE(journal.problem(), QString());
         QCOMPARE(bytes_of(journal.readings_path()), csv_of(records));
         QCOMPARE(journal.syncs(), 1u);  // what was caught up on is on disk at once
@@ -357,7 +366,7 @@ class JournalTest : public QObject {
         QCOMPARE(journal.readings_path(), path);
         data.push_back({"after", 1, 2, 3.5});
         texts.push_back({data.size() - 1, 1, " 1"});
-        journal.keep(data, texts);
+        journal.keep(data, texts_from(texts));
         QCOMPARE(journal.problem(), QString());
         QCOMPARE(bytes_of(path), csv_of(data));
         QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);  // still held

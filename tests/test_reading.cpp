@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "export/csv_writer.h"
+#include "measure/number_form.h"
 #include "measure/number_text.h"
 #include "measure/reading.h"
 #include "ui/readings_table_model.h"
@@ -229,6 +230,37 @@ class ReadingTest : public QObject {
             }
         }
         QVERIFY(readings > 0);
+    }
+
+    // A number field's form gives back its text exactly, whatever the sensor wrote around it.
+    void number_forms_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("plain") << QByteArray("120") << qint64(120) << true;
+        QTest::newRow("plain negative") << QByteArray("-3") << qint64(-3) << true;
+        QTest::newRow("plain zero") << QByteArray("0") << qint64(0) << true;
+        QTest::newRow("a space before") << QByteArray(" 120") << qint64(120) << false;
+        QTest::newRow("spaces around") << QByteArray(" 120 ") << qint64(120) << false;
+        QTest::newRow("zero-padded") << QByteArray(" 00000123") << qint64(123) << false;
+        QTest::newRow("plus") << QByteArray("+5") << qint64(5) << false;
+        QTest::newRow("plus zero") << QByteArray("+0") << qint64(0) << false;
+        QTest::newRow("minus zero") << QByteArray("-0") << qint64(0) << false;
+        QTest::newRow("zeros of zero") << QByteArray("000") << qint64(0) << false;
+        QTest::newRow("negative, padded") << QByteArray("-007") << qint64(-7) << false;
+        QTest::newRow("no-break spaces") << QByteArray("\xc2\xa0-3\xc2\xa0") << qint64(-3) << false;
+        QTest::newRow("tab and line end") << QByteArray("\t6700000\n") << qint64(6700000) << false;
+        QTest::newRow("lowest") << QByteArray(" -9223372036854775808") << qint64(INT64_MIN)
+                                << false;
+    }
+    void number_forms() {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, value);
+        QFETCH(bool, plain);
+        const auto form = number_form(std::string_view(text.constData(), text.size()), value);
+        QVERIFY(form);
+        QCOMPARE(form->plain(), plain);
+        QCOMPARE(QByteArray::fromStdString(written_as(*form, value)), text);
     }
 
     void rounding_to_6_decimals_data() {

@@ -46,7 +46,8 @@ void BLEApp::set_status(const QString& text, const QColor& colour) {
 
 void BLEApp::take_in_new_readings() {
     // On disk first: it is what survives if drawing the table is where the program dies.
-    journal_->keep(data, tree_model->sent_texts());
+    journal_->keep(
+        data, [this](std::size_t first_row) { return tree_model->sent_texts_from(first_row); });
     show_journal_state();
     if (tree_model->show_rows(data.size())) {
         tree->scrollToBottom();

@@ -85,7 +85,7 @@ void BLEApp::offer_recovery() {
         }
         journal_->adopt(found);
         data = std::move(found.records);
-        tree_model->add_sent_texts(std::move(found.sent_texts));
+        tree_model->add_sent_texts(found.sent_texts);
         restore_selections(found.state.selections);
         take_in_new_readings();
         show_reading_totals();

@@ -18,13 +18,12 @@ QString ReadingJournal::readings_path() const {
 }
 
 void ReadingJournal::keep(std::span<const ReadingRecord> readings,
-                          std::span<const SentText> sent_texts) {
+                          const SentTextsFrom& sent_texts) {
     if (!state_.began.isValid() && !readings.empty()) {
         state_.began = QDateTime::currentDateTime();
         state_written_ = false;
     }
-    const bool news = readings.size() > readings_written_ ||
-                      sent_texts.size() > sent_texts_written_ || (files_ && !state_written_);
+    const bool news = readings.size() > readings_written_ || (files_ && !state_written_);
     if (news && (problem_.isEmpty() || clock_() >= retry_at_)) {
         write_new(readings, sent_texts);
     }
@@ -32,24 +31,30 @@ void ReadingJournal::keep(std::span<const ReadingRecord> readings,
 }
 
 void ReadingJournal::write_new(std::span<const ReadingRecord> readings,
-                               std::span<const SentText> sent_texts) {
+                               const SentTextsFrom& sent_texts) {
+    const qint64 sent_texts_before = sent_texts_bytes_;
     try {
         open_files();
         if (!state_written_) {
             write_state();
         }
+        // The sent texts first: a reading whose texts did not reach the journal would come back
+        // shown as plain integers, while texts without their reading are left out.
+        chunk_.clear();
+        if (sent_texts && readings.size() > readings_written_) {
+            for (const SentText& sent : sent_texts(readings_written_)) {
+                if (sent.row < readings.size()) {
+                    append_sent_text_line(chunk_, sent, platform_line_end());
+                }
+            }
+        }
+        append(sent_texts_, sent_texts_bytes_);
         chunk_.clear();
         for (const ReadingRecord& record : readings.subspan(readings_written_)) {
             append_csv_record(chunk_, record, platform_line_end());
         }
         append(readings_, readings_bytes_);
         readings_written_ = readings.size();
-        chunk_.clear();
-        for (const SentText& sent : sent_texts.subspan(sent_texts_written_)) {
-            append_sent_text_line(chunk_, sent, platform_line_end());
-        }
-        append(sent_texts_, sent_texts_bytes_);
-        sent_texts_written_ = sent_texts.size();
         if (!problem_.isEmpty()) {
             problem_.clear();
             sync_requested_ = true;  // what was caught up on goes to the disk at once
@@ -58,6 +63,9 @@ void ReadingJournal::write_new(std::span<const ReadingRecord> readings,
             unsynced_since_ = clock_();
         }
     } catch (const JournalFault& fault) {
+        if (readings_written_ < readings.size()) {
+            sent_texts_bytes_ = sent_texts_before;  // written again with their readings
+        }
         fail(fault);
     }
 }
@@ -135,7 +143,6 @@ void ReadingJournal::sync_if_due() {
         readings_bytes_ = 0;
         sent_texts_bytes_ = 0;
         readings_written_ = 0;
-        sent_texts_written_ = 0;
         fail(JournalFault(fault_text(QStringLiteral("cannot put on disk"), readings_)));
         return;
     }
@@ -183,7 +190,6 @@ void ReadingJournal::clear() {
     state_.saved = 0;
     state_written_ = false;
     readings_written_ = 0;
-    sent_texts_written_ = 0;
     std::string header;
     append_csv_header(header, platform_line_end());
     readings_bytes_ = std::min(readings_bytes_, static_cast<qint64>(header.size()));
@@ -225,7 +231,6 @@ void ReadingJournal::adopt(FoundJournal& found) {
     state_.saved = found.state.saved;
     state_written_ = false;
     readings_written_ = found.records.size();
-    sent_texts_written_ = found.sent_texts.size();
     readings_bytes_ = found.readings_bytes;
     sent_texts_bytes_ = found.sent_texts_bytes;
     problem_.clear();

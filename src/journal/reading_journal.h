@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "journal/journal_files.h"
 #include "journal/journal_format.h"
@@ -42,9 +43,14 @@ class ReadingJournal {
     ReadingJournal(const ReadingJournal&) = delete;
     ReadingJournal& operator=(const ReadingJournal&) = delete;
 
-    // Writes the readings and sent texts past those already written; readings and sent_texts are
-    // the program's whole lists, which only grow between clear() calls.
-    void keep(std::span<const ReadingRecord> readings, std::span<const SentText> sent_texts);
+    // The number texts as sent of the readings from first_row on (where they are not the
+    // integer written plainly), in row order.
+    using SentTextsFrom = std::function<std::vector<SentText>(std::size_t first_row)>;
+
+    // Writes the readings past those already written, with their sent texts (none when
+    // sent_texts is empty); readings is the program's whole list, which only grows between
+    // clear() calls.
+    void keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts);
     // The next keep() puts everything written on the disk itself.
     void sync_soon();
 
@@ -68,7 +74,7 @@ class ReadingJournal {
     std::size_t syncs() const { return syncs_; }
 
   private:
-    void write_new(std::span<const ReadingRecord> readings, std::span<const SentText> sent_texts);
+    void write_new(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts);
     void open_files();
     void open_at(QFile& file, const QString& path, qint64 whole_lines);
     void append(QFile& file, qint64& bytes);
@@ -86,7 +92,6 @@ class ReadingJournal {
     JournalState state_;
     bool state_written_ = false;
     std::size_t readings_written_ = 0;
-    std::size_t sent_texts_written_ = 0;
     qint64 readings_bytes_ = 0;  // what the files hold in whole lines
     qint64 sent_texts_bytes_ = 0;
     std::optional<std::chrono::steady_clock::time_point> unsynced_since_;
