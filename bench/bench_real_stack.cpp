@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstdint>
 
 #include "app/ble_app.h"
 #include "bench_main.h"
@@ -31,16 +32,24 @@ std::size_t resident_bytes() {
     return fields.size() > 1 ? fields[1].toULongLong() * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Memory is read as the growth of the process over its idle size; memory freed by an earlier case
+// is reused by a later one, so for bytes per reading run one case per process
+// (--benchmark_filter='readings:1000000/spaced:1').
 void BM_RealStackThroughput(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    const bool spaced = state.range(1) != 0;
     for (auto _ : state) {
         SimulatorOptions options;
         options.readings_per_second = 100000;
         for (int i = 0; i < count; ++i) {
-            // As long as the sensor's own readings: "R12345,287,6912078".
-            options.replay << "R" + QByteArray::number(i) + "," +
-                                  QByteArray::number(100 + i % 400) + "," +
-                                  QByteArray::number(6300000 + (i * 7919) % 800000);
+            // As long as the sensor's own readings: "R12345,287,6912078", or spaced and padded as
+            // some sensors write them, "R12345, 287, 06912078". In 64 bits: i * 7919 leaves
+            // int's range past 271 000 readings.
+            const QByteArray raw = QByteArray::number(6300000 + (std::int64_t{i} * 7919) % 800000);
+            const char* comma = spaced ? ", " : ",";
+            options.replay << "R" + QByteArray::number(i) + comma +
+                                  QByteArray::number(100 + i % 400) + comma +
+                                  (spaced ? raw.rightJustified(8, '0') : raw);
         }
         // By default the simulator runs as its own process, as in the demo; SIM_IN_THREAD=1 runs
         // it in a thread of this process, as the tests do.
@@ -115,8 +124,8 @@ void BM_RealStackThroughput(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RealStackThroughput)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"readings", "spaced"})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

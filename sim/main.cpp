@@ -72,6 +72,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption restart_away(
         "restart-away", "How long a restarting Bluetooth service is gone (default 2000).", "MS",
         "2000");
+    const QCommandLineOption spaced(
+        "spaced",
+        "Write readings with a space after each comma and the raw count zero-padded to eight "
+        "digits (\"Level 2, 145, 06912078\").");
     const QCommandLineOption verbose("verbose", "Log every D-Bus call.");
     const QCommandLineOption bus_config(
         "print-bus-config",
@@ -88,8 +92,8 @@ int main(int argc, char* argv[]) {
                        notify_delay, ignore_connect,
                        unresolved,   ignore_disconnect,
                        name_delay,   restart_after,
-                       restart_away, verbose,
-                       bus_config});
+                       restart_away, spaced,
+                       verbose,      bus_config});
     parser.process(application);
     if (parser.isSet(bus_config)) {
         std::fputs(qPrintable(permissive_bus_config(parser.value(bus_config))), stdout);
@@ -117,6 +121,7 @@ int main(int argc, char* argv[]) {
     options.name_delay_ms = parser.isSet(name_delay) ? parser.value(name_delay).toInt() : -1;
     options.restart_after = parser.isSet(restart_after) ? parser.value(restart_after).toInt() : -1;
     options.restart_away_ms = parser.value(restart_away).toInt();
+    options.spaced = parser.isSet(spaced);
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(replay)) {
         QFile file(parser.value(replay));

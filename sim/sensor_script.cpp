@@ -20,6 +20,10 @@ QByteArray SensorScript::next_payload() {
     const double swing = 0.5 + 0.5 * std::sin(n * 0.21);
     const auto raw =
         static_cast<long long>(6300000 + 800000 * (0.15 + 0.7 * swing) + (n * 131) % 997);
+    if (spaced_) {
+        return "Level " + QByteArray::number(level) + ", " + QByteArray::number(pressure) + ", " +
+               QByteArray::number(raw).rightJustified(8, '0');
+    }
     return "Level " + QByteArray::number(level) + "," + QByteArray::number(pressure) + "," +
            QByteArray::number(raw);
 }

@@ -11,11 +11,15 @@ class SensorScript {
     // Payloads to send instead of generated readings, in order; generation resumes afterwards.
     void set_replay(QList<QByteArray> payloads);
     int readings_sent() const { return readings_; }
+    // Readings written as some sensors write them: a space after each comma and the raw count
+    // zero-padded to eight digits ("Level 2, 145, 06912078").
+    void set_spaced(bool spaced) { spaced_ = spaced; }
 
   private:
     QList<QByteArray> replay_;
     int readings_ = 0;
     bool notice_due_ = false;
+    bool spaced_ = false;
 };
 
 // One line of a replay file: text as it stands, or "hex:" followed by hex digits, so that invalid

@@ -52,6 +52,7 @@ SimulatedBluez::SimulatedBluez(SimulatorOptions options, QObject* parent)
       stream_timer_(this) {
     register_types();
     script_.set_replay(options_.replay);
+    script_.set_spaced(options_.spaced);
     connect(&stream_timer_, &QTimer::timeout, this, [this] {
         const double per_tick = options_.readings_per_second * stream_timer_.interval() / 1000.0;
         const int count = std::max(1, static_cast<int>(std::lround(per_tick)));

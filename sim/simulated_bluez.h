@@ -40,6 +40,7 @@ struct SimulatorOptions {
     bool services_never_resolve = false;  // connects, but ServicesResolved never comes
     bool ignore_disconnect = false;       // Disconnect is never answered
     int name_delay_ms = -1;      // the sensor is seen nameless; its name follows this much later
+    bool spaced = false;         // readings with a space after each comma, zero-padded counts
     int restart_after = -1;      // readings; the Bluetooth service then restarts; -1 never
     int restart_away_ms = 2000;  // how long a restarting service is gone from the bus
     QList<QByteArray> replay;    // payloads sent before generated readings
