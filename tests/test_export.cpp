@@ -326,6 +326,32 @@ class ExportTest : public QObject {
         }
     }
 
+    // Within a run each save dialog starts where the last successful save went, readings and plot
+    // alike; a failed or cancelled save leaves it where it was. The first starts where the
+    // dialog starts by itself.
+    void the_save_dialog_starts_in_the_last_folder_saved_to() {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        AppHarness harness;
+        collect_two_readings(harness);
+        harness.dialogs->save_answer = first.filePath("readings.csv");
+        harness.click("save_button");
+        harness.dialogs->save_answer = second.filePath("no such folder/readings.csv");
+        harness.click("save_button");
+        harness.dialogs->save_answer = second.filePath("plot.png");
+        harness.app->save_plot();
+        harness.dialogs->save_answer = std::nullopt;
+        harness.click("save_button");
+        harness.click("save_button");
+        QStringList folders;
+        for (const Dialogs::SaveRequest& request : harness.dialogs->save_requests) {
+            folders << request.start_folder;
+        }
+        QCOMPARE(folders, (QStringList{QString(), first.path(), first.path(), second.path(),
+                                       second.path()}));
+        QCOMPARE(harness.dialogs->summary().size(), 2);  // the readings saved once, then failed
+    }
+
     void clear_empties_readings_table_and_notice() {
         AppHarness harness;
         harness.connect_and_start();

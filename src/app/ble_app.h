@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/control_states.h"
@@ -24,6 +25,7 @@
 #include "journal/journal_format.h"
 #include "link/ble_link.h"
 #include "measure/reading.h"
+#include "ui/dialogs.h"
 
 class QComboBox;
 class QEvent;
@@ -156,6 +158,9 @@ class BLEApp : public QObject {
     void update_reading_count();
     // Save Data's work; true when the file was written.
     bool save_readings();
+    // Asks where to save, starting in the folder of the last successful save.
+    std::optional<QString> ask_save_path(Dialogs::SaveRequest request);
+    void saved_to(const QString& path);
     // Whether the window may close now; asks first when readings would be lost.
     bool may_close();
     void set_status(const QString& text, const QColor& colour);
@@ -178,6 +183,8 @@ class BLEApp : public QObject {
     QTimer* pump_timer_ = nullptr;
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
     bool operator_disconnect_ = false;         // a link going down now is the operator's doing
+    // Where the last successful save of this run went: the next save dialog starts there.
+    QString last_save_folder_;
     std::ostream* out_;
     std::ostream* err_;
 };

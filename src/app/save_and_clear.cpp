@@ -1,6 +1,7 @@
 // Save Data and Clear Data: both act at once, outside the event loop's passes.
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,10 +22,10 @@ bool BLEApp::save_readings() {
     const QString proposed =
         default_filename(person_var->value(), study_part2_var->value(), skin_type_var->value(),
                          test_number_var->value(), QDateTime::currentDateTime());
-    const auto path = dialogs_->ask_save_path({.proposed_name = proposed,
-                                               .default_suffix = QStringLiteral("csv"),
-                                               .filter_name = QStringLiteral("CSV files"),
-                                               .filter_pattern = QStringLiteral("*.csv")});
+    const auto path = ask_save_path({.proposed_name = proposed,
+                                     .default_suffix = QStringLiteral("csv"),
+                                     .filter_name = QStringLiteral("CSV files"),
+                                     .filter_pattern = QStringLiteral("*.csv")});
     if (!path) {
         return false;
     }
@@ -38,6 +39,7 @@ bool BLEApp::save_readings() {
     }
     // What arrives while the box is open is not in the file.
     journal_->set_saved(data.size());
+    saved_to(*path);
     show_journal_state();
     show_info(QStringLiteral("Save Data"), QStringLiteral("Data saved successfully"));
     return true;
@@ -81,12 +83,26 @@ void BLEApp::clear_data() {
 }
 
 void BLEApp::save_plot() {
-    const auto path = dialogs_->ask_save_path({.proposed_name = QStringLiteral("capacitance.png"),
-                                               .default_suffix = QStringLiteral("png"),
-                                               .filter_name = QStringLiteral("PNG images"),
-                                               .filter_pattern = QStringLiteral("*.png")});
-    if (path && !capacitance_plot->save_png(*path)) {
+    const auto path = ask_save_path({.proposed_name = QStringLiteral("capacitance.png"),
+                                     .default_suffix = QStringLiteral("png"),
+                                     .filter_name = QStringLiteral("PNG images"),
+                                     .filter_pattern = QStringLiteral("*.png")});
+    if (!path) {
+        return;
+    }
+    if (!capacitance_plot->save_png(*path)) {
         show_error(QStringLiteral("Save Plot"), QStringLiteral("The plot could not be saved to %1.")
                                                     .arg(QDir::toNativeSeparators(*path)));
+        return;
     }
+    saved_to(*path);
+}
+
+std::optional<QString> BLEApp::ask_save_path(Dialogs::SaveRequest request) {
+    request.start_folder = last_save_folder_;
+    return dialogs_->ask_save_path(request);
+}
+
+void BLEApp::saved_to(const QString& path) {
+    last_save_folder_ = QFileInfo(path).absolutePath();
 }

@@ -18,6 +18,7 @@ class Dialogs {
         QString default_suffix;  // without the dot, added when the chosen name has none
         QString filter_name;
         QString filter_pattern;
+        QString start_folder = {};  // empty: wherever the dialog starts by itself
     };
     // The chosen path, or nothing when the operator cancelled.
     virtual std::optional<QString> ask_save_path(const SaveRequest& request) = 0;

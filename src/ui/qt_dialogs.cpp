@@ -24,6 +24,9 @@ std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
     dialog.setDefaultSuffix(request.default_suffix);
     dialog.setNameFilter(
         QStringLiteral("%1 (%2)").arg(request.filter_name, request.filter_pattern));
+    if (!request.start_folder.isEmpty()) {
+        dialog.setDirectory(request.start_folder);
+    }
     dialog.selectFile(request.proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
