@@ -17,20 +17,12 @@
 #include "app/ble_app.h"
 #include "bench_main.h"
 #include "private_bus.h"
+#include "resident_memory.h"
 #include "simulated_bluez.h"
 
 namespace {
 
 PrivateBus* bus = nullptr;
-
-std::size_t resident_bytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toULongLong() * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
-}
 
 // Memory is read as the growth of the process over its idle size; memory freed by an earlier case
 // is reused by a later one, so for bytes per reading run one case per process

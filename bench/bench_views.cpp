@@ -13,21 +13,13 @@
 
 #include "bench_main.h"
 #include "measure/reading.h"
+#include "resident_memory.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 
 namespace {
 
 constexpr int readings_per_pass = 200;
-
-std::size_t resident_bytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toULongLong() * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
-}
 
 enum class Kind { readings_view, table_view, tree_view };
 
