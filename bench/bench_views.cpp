@@ -1,8 +1,6 @@
 // The readings table's own view against the standard ones, on the same model: a pass of 200
 // new readings shown, scrolled to the end and painted, with a thousand or a million rows in the
 // table, and what the view itself costs in memory per row.
-#include <unistd.h>
-#include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
