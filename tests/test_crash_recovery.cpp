@@ -19,6 +19,8 @@
 #include "private_bus.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
+#include "support/file_bytes.h"
+#include "support/next_start.h"
 #include "support/private_bus_main.h"
 #include "ui/capacitance_plot.h"
 #include "ui/text_variable.h"
@@ -61,11 +63,6 @@ QStringList what_the_window_shows(const AppHarness& window) {
 bool write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray bytes_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // The child: collects at least `readings` readings, does what `ending` says, says "ready" on its
@@ -173,16 +170,6 @@ struct DyingProgram {
     int rows = 0;
 };
 
-// The window that starts after the death.
-struct NextStart : AppHarness {
-    explicit NextStart(const QString& folder,
-                       Dialogs::RecoverAnswer answer = Dialogs::RecoverAnswer::recover)
-        : AppHarness(std::make_shared<FakeBLELayer>(), folder) {
-        dialogs->recover_answer = answer;
-        QCoreApplication::processEvents();
-    }
-};
-
 // A line cut short at the end of a journal file, as a death in mid-write leaves it.
 void tear(const QString& path, const QByteArray& part_of_a_line) {
     QFile file(path);
@@ -223,15 +210,15 @@ class CrashRecoveryTest : public QObject {
         QCOMPARE(window.dialogs->recover_questions.size(), 1);
         QVERIFY(window.dialogs->recover_questions[0].contains(
             QStringLiteral("Recover the %1 readings").arg(program.rows)));
-        const QString before = QString::fromUtf8(bytes_of(program.output.filePath("window.txt")));
+        const QString before = QString::fromUtf8(file_bytes(program.output.filePath("window.txt")));
         QVERIFY(before.contains("\npoint "));
         QCOMPARE(what_the_window_shows(window).join('\n'), before);
         QCOMPARE(window.buttons(), QStringLiteral("on off off off on on"));
 
         window.dialogs->save_answer = journal.filePath("after.csv");
         window.click("save_button");
-        QCOMPARE(bytes_of(journal.filePath("after.csv")),
-                 bytes_of(program.output.filePath("expected.csv")));
+        QCOMPARE(file_bytes(journal.filePath("after.csv")),
+                 file_bytes(program.output.filePath("expected.csv")));
     }
 
     void killed_while_collecting() {

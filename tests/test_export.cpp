@@ -8,16 +8,12 @@
 #include "export/csv_writer.h"
 #include "export/file_name.h"
 #include "support/app_harness.h"
+#include "support/file_bytes.h"
 #include "support/file_permissions.h"
 
 namespace {
 
 const QDateTime save_time(QDate(2026, 3, 5), QTime(9, 7, 59));
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QByteArray expected_csv(const std::vector<ReadingRecord>& records) {
     const std::string text = readings_csv(records);

@@ -12,6 +12,7 @@
 #include "journal/journal_files.h"
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
+#include "support/file_bytes.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -58,14 +59,20 @@ ReadingJournal::SentTextsFrom texts_from(const std::vector<SentText>& texts) {
     };
 }
 
-QByteArray bytes_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QByteArray csv_of(const std::vector<ReadingRecord>& records) {
     const std::string text = readings_csv(records);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A copy of the journal whose readings are at path, in a folder of its own; its stem.
+QString copy_journal(const QString& path, const QTemporaryDir& into) {
+    const QString stem = into.filePath(QFileInfo(path).completeBaseName());
+    for (const char* suffix : {".csv", ".texts", ".json"}) {
+        if (!QFile::copy(QString(path).replace(".csv", suffix), stem + suffix)) {
+            return {};
+        }
+    }
+    return stem;
 }
 
 void cut_file(const QString& path, qint64 size) {
@@ -101,7 +108,7 @@ class JournalTest : public QObject {
         QTemporaryDir dir;
         const auto records = awkward_records();
         const QString path = write_and_die(dir.path(), records, awkward_sent_texts());
-        QCOMPARE(bytes_of(path), csv_of(records));
+        QCOMPARE(file_bytes(path), csv_of(records));
 
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.unreadable.size(), 0u);
@@ -125,15 +132,13 @@ class JournalTest : public QObject {
         const auto sent_texts = awkward_sent_texts();
         QTemporaryDir dir;
         const QString path = write_and_die(dir.path(), records, sent_texts);
-        const QByteArray whole = bytes_of(path);
-        const QByteArray texts = bytes_of(QString(path).replace(".csv", ".texts"));
+        const QByteArray whole = file_bytes(path);
+        const QByteArray texts = file_bytes(QString(path).replace(".csv", ".texts"));
         const qint64 before_last = csv_of({records.begin(), records.end() - 1}).size();
         for (qint64 size = before_last; size < whole.size(); ++size) {
             QTemporaryDir copy;
-            const QString stem = copy.filePath(QFileInfo(path).completeBaseName());
-            for (const char* suffix : {".csv", ".texts", ".json"}) {
-                QVERIFY(QFile::copy(QString(path).replace(".csv", suffix), stem + suffix));
-            }
+            const QString stem = copy_journal(path, copy);
+            QVERIFY(!stem.isEmpty());
             cut_file(stem + ".csv", size);
             JournalScan scan = scan_journals(copy.path());
             QVERIFY2(scan.unreadable.empty(), qPrintable(QString::number(size)));
@@ -143,10 +148,8 @@ class JournalTest : public QObject {
         }
         for (qint64 size = 0; size < texts.size(); ++size) {
             QTemporaryDir copy;
-            const QString stem = copy.filePath(QFileInfo(path).completeBaseName());
-            for (const char* suffix : {".csv", ".texts", ".json"}) {
-                QVERIFY(QFile::copy(QString(path).replace(".csv", suffix), stem + suffix));
-            }
+            const QString stem = copy_journal(path, copy);
+            QVERIFY(!stem.isEmpty());
             cut_file(stem + ".texts", size);
             JournalScan scan = scan_journals(copy.path());
             QVERIFY(scan.unreadable.empty());
@@ -233,7 +236,7 @@ class JournalTest : public QObject {
             }
             if (cleared) {
                 journal.clear();
-                QCOMPARE(bytes_of(journal.readings_path()), csv_of({}));
+                QCOMPARE(file_bytes(journal.readings_path()), csv_of({}));
             }
         }
         JournalScan scan = scan_journals(dir.path());
@@ -318,7 +321,7 @@ class JournalTest : public QObject {
         time.now += ReadingJournal::retry_interval;
         journal.keep(records, texts_from(awkward_sent_texts()));
         QCOMPARE(journal.problem(), QString());
-        QCOMPARE(bytes_of(journal.readings_path()), csv_of(records));
+        QCOMPARE(file_bytes(journal.readings_path()), csv_of(records));
         QCOMPARE(journal.syncs(), 1u);  // what was caught up on is on disk at once
     }
 
@@ -330,7 +333,7 @@ class JournalTest : public QObject {
         ReadingJournal journal(dir.path(), time.clock());
         const auto records = awkward_records();
         journal.keep(std::span(records).first(2), {});
-        const qint64 size = bytes_of(journal.readings_path()).size();
+        const qint64 size = file_bytes(journal.readings_path()).size();
 
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};
@@ -346,7 +349,7 @@ class JournalTest : public QObject {
         time.now += ReadingJournal::retry_interval;
         journal.keep(records, {});
         QCOMPARE(journal.problem(), QString());
-        QCOMPARE(bytes_of(journal.readings_path()), csv_of(records));
+        QCOMPARE(file_bytes(journal.readings_path()), csv_of(records));
     }
 #endif
 
@@ -355,7 +358,7 @@ class JournalTest : public QObject {
         QTemporaryDir dir;
         const auto records = awkward_records();
         const QString path = write_and_die(dir.path(), records, awkward_sent_texts(), 2);
-        cut_file(path, bytes_of(path).size() - 3);
+        cut_file(path, file_bytes(path).size() - 3);
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
         std::vector<ReadingRecord> data = scan.recoverable[0].records;
@@ -368,7 +371,7 @@ class JournalTest : public QObject {
         texts.push_back({data.size() - 1, 1, " 1"});
         journal.keep(data, texts_from(texts));
         QCOMPARE(journal.problem(), QString());
-        QCOMPARE(bytes_of(path), csv_of(data));
+        QCOMPARE(file_bytes(path), csv_of(data));
         QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);  // still held
     }
 };

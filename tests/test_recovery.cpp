@@ -15,26 +15,17 @@
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
+#include "support/file_bytes.h"
 #include "support/file_permissions.h"
+#include "support/next_start.h"
 #include "ui/capacitance_plot.h"
 #include "ui/text_variable.h"
 
 namespace {
 
-QByteArray bytes_of(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // A window whose journal lives in folder; it answers the recovery question with answer.
-struct Window : AppHarness {
-    explicit Window(const QString& folder,
-                    Dialogs::RecoverAnswer answer = Dialogs::RecoverAnswer::recover)
-        : AppHarness(std::make_shared<FakeBLELayer>(), folder) {
-        dialogs->recover_answer = answer;
-        // The question comes once the window's event loop runs.
-        QCoreApplication::processEvents();
-    }
+struct Window : NextStart {
+    using NextStart::NextStart;
 
     void choose(const char* variable, const QString& value) const {
         app->findChild<TextVariable*>(QString::fromLatin1(variable))->set_value(value);
@@ -126,7 +117,7 @@ class RecoveryTest : public QObject {
         const QString saved = dir.filePath("saved.csv");
         window.dialogs->save_answer = saved;
         window.click("save_button");
-        QCOMPARE(bytes_of(saved).toStdString(), before->csv);
+        QCOMPARE(file_bytes(saved).toStdString(), before->csv);
         QVERIFY(window.dialogs->save_requests.at(0).proposed_name.startsWith("CAB_Non-Lesional4_"));
     }
 
@@ -305,7 +296,7 @@ class RecoveryTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT((window.pass(), window.app->journal().problem().isEmpty()), 3000);
         QCOMPARE(window.label("journal_label")->text(),
                  QStringLiteral("Readings are being kept on disk again."));
-        QCOMPARE(bytes_of(window.app->journal().readings_path()).toStdString(),
+        QCOMPARE(file_bytes(window.app->journal().readings_path()).toStdString(),
                  readings_csv(window.app->data));
         QCOMPARE(window.rows(), rows + 1);
     }
