@@ -17,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
+#include "ui/summary_table_model.h"
 
 void BLEApp::process_async_events() {
     try {
@@ -88,6 +89,7 @@ void BLEApp::show_info(const QString& title, const QString& message) {
 void BLEApp::show_reading_totals() {
     update_reading_count();
     capacitance_plot->readings_added(data.size());
+    summary_model->take_in(data);
 }
 
 void BLEApp::update_reading_count() {

@@ -42,6 +42,8 @@ class ReadingsView;
 class TextVariable;
 
 class CapacitancePlot;
+class SummaryTableModel;
+class SummaryView;
 
 class BLEApp : public QObject {
     Q_OBJECT
@@ -122,6 +124,9 @@ class BLEApp : public QObject {
     QLabel* journal_label = nullptr;
     CapacitancePlot* capacitance_plot = nullptr;
     ReadingsTableModel* tree_model = nullptr;
+    // Beside the plot: count, mean, deviation, least and most of each pressure level.
+    SummaryTableModel* summary_model = nullptr;
+    SummaryView* summary_view = nullptr;
 
     TextVariable* person_var = nullptr;
     TextVariable* study_part1_var = nullptr;

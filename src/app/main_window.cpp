@@ -25,6 +25,8 @@
 #include "ui/readings_accessibility.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
+#include "ui/summary_table_model.h"
+#include "ui/summary_view.h"
 #include "ui/text_variable.h"
 
 namespace {
@@ -276,13 +278,33 @@ void BLEApp::build_window() {
     capacitance_plot = new CapacitancePlot(
         [this](std::size_t reading) { return data[reading].total_capacitance_pf; }, master);
     QObject::connect(capacitance_plot, &CapacitancePlot::save_requested, this, &BLEApp::save_plot);
-    // The table and the plot under it share the rest of the window in both directions; the
+    summary_model = new SummaryTableModel(this);
+    summary_model->setObjectName(QStringLiteral("summary_model"));
+    auto* summary_frame = make_frame(QStringLiteral("summary_frame"), master);
+    auto* summary_layout = column_layout(summary_frame);
+    auto* summary_label = new QLabel(QString::fromLatin1(SummaryView::name), summary_frame);
+    summary_label->setObjectName(QStringLiteral("summary_label"));
+    summary_label->setFont(bold_font);
+    summary_view = new SummaryView(summary_model, summary_frame);
+    summary_label->setBuddy(summary_view);
+    summary_layout->addWidget(summary_label);
+    summary_layout->addSpacing(4);
+    summary_layout->addWidget(summary_view, 1);
+    // The plot and the summary beside it: the plot takes the width the window gains.
+    auto* figures = new QSplitter(Qt::Horizontal, master);
+    figures->setObjectName(QStringLiteral("figures_splitter"));
+    figures->setChildrenCollapsible(false);
+    figures->addWidget(capacitance_plot);
+    figures->addWidget(summary_frame);
+    figures->setStretchFactor(0, 1);
+    figures->setStretchFactor(1, 0);
+    // The table and the figures under it share the rest of the window in both directions; the
     // operator moves the line between them.
     auto* splitter = new ReadingsSplitter(Qt::Vertical, master);
     splitter->setObjectName(QStringLiteral("readings_splitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(tree);
-    splitter->addWidget(capacitance_plot);
+    splitter->addWidget(figures);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     root_layout->addSpacing(10);

@@ -5,6 +5,7 @@
 
 #include "app/ble_app.h"
 #include "journal/reading_journal.h"
+#include "ui/capacitance_plot.h"
 #include "ui/readings_table_model.h"
 
 void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
@@ -15,6 +16,7 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
             return;
         case NotificationOutcome::Kind::notice:
             notification_label->setText(QString::fromUtf8(NOTICE_TEXT.data(), NOTICE_TEXT.size()));
+            capacitance_plot->sensor_removal_after(data.size());
             // The end of a set of readings: on the disk itself before the sensor comes off.
             journal_->sync_soon();
             return;

@@ -12,6 +12,7 @@
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
+#include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
 
 void BLEApp::save_data() {
@@ -79,6 +80,7 @@ void BLEApp::clear_data() {
     notification_label->setText(QString());
     apply(control_states::readings_cleared);
     capacitance_plot->clear();
+    summary_model->clear();
     update_reading_count();
 }
 

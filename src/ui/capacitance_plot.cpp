@@ -5,11 +5,15 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
+
+#include "ui/axis_ticks.h"
 
 namespace {
 
@@ -18,20 +22,33 @@ namespace {
 constexpr int points_per_pixel = 1;
 constexpr double zoom_step = 0.8;  // one wheel notch shows this much of the range
 constexpr double smallest_span = 10;
+// Room per tick label: wide enough for "1000000" across, a line of text and a gap up the side.
+constexpr double pixels_per_reading_step = 70;
+constexpr double pixels_per_capacitance_step = 30;
 
-// The smallest of 1, 2 and 5 times a power of ten that is at least value: the axis that follows
-// the readings changes its scale now and then, not with every pass.
-double nice_ceiling(double value) {
-    if (value <= smallest_span) {
-        return smallest_span;
+int steps_for(double pixels, double pixels_per_step) {
+    return std::max(2, static_cast<int>(pixels / pixels_per_step));
+}
+
+// Sets only what changed: each change lays the whole chart out again. Of the range and the step,
+// the one that keeps the ticks few goes first: a small step over the old wide range would make
+// a tick for every reading for a moment.
+void show_axis(QValueAxis* axis, double low, double high, const AxisTicks& ticks) {
+    const bool range_changes = axis->min() != low || axis->max() != high;
+    const bool step_changes = axis->tickInterval() != ticks.step;
+    if (step_changes && ticks.step > axis->tickInterval()) {
+        axis->setTickInterval(ticks.step);
     }
-    const double power = std::pow(10.0, std::floor(std::log10(value)));
-    for (const double mantissa : {1.0, 2.0, 5.0}) {
-        if (mantissa * power >= value) {
-            return mantissa * power;
-        }
+    if (range_changes) {
+        axis->setRange(low, high);
     }
-    return 10.0 * power;
+    if (step_changes && ticks.step < axis->tickInterval()) {
+        axis->setTickInterval(ticks.step);
+    }
+    const QString format = QStringLiteral("%.%1f").arg(ticks.decimals);
+    if (axis->labelFormat() != format) {
+        axis->setLabelFormat(format);
+    }
 }
 
 }  // namespace
@@ -53,7 +70,12 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     plot->setMargins(QMargins(4, 4, 4, 4));
     plot->addSeries(series_);
     x_axis_->setTitleText(QStringLiteral("Reading number"));
-    x_axis_->setLabelFormat(QStringLiteral("%.0f"));
+    for (QValueAxis* axis : {x_axis_, y_axis_}) {
+        axis->setTickInterval(1);
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setMinorTickCount(0);
+    }
     // The full name sits over the plot, where it always fits; the axis says only the unit.
     plot->setTitle(QStringLiteral("Sensor Capacitance (pF)"));
     QFont title_font = plot->titleFont();
@@ -65,6 +87,7 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     series_->attachAxis(x_axis_);
     series_->attachAxis(y_axis_);
     series_->setPointsVisible(false);
+    QObject::connect(plot, &QChart::plotAreaChanged, this, [this] { place_ticks(); });
     redraw();
 }
 
@@ -86,9 +109,19 @@ void CapacitancePlot::readings_added(std::size_t count) {
     }
 }
 
+void CapacitancePlot::sensor_removal_after(std::size_t readings) {
+    if (!markers_.empty() && markers_.back() >= readings) {
+        return;  // a second notice with no reading between marks the same place
+    }
+    markers_.push_back(readings);
+    viewport()->update();
+}
+
 void CapacitancePlot::clear() {
     pyramid_.clear();
+    markers_.clear();
     follow_newest();
+    viewport()->update();
 }
 
 void CapacitancePlot::follow_newest() {
@@ -119,7 +152,9 @@ void CapacitancePlot::redraw() {
     const std::size_t count = pyramid_.size();
     if (following_) {
         first_ = 0;
-        last_ = nice_ceiling(static_cast<double>(count));
+        // The smallest round number of readings that holds them all: the axis that follows the
+        // readings changes its scale now and then, not with every pass.
+        last_ = round_ticks(static_cast<double>(count), 1, smallest_span).step;
     }
     const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(first_)));
     const auto last = static_cast<std::size_t>(std::max(0.0, std::ceil(last_)) + 1);
@@ -140,16 +175,62 @@ void CapacitancePlot::redraw() {
     series_->replace(line);
     // Moving an axis lays the whole chart out again; it is done only when the view changed or
     // the line left the values shown, or fills too little of them.
-    if (x_axis_->min() != first_ || x_axis_->max() != last_) {
-        x_axis_->setRange(first_, last_);
-    }
+    const QRectF area = chart()->plotArea();
+    show_axis(x_axis_, first_, last_,
+              round_ticks(last_ - first_, steps_for(area.width(), pixels_per_reading_step), 1));
     const double shown = y_axis_->max() - y_axis_->min();
     if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
         const double margin = std::max((high - low) * 0.1, 0.01);
-        const double step = nice_ceiling((high - low + 2 * margin) * 100) / 1000;
-        y_axis_->setRange(std::floor((low - margin) / step) * step,
-                          std::ceil((high + margin) / step) * step);
+        const AxisTicks ticks = round_ticks(high - low + 2 * margin,
+                                            steps_for(area.height(), pixels_per_capacitance_step));
+        const AxisRange range = whole_steps(low - margin, high + margin, ticks.step);
+        show_axis(y_axis_, range.low, range.high, ticks);
     }
+}
+
+void CapacitancePlot::place_ticks() {
+    const QRectF area = chart()->plotArea();
+    for (auto [axis, pixels, per_step, smallest] :
+         {std::tuple{x_axis_, area.width(), pixels_per_reading_step, 1.0},
+          std::tuple{y_axis_, area.height(), pixels_per_capacitance_step, 0.0}}) {
+        show_axis(axis, axis->min(), axis->max(),
+                  round_ticks(axis->max() - axis->min(), steps_for(pixels, per_step), smallest));
+    }
+}
+
+void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
+    QChartView::drawForeground(painter, rect);
+    if (markers_.empty()) {
+        return;
+    }
+    const QRectF area = chart()->plotArea();
+    // A marker sits between the last reading of a set and the first of the next.
+    auto place = [](std::size_t readings) { return static_cast<double>(readings) - 0.5; };
+    auto x_at = [&](double value) {
+        return chart()->mapToScene(chart()->mapToPosition({value, 0}, series_)).x();
+    };
+    const double per_pixel = values_per_pixel();
+    painter->save();
+    painter->setClipRect(chart()->mapRectToScene(area));
+    QPen pen(QColor(0, 0, 0, 110));
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    painter->setPen(pen);
+    // At most one line per pixel column, whatever the number of markers.
+    auto next =
+        std::lower_bound(markers_.begin(), markers_.end(), first_,
+                         [&](std::size_t marker, double value) { return place(marker) < value; });
+    while (next != markers_.end() && place(*next) <= last_) {
+        const double x = std::round(x_at(place(*next))) + 0.5;
+        const QPointF top = chart()->mapToScene(QPointF(0, area.top()));
+        const QPointF bottom = chart()->mapToScene(QPointF(0, area.bottom()));
+        painter->drawLine(QPointF(x, top.y()), QPointF(x, bottom.y()));
+        const double beyond = place(*next) + std::max(per_pixel, 1e-9);
+        next = std::lower_bound(
+            next + 1, markers_.end(), beyond,
+            [&](std::size_t marker, double value) { return place(marker) < value; });
+    }
+    painter->restore();
 }
 
 QList<QPointF> CapacitancePlot::drawn_points() const {

@@ -1,13 +1,16 @@
 // The capacitance of every reading against its number, under the table: a glance tells whether
 // the sensor sits well and the reading has settled. It follows the newest readings until the
 // operator zooms (wheel) or pans (drag); a double-click follows them again. The line is drawn
-// from a min/max summary, so its cost does not grow with the number of readings.
+// from a min/max summary, so its cost does not grow with the number of readings. Its axes read
+// like a lab chart's (ticks at round steps), and a thin vertical line marks each place where the
+// device asked for the sensor to be removed, so that each set of readings shows as a stretch.
 #pragma once
 
 #include <QChartView>
 #include <QPointF>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "ui/min_max_pyramid.h"
 
@@ -25,6 +28,9 @@ class CapacitancePlot : public QChartView {
     // The readings now number count; those past the ones already plotted are added. Called once
     // per pass, never per reading.
     void readings_added(std::size_t count);
+    // The device asked for the sensor to be removed after the first readings readings.
+    void sensor_removal_after(std::size_t readings);
+    // Forgets the readings and the markers.
     void clear();
 
     bool following() const { return following_; }
@@ -33,6 +39,10 @@ class CapacitancePlot : public QChartView {
     void show_range(double first, double last);
     QPointF visible_range() const { return {first_, last_}; }
     QList<QPointF> drawn_points() const;
+    // The readings counts after which the sensor was to be removed, in order.
+    const std::vector<std::size_t>& removal_markers() const { return markers_; }
+    QValueAxis* reading_axis() const { return x_axis_; }
+    QValueAxis* capacitance_axis() const { return y_axis_; }
     bool save_png(const QString& path);
 
     QSize sizeHint() const override;
@@ -48,9 +58,12 @@ class CapacitancePlot : public QChartView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
   private:
     void redraw();
+    // Round tick steps for the axes' ranges and the room the plot has now.
+    void place_ticks();
     std::size_t point_budget() const;
     double values_per_pixel() const;
 
@@ -64,4 +77,5 @@ class CapacitancePlot : public QChartView {
     double last_ = 1;
     std::optional<QPointF> drag_from_;
     double drag_first_ = 0;
+    std::vector<std::size_t> markers_;
 };

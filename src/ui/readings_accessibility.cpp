@@ -145,18 +145,28 @@ QString ReadingsTableAccessible::columnDescription(int column) const {
                            : QString();
 }
 
+std::vector<RowSpan> ReadingsTableAccessible::selected_spans() const {
+    const QItemSelectionModel* selection = view()->selectionModel();
+    return selection ? selected_row_spans(selection->selection()) : std::vector<RowSpan>{};
+}
+
 QList<int> ReadingsTableAccessible::selectedRows() const {
     QList<int> rows;
-    if (const QItemSelectionModel* selection = view()->selectionModel()) {
-        for (const QModelIndex& index : selection->selectedRows()) {
-            rows << index.row();
+    for (const RowSpan& span : selected_spans()) {
+        for (int row = span.first; row <= span.last; ++row) {
+            rows << row;
         }
     }
     return rows;
 }
 
 int ReadingsTableAccessible::selectedRowCount() const {
-    return static_cast<int>(selectedRows().size());
+    // Counted by spans: all of a million rows selected is one span.
+    int count = 0;
+    for (const RowSpan& span : selected_spans()) {
+        count += span.last - span.first + 1;
+    }
+    return count;
 }
 
 int ReadingsTableAccessible::selectedCellCount() const {
@@ -164,10 +174,18 @@ int ReadingsTableAccessible::selectedCellCount() const {
 }
 
 QList<QAccessibleInterface*> ReadingsTableAccessible::selectedCells() const {
+    // No more than the cells kept at once: an older cell would be let go while the list still
+    // names it. A reader that wants all of a large selection asks for the rows.
     QList<QAccessibleInterface*> cells;
-    for (const int row : selectedRows()) {
-        for (int column = 0; column < columnCount(); ++column) {
-            cells << cached_cell(row, column);
+    const int columns = columnCount();
+    for (const RowSpan& span : selected_spans()) {
+        for (int row = span.first; row <= span.last; ++row) {
+            if (static_cast<std::size_t>(cells.size() + columns) > max_cells) {
+                return cells;
+            }
+            for (int column = 0; column < columns; ++column) {
+                cells << cached_cell(row, column);
+            }
         }
     }
     return cells;
@@ -184,8 +202,10 @@ bool ReadingsTableAccessible::selectRow(int row) {
     if (!selection || row < 0 || row >= rowCount()) {
         return false;
     }
+    // The table takes several rows, as the mouse and the keys select them: a row asked for is
+    // added to those selected.
     selection->select(view()->model()->index(row, 0),
-                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     return true;
 }
 

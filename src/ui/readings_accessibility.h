@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
+#include <vector>
+
+#include "ui/row_copying.h"
 
 class ReadingsView;
 
@@ -58,6 +61,7 @@ class ReadingsTableAccessible : public QAccessibleWidget, public QAccessibleTabl
 
   private:
     ReadingsView* view() const;
+    std::vector<RowSpan> selected_spans() const;
     QAccessibleInterface* cached_cell(int row, int column) const;
     void forget_cells();
 

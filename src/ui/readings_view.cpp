@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "ui/readings_columns.h"
+#include "ui/row_copying.h"
 
 namespace {
 
@@ -35,13 +36,14 @@ ReadingsView::ReadingsView(QWidget* parent)
         viewport()->update();
     });
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setObjectName(QStringLiteral("tree_scrollbar"));
+    offer_row_copying(this);
 }
 
 void ReadingsView::setModel(QAbstractItemModel* model) {
@@ -182,8 +184,14 @@ void ReadingsView::setSelection(const QRect& rect, QItemSelectionModel::Selectio
     if (last_row < 0) {
         return;
     }
-    const int top = std::clamp(first_visible_row() + area.top() / row_height_, 0, last_row);
-    const int bottom = std::clamp(first_visible_row() + area.bottom() / row_height_, 0, last_row);
+    // Rounded down, not towards zero: a corner above the viewport (Shift+click with the first
+    // row scrolled away) lies in a row before the first one shown.
+    auto row_at = [&](int y) {
+        const int rows_down = y >= 0 ? y / row_height_ : -((-y + row_height_ - 1) / row_height_);
+        return std::clamp(first_visible_row() + rows_down, 0, last_row);
+    };
+    const int top = row_at(area.top());
+    const int bottom = row_at(area.bottom());
     const QItemSelection selection(
         model()->index(top, 0, rootIndex()),
         model()->index(bottom, model()->columnCount(rootIndex()) - 1, rootIndex()));

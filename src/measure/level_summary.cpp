@@ -1,0 +1,65 @@
+#include "measure/level_summary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+void RunningStatistics::add(double value) {
+    ++count_;
+    if (count_ == 1) {
+        minimum_ = maximum_ = value;
+    } else {
+        minimum_ = std::min(minimum_, value);
+        maximum_ = std::max(maximum_, value);
+    }
+    const double delta = value - mean_;
+    mean_ += delta / static_cast<double>(count_);
+    squared_deviations_ += delta * (value - mean_);
+}
+
+std::optional<double> RunningStatistics::standard_deviation() const {
+    if (count_ < 2) {
+        return std::nullopt;
+    }
+    return std::sqrt(std::max(0.0, squared_deviations_) / static_cast<double>(count_ - 1));
+}
+
+void LevelSummary::take_in(const std::vector<ReadingRecord>& records) {
+    // A list that shrank was cleared and filled again: its figures start over.
+    if (records.size() < counted()) {
+        clear();
+    }
+    for (std::size_t i = counted(); i < records.size(); ++i) {
+        const ReadingRecord& record = records[i];
+        if (levels_.empty() || levels_[last_level_].text != record.pressure_level) {
+            const auto found = level_index_.find(std::string_view(record.pressure_level));
+            if (found != level_index_.end()) {
+                last_level_ = found->second;
+            } else {
+                last_level_ = levels_.size();
+                levels_.push_back({record.pressure_level, {}});
+                level_index_.emplace(record.pressure_level, last_level_);
+            }
+        }
+        levels_[last_level_].statistics.add(record.total_capacitance_pf);
+        all_.add(record.total_capacitance_pf);
+    }
+}
+
+void LevelSummary::clear() {
+    *this = LevelSummary();
+}
+
+std::string three_decimals(double value) {
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+    }
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    std::string written(text, result.ptr);
+    // A small negative figure rounds to zero; a minus sign before it would read as a reading.
+    if (written == "-0.000") {
+        written.erase(0, 1);
+    }
+    return written;
+}

@@ -1,0 +1,40 @@
+// The summary by pressure level as a table: a row per level in the order the levels first
+// arrived, then a row for all readings. It is brought up to date once per pass from the readings
+// list, so its cost per reading is that of the running figures alone.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <array>
+#include <vector>
+
+#include "measure/level_summary.h"
+#include "measure/reading.h"
+
+class SummaryTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    static constexpr std::array<const char*, 6> headings{"Pressure Level", "Readings", "Mean (pF)",
+                                                         "SD (pF)",        "Min (pF)", "Max (pF)"};
+    static constexpr int column_count = static_cast<int>(headings.size());
+    static constexpr const char* all_readings_text = "All readings";
+    // A deviation needs two readings; one reading shows this in its place.
+    static constexpr const char* no_deviation_text = "\u2014";
+
+    explicit SummaryTableModel(QObject* parent = nullptr);
+
+    // Counts the readings of records not yet counted; records is the readings list.
+    void take_in(const std::vector<ReadingRecord>& records);
+    void clear();
+    const LevelSummary& summary() const { return summary_; }
+    QString cell_text(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    LevelSummary summary_;
+    int shown_levels_ = 0;
+    bool shows_rows_ = false;
+};
