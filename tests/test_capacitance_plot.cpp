@@ -5,10 +5,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "support/app_harness.h"
+#include "ui/axis_ticks.h"
 #include "ui/capacitance_plot.h"
 #include "ui/min_max_pyramid.h"
 
@@ -33,6 +35,49 @@ MinMaxPyramid summary_of(const std::vector<double>& values) {
 
 CapacitancePlot* plot_of(const AppHarness& harness) {
     return harness.root.findChild<CapacitancePlot*>(QStringLiteral("capacitance_plot"));
+}
+
+// 1, 2 or 5 times a power of ten, up to rounding.
+bool is_round(double step) {
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    return std::any_of(std::begin({1.0, 2.0, 5.0}), std::end({1.0, 2.0, 5.0}),
+                       [&](double round) { return std::abs(mantissa - round) < 1e-9; });
+}
+
+// What an axis reads: round ticks, labels with the decimals of the step, ends on ticks.
+void verify_reads_like_a_lab_chart(const QValueAxis* axis, bool whole_numbers) {
+    QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(axis->tickAnchor(), 0.0);
+    const double step = axis->tickInterval();
+    QVERIFY2(is_round(step), qPrintable(QString::number(step)));
+    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    QCOMPARE(axis->labelFormat(), QStringLiteral("%.%1f").arg(decimals));
+    if (whole_numbers) {
+        QVERIFY(step >= 1);
+    }
+    const double intervals = (axis->max() - axis->min()) / step;
+    QVERIFY2(intervals >= 1 && intervals <= 20, qPrintable(QString::number(intervals)));
+}
+
+// Whether the column of the plot at x holds a line from top to bottom of the plot area: the
+// pixels there darker than the background around them all the way down.
+bool has_vertical_line_at(const CapacitancePlot* plot, double reading_place) {
+    const QImage image = const_cast<CapacitancePlot*>(plot)->grab().toImage();
+    const QRectF area = plot->chart()->plotArea();
+    const QPointF at = plot->chart()->mapToPosition({reading_place, 0});
+    const int x = static_cast<int>(std::round(at.x()));
+    int dark = 0;
+    int rows = 0;
+    for (int y = static_cast<int>(area.top()) + 2; y < static_cast<int>(area.bottom()) - 2;
+         y += 3) {
+        ++rows;
+        const int here = std::min(
+            {qGray(image.pixel(x, y)), qGray(image.pixel(x - 1, y)), qGray(image.pixel(x + 1, y))});
+        if (here < 200) {
+            ++dark;
+        }
+    }
+    return rows > 10 && dark >= rows * 9 / 10;
 }
 
 }  // namespace
@@ -155,6 +200,112 @@ class CapacitancePlotTest : public QObject {
         QVERIFY(std::any_of(points.begin(), points.end(),
                             [](const QPointF& point) { return point.y() == 99.0; }));
         QVERIFY(plot->visible_range().y() >= 501);
+    }
+
+    void round_ticks_data() {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<int>("most_steps");
+        QTest::addColumn<double>("smallest_step");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("ten readings in five steps") << 10.0 << 5 << 1.0 << 2.0 << 0;
+        QTest::newRow("ten readings in ten steps") << 10.0 << 10 << 1.0 << 1.0 << 0;
+        QTest::newRow("readings are whole") << 3.0 << 10 << 1.0 << 1.0 << 0;
+        QTest::newRow("a million readings") << 1e6 << 6 << 1.0 << 200000.0 << 0;
+        QTest::newRow("2 to 12 pF in four steps") << 10.0 << 4 << 0.0 << 5.0 << 0;
+        QTest::newRow("tenths") << 0.9 << 5 << 0.0 << 0.2 << 1;
+        QTest::newRow("on a step exactly") << 1.0 << 5 << 0.0 << 0.2 << 1;
+        QTest::newRow("hundredths") << 0.07 << 5 << 0.0 << 0.02 << 2;
+        QTest::newRow("halves of a thousandth") << 0.001 << 4 << 0.0 << 0.0005 << 4;
+        QTest::newRow("tens of pF") << 73.0 << 5 << 0.0 << 20.0 << 0;
+        QTest::newRow("no span") << 0.0 << 5 << 0.0 << 0.2 << 1;
+        QTest::newRow("no number") << std::nan("") << 5 << 0.0 << 0.2 << 1;
+    }
+    void round_ticks() {
+        QFETCH(double, span);
+        QFETCH(int, most_steps);
+        QFETCH(double, smallest_step);
+        QFETCH(double, step);
+        QFETCH(int, decimals);
+        const AxisTicks ticks = ::round_ticks(span, most_steps, smallest_step);
+        QCOMPARE(ticks.step, step);
+        QCOMPARE(ticks.decimals, decimals);
+    }
+
+    void whole_steps_hold_the_range_data() {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::newRow("inside") << 2.3 << 11.7 << 5.0 << 0.0 << 15.0;
+        QTest::newRow("on steps") << 0.2 << 0.6 << 0.2 << 0.2 << 0.6;
+        QTest::newRow("below zero") << -0.03 << 0.01 << 0.02 << -0.04 << 0.02;
+    }
+    void whole_steps_hold_the_range() {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, step);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        const AxisRange range = whole_steps(low, high, step);
+        QCOMPARE(range.low, from);
+        QCOMPARE(range.high, to);
+    }
+
+    void the_axes_read_like_a_lab_chart_following_and_zoomed() {
+        AppHarness harness;
+        CapacitancePlot* plot = plot_of(harness);
+        for (int i = 0; i < 95; ++i) {
+            harness.app->data.push_back({"L", 1, 2, 2.0 + 10.0 * i / 95});
+        }
+        harness.pass();
+        QCOMPARE(plot->reading_axis()->min(), 0.0);
+        QCOMPARE(plot->reading_axis()->max(), 100.0);
+        verify_reads_like_a_lab_chart(plot->reading_axis(), true);
+        verify_reads_like_a_lab_chart(plot->capacitance_axis(), false);
+        QVERIFY(plot->capacitance_axis()->tickInterval() >= 1);
+
+        plot->show_range(3, 16);
+        verify_reads_like_a_lab_chart(plot->reading_axis(), true);
+        QVERIFY(plot->reading_axis()->tickInterval() <= 5);
+
+        // Readings that hardly differ: the capacitance axis needs decimals, and shows them.
+        harness.app->clear_data();
+        for (int i = 0; i < 40; ++i) {
+            harness.app->data.push_back({"L", 1, 2, 5.0 + 0.001 * (i % 7)});
+        }
+        harness.pass();
+        verify_reads_like_a_lab_chart(plot->capacitance_axis(), false);
+        QVERIFY(plot->capacitance_axis()->tickInterval() < 0.1);
+        QVERIFY(plot->capacitance_axis()->labelFormat() != QStringLiteral("%.0f"));
+        // The room for labels changes with the plot's size, and the ticks with it.
+        plot->resize(plot->width(), plot->height() * 3);
+        QApplication::processEvents();
+        verify_reads_like_a_lab_chart(plot->capacitance_axis(), false);
+    }
+
+    void a_marker_shows_where_the_sensor_was_to_come_off() {
+        AppHarness harness;
+        CapacitancePlot* plot = plot_of(harness);
+        harness.connect_and_start();
+        for (int set = 0; set < 2; ++set) {
+            for (int i = 0; i < 4; ++i) {
+                harness.link()->deliver("L,1,6700000");
+            }
+            harness.link()->deliver("30 readings! Remove sensor");
+        }
+        harness.link()->deliver("30 readings! Remove sensor");  // twice marks one place
+        harness.link()->deliver("L,1,6700000");
+        harness.pass();
+        QCOMPARE(plot->removal_markers(), (std::vector<std::size_t>{4, 8}));
+        QVERIFY(has_vertical_line_at(plot, 3.5));
+        QVERIFY(has_vertical_line_at(plot, 7.5));
+        QVERIFY(!has_vertical_line_at(plot, 5.5));
+
+        harness.click("clear_button");
+        QVERIFY(plot->removal_markers().empty());
+        QVERIFY(!has_vertical_line_at(plot, 3.5));
     }
 
     void the_plot_is_saved_as_a_png_image() {

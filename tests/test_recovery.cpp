@@ -19,6 +19,8 @@
 #include "support/file_permissions.h"
 #include "support/next_start.h"
 #include "ui/capacitance_plot.h"
+#include "ui/summary_table_model.h"
+#include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
 
 namespace {
@@ -38,6 +40,19 @@ struct Window : NextStart {
             QStringList cells;
             for (int column = 0; column < 4; ++column) {
                 cells << cell(row, column);
+            }
+            lines << cells.join('|');
+        }
+        return lines;
+    }
+    // The summary by pressure level, row by row.
+    QStringList summary() const {
+        QStringList lines;
+        const QAbstractItemModel* model = app->summary_model;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                cells << model->index(row, column).data().toString();
             }
             lines << cells.join('|');
         }
@@ -72,10 +87,12 @@ struct Window : NextStart {
 struct Snapshot {
     explicit Snapshot(const Window& window)
         : table(window.table()),
+          summary(window.summary()),
           selections(window.selections()),
           count(window.label("reading_count_label")->text()),
           csv(readings_csv(window.app->data)) {}
     QStringList table;
+    QStringList summary;
     QStringList selections;
     QString count;
     std::string csv;
@@ -109,6 +126,8 @@ class RecoveryTest : public QObject {
         QCOMPARE(window.selections(), before->selections);
         QCOMPARE(window.label("reading_count_label")->text(), before->count);
         QCOMPARE(window.app->capacitance_plot->drawn_points().size() > 0, true);
+        QCOMPARE(before->summary.size(), 4);  // three levels and all readings
+        QCOMPARE(window.summary(), before->summary);
         QCOMPARE(window.buttons(), QStringLiteral("on off off off on on"));
         QCOMPARE(window.status(), QStringLiteral("Status: Disconnected"));
         QCOMPARE(window.dialogs->summary(), QStringList{});

@@ -1,0 +1,210 @@
+// The summary by pressure level: its figures against ones worked out here another way, and the
+// summary in the window as readings come, are cleared and are read by a screen reader.
+#include <QAccessible>
+#include <QTest>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "support/app_harness.h"
+#include "ui/summary_table_model.h"
+#include "ui/summary_view.h"
+
+namespace {
+
+struct Sample {
+    const char* level;
+    double value;
+};
+using Samples = std::vector<Sample>;
+
+std::vector<ReadingRecord> records_of(const Samples& samples) {
+    std::vector<ReadingRecord> records;
+    for (const Sample& sample : samples) {
+        records.push_back({sample.level, 1, 2, sample.value});
+    }
+    return records;
+}
+
+// Two passes in long double over the values: the mean first, then the squared distances from it.
+QStringList expected_row(const QString& level, const std::vector<double>& values) {
+    long double sum = 0;
+    for (const double value : values) {
+        sum += value;
+    }
+    const long double mean = sum / static_cast<long double>(values.size());
+    long double squares = 0;
+    for (const double value : values) {
+        squares += (value - mean) * (value - mean);
+    }
+    auto figure = [](long double value) {
+        return QString::number(static_cast<double>(value), 'f', 3);
+    };
+    const QString deviation =
+        values.size() < 2
+            ? QStringLiteral("\u2014")
+            : figure(std::sqrt(squares / static_cast<long double>(values.size() - 1)));
+    return {level,
+            QString::number(values.size()),
+            figure(mean),
+            deviation,
+            figure(*std::min_element(values.begin(), values.end())),
+            figure(*std::max_element(values.begin(), values.end()))};
+}
+
+// A row per level in the order the levels first came, then all readings.
+QList<QStringList> expected_rows(const Samples& samples) {
+    QStringList order;
+    std::map<QString, std::vector<double>> values;
+    std::vector<double> all;
+    for (const Sample& sample : samples) {
+        const QString level = QString::fromUtf8(sample.level);
+        if (!order.contains(level)) {
+            order << level;
+        }
+        values[level].push_back(sample.value);
+        all.push_back(sample.value);
+    }
+    QList<QStringList> rows;
+    for (const QString& level : order) {
+        rows << expected_row(level, values[level]);
+    }
+    if (!all.empty()) {
+        rows << expected_row(QStringLiteral("All readings"), all);
+    }
+    return rows;
+}
+
+QList<QStringList> shown_rows(const QAbstractItemModel& model) {
+    QList<QStringList> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            cells << model.index(row, column).data().toString();
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+SummaryTableModel* summary_of(const AppHarness& harness) {
+    return harness.root.findChild<SummaryTableModel*>(QStringLiteral("summary_model"));
+}
+
+}  // namespace
+
+class LevelSummaryTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void figures_data() {
+        QTest::addColumn<Samples>("samples");
+        QTest::newRow("one level") << Samples{{"Level 1", 1.5}, {"Level 1", 2.25}, {"Level 1", 4}};
+        QTest::newRow("levels arriving interleaved")
+            << Samples{{"A", 10}, {"B", 20}, {"A", 11}, {"C", 5}, {"B", 22}, {"A", 12.5}, {"C", 5}};
+        QTest::newRow("a single reading has no deviation") << Samples{{"Level 3", 7.123456}};
+        QTest::newRow("levels differing only in spaces or case")
+            << Samples{{"Level 1", 1}, {" Level 1", 2}, {"Level 1 ", 3},
+                       {"level 1", 4}, {"LEVEL 1", 5},  {"Level 1", 6}};
+        // A sum of squares at 1e9 keeps no digit of a spread of a tenth.
+        QTest::newRow("values whose sum of squares loses digits")
+            << Samples{{"L", 1e9 + 0.1}, {"L", 1e9 + 0.2},  {"L", 1e9 + 0.3},
+                       {"L", 1e9 + 0.4}, {"M", 1e9 - 0.25}, {"M", 1e9 + 0.25}};
+        QTest::newRow("negative and rounding figures")
+            << Samples{{"N", -0.0004}, {"N", -0.0001}, {"N", 0.0015}, {"N", 2.0005}};
+    }
+    void figures() {
+        QFETCH(Samples, samples);
+        const std::vector<ReadingRecord> records = records_of(samples);
+        SummaryTableModel model;
+        // Taken in as the window does, a pass at a time.
+        std::vector<ReadingRecord> so_far;
+        for (const ReadingRecord& record : records) {
+            so_far.push_back(record);
+            if (so_far.size() % 2 == 0) {
+                model.take_in(so_far);
+            }
+        }
+        model.take_in(so_far);
+        QList<QStringList> expected = expected_rows(samples);
+        // A figure that rounds to zero is written without a sign.
+        for (QStringList& row : expected) {
+            for (QString& cell : row) {
+                if (cell == QStringLiteral("-0.000")) {
+                    cell = QStringLiteral("0.000");
+                }
+            }
+        }
+        QCOMPARE(shown_rows(model), expected);
+        QCOMPARE(model.summary().counted(), records.size());
+    }
+
+    void a_cleared_list_starts_the_figures_over() {
+        SummaryTableModel model;
+        std::vector<ReadingRecord> records = records_of({{"A", 1}, {"B", 2}, {"A", 3}});
+        model.take_in(records);
+        records = records_of({{"C", 4}});
+        model.take_in(records);
+        QCOMPARE(shown_rows(model), expected_rows({{"C", 4}}));
+    }
+
+    void the_window_summarises_the_table_once_per_pass_and_clears_with_it() {
+        AppHarness harness;
+        SummaryTableModel* summary = summary_of(harness);
+        QVERIFY(summary);
+        QCOMPARE(summary->rowCount(), 0);
+        harness.connect_and_start();
+        harness.link()->deliver("Level 1,10,6700000");
+        harness.link()->deliver("Level 2,20,6600000");
+        harness.link()->deliver("30 readings! Remove sensor");
+        harness.link()->deliver("Level 1,11,6500000");
+        harness.link()->deliver("not a reading");
+        QCOMPARE(summary->rowCount(), 0);  // nothing before the pass
+        harness.pass();
+        // The figures of exactly the readings in the table, levels as the table shows them.
+        Samples table;
+        QList<std::string> levels;
+        for (int row = 0; row < harness.rows(); ++row) {
+            levels << harness.cell(row, 0).toStdString();
+        }
+        for (int row = 0; row < harness.rows(); ++row) {
+            table.push_back(
+                {levels[row].c_str(), harness.app->data[std::size_t(row)].total_capacitance_pf});
+        }
+        QCOMPARE(table.size(), std::size_t(3));
+        QCOMPARE(shown_rows(*summary), expected_rows(table));
+
+        harness.click("clear_button");
+        QCOMPARE(summary->rowCount(), 0);
+        harness.link()->deliver("Level 9,1,6700000");
+        harness.pass();
+        QCOMPARE(summary->rowCount(), 2);
+        QCOMPARE(summary->index(0, 0).data().toString(), QStringLiteral("Level 9"));
+        QCOMPARE(summary->index(1, 1).data().toString(), QStringLiteral("1"));
+    }
+
+    void a_screen_reader_finds_the_summary_by_its_name_and_headings() {
+        AppHarness harness;
+        harness.connect_and_start();
+        harness.link()->deliver("Level 1,10,6700000");
+        harness.pass();
+        auto* view = harness.root.findChild<SummaryView*>(QStringLiteral("summary_view"));
+        QVERIFY(view);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Summary by pressure level"));
+        QAccessibleTableInterface* cells = table->tableInterface();
+        QVERIFY(cells);
+        QStringList headings;
+        for (int column = 0; column < cells->columnCount(); ++column) {
+            headings << cells->columnDescription(column);
+        }
+        QCOMPARE(headings, (QStringList{"Pressure Level", "Readings", "Mean (pF)", "SD (pF)",
+                                        "Min (pF)", "Max (pF)"}));
+        QCOMPARE(cells->rowCount(), 2);
+        QCOMPARE(cells->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("All readings"));
+    }
+};
+
+QTEST_MAIN(LevelSummaryTest)
+#include "test_level_summary.moc"
