@@ -1,6 +1,9 @@
 // The cost of one reading: the conversion alone, and the whole path through notification_handler
-// into a table that already holds a thousand or a million rows, rendering included. Readings
+// into a table that already holds a thousand or a million rows, rendering included; the plot's
+// and the summary's shares of a pass; copying a million rows. Readings
 // arrive 200 per pass, ten times what one BLE link can carry in a 100 ms tick.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
@@ -15,7 +18,11 @@
 #include "measure/reading.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
+#include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
+#include "ui/row_copying.h"
+#include "ui/summary_table_model.h"
+#include "ui/summary_view.h"
 
 namespace {
 
@@ -174,6 +181,60 @@ void BM_PlotUpdateAndDrawPerPass(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotUpdatePerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotUpdateAndDrawPerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+std::vector<ReadingRecord> records(int count) {
+    std::vector<ReadingRecord> result;
+    result.reserve(static_cast<std::size_t>(count));
+    for (const QByteArray& payload : payloads(count)) {
+        result.push_back(
+            interpret_notification(std::string_view(payload.constData(), payload.size())).record);
+    }
+    return result;
+}
+
+// The summary's share of a pass: 200 new readings counted into the running figures of their
+// levels and the view told, with a thousand or a million readings already counted.
+void BM_SummaryPerPass(benchmark::State& state) {
+    const int before = static_cast<int>(state.range(0));
+    std::vector<ReadingRecord> list = records(before + readings_per_pass);
+    const std::vector<ReadingRecord> pass(list.end() - readings_per_pass, list.end());
+    list.resize(static_cast<std::size_t>(before));
+    list.reserve(list.size() + 20000000);
+    SummaryTableModel model;
+    SummaryView view(&model);
+    view.show();
+    model.take_in(list);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        // The readings themselves arrive outside the summary's share.
+        state.PauseTiming();
+        list.insert(list.end(), pass.begin(), pass.end());
+        state.ResumeTiming();
+        model.take_in(list);
+    }
+    state.counters["per_reading"] =
+        benchmark::Counter(readings_per_pass, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SummaryPerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// All of a million rows of the readings table selected and copied to the clipboard: the text
+// built cell by cell as the table shows it, then handed over.
+void BM_CopyAMillionRows(benchmark::State& state) {
+    const std::vector<ReadingRecord> list = records(1000000);
+    ReadingsTableModel model(list);
+    model.show_rows(list.size());
+    ReadingsView view;
+    view.setModel(&model);
+    view.show();
+    view.selectAll();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        copy_selected_rows(view);
+    }
+    state.counters["characters"] = static_cast<double>(QGuiApplication::clipboard()->text().size());
+}
+BENCHMARK(BM_CopyAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
