@@ -149,22 +149,30 @@ BENCHMARK(BM_RecoverAMillionReadings)->Unit(benchmark::kMillisecond)->Iterations
 
 // The plot's share of a pass: 200 new readings summarised and the line rebuilt for the whole
 // range, with a thousand or a million readings already plotted; with draw, the plot is also
-// painted again in full, as after a pass.
+// painted again in full, as after a pass. The second argument marks a removal of the sensor
+// every 30 readings (1), as the device asks for it, or none (0).
 void plot_pass(benchmark::State& state, bool draw) {
     const auto before = static_cast<std::size_t>(state.range(0));
+    const bool markers = state.range(1) != 0;
     std::vector<double> values;
     values.reserve(before + 4000000);
-    for (std::size_t i = 0; i < before; ++i) {
-        values.push_back(5.0 + std::sin(static_cast<double>(i) * 0.01));
-    }
     CapacitancePlot plot([&values](std::size_t i) { return values[i]; });
+    auto add = [&] {
+        values.push_back(5.0 + std::sin(static_cast<double>(values.size()) * 0.01));
+        if (markers && values.size() % 30 == 0) {
+            plot.sensor_removal_after(values.size());
+        }
+    };
+    for (std::size_t i = 0; i < before; ++i) {
+        add();
+    }
     plot.resize(566, 220);
     plot.show();
     plot.readings_added(values.size());
     QApplication::processEvents();
     for (auto _ : state) {
         for (int i = 0; i < readings_per_pass; ++i) {
-            values.push_back(5.0 + std::sin(static_cast<double>(values.size()) * 0.01));
+            add();
         }
         plot.readings_added(values.size());
         if (draw) {
@@ -172,6 +180,7 @@ void plot_pass(benchmark::State& state, bool draw) {
         }
     }
     state.counters["points_drawn"] = static_cast<double>(plot.drawn_points().size());
+    state.counters["markers"] = static_cast<double>(plot.removal_markers().size());
 }
 void BM_PlotUpdatePerPass(benchmark::State& state) {
     plot_pass(state, false);
@@ -179,8 +188,12 @@ void BM_PlotUpdatePerPass(benchmark::State& state) {
 void BM_PlotUpdateAndDrawPerPass(benchmark::State& state) {
     plot_pass(state, true);
 }
-BENCHMARK(BM_PlotUpdatePerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlotUpdateAndDrawPerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotUpdatePerPass)
+    ->ArgsProduct({{1000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotUpdateAndDrawPerPass)
+    ->ArgsProduct({{1000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 std::vector<ReadingRecord> records(int count) {
     std::vector<ReadingRecord> result;

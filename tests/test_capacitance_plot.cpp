@@ -308,6 +308,23 @@ class CapacitancePlotTest : public QObject {
         QVERIFY(!has_vertical_line_at(plot, 3.5));
     }
 
+    void markers_too_dense_to_tell_apart_wait_for_a_zoom() {
+        AppHarness harness;
+        CapacitancePlot* plot = plot_of(harness);
+        for (int i = 0; i < 3000; ++i) {
+            harness.app->data.push_back({"L", 1, 2, 5.0});
+            if (i % 3 == 2) {
+                plot->sensor_removal_after(std::size_t(i) + 1);
+            }
+        }
+        harness.pass();
+        // A thousand lines across a few hundred pixels: the plot shows the readings alone.
+        QVERIFY(!has_vertical_line_at(plot, 1499.5));
+        plot->show_range(1480, 1520);
+        QVERIFY(has_vertical_line_at(plot, 1499.5));
+        QVERIFY(!has_vertical_line_at(plot, 1500.5));
+    }
+
     void the_plot_is_saved_as_a_png_image() {
         AppHarness harness;
         for (int i = 0; i < 50; ++i) {

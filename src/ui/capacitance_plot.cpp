@@ -25,6 +25,8 @@ constexpr double smallest_span = 10;
 // Room per tick label: wide enough for "1000000" across, a line of text and a gap up the side.
 constexpr double pixels_per_reading_step = 70;
 constexpr double pixels_per_capacitance_step = 30;
+// Markers are drawn while they stand at least this many pixels apart on average.
+constexpr double min_marker_spacing = 4;
 
 int steps_for(double pixels, double pixels_per_step) {
     return std::max(2, static_cast<int>(pixels / pixels_per_step));
@@ -114,7 +116,9 @@ void CapacitancePlot::sensor_removal_after(std::size_t readings) {
         return;  // a second notice with no reading between marks the same place
     }
     markers_.push_back(readings);
-    viewport()->update();
+    if (following_ || static_cast<double>(readings) <= last_) {
+        viewport()->update();
+    }
 }
 
 void CapacitancePlot::clear() {
@@ -200,35 +204,35 @@ void CapacitancePlot::place_ticks() {
 
 void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
-    if (markers_.empty()) {
-        return;
-    }
-    const QRectF area = chart()->plotArea();
     // A marker sits between the last reading of a set and the first of the next.
     auto place = [](std::size_t readings) { return static_cast<double>(readings) - 0.5; };
-    auto x_at = [&](double value) {
-        return chart()->mapToScene(chart()->mapToPosition({value, 0}, series_)).x();
+    auto at_or_after = [&](std::vector<std::size_t>::const_iterator from, double value) {
+        return std::lower_bound(
+            from, markers_.cend(), value,
+            [&](std::size_t marker, double bound) { return place(marker) < bound; });
     };
-    const double per_pixel = values_per_pixel();
+    const auto first = at_or_after(markers_.cbegin(), first_);
+    const auto end = at_or_after(first, std::nextafter(last_, last_ + 1));
+    const QRectF area = chart()->plotArea();
+    // Lines closer than a few pixels would grey the whole plot: a million readings in sets of
+    // 30 show as the line alone, and their sets appear once zoomed in.
+    if (first == end || static_cast<double>(end - first) * min_marker_spacing > area.width()) {
+        return;
+    }
     painter->save();
     painter->setClipRect(chart()->mapRectToScene(area));
     QPen pen(QColor(0, 0, 0, 110));
     pen.setCosmetic(true);
     pen.setWidth(1);
     painter->setPen(pen);
-    // At most one line per pixel column, whatever the number of markers.
-    auto next =
-        std::lower_bound(markers_.begin(), markers_.end(), first_,
-                         [&](std::size_t marker, double value) { return place(marker) < value; });
-    while (next != markers_.end() && place(*next) <= last_) {
-        const double x = std::round(x_at(place(*next))) + 0.5;
-        const QPointF top = chart()->mapToScene(QPointF(0, area.top()));
-        const QPointF bottom = chart()->mapToScene(QPointF(0, area.bottom()));
-        painter->drawLine(QPointF(x, top.y()), QPointF(x, bottom.y()));
-        const double beyond = place(*next) + std::max(per_pixel, 1e-9);
-        next = std::lower_bound(
-            next + 1, markers_.end(), beyond,
-            [&](std::size_t marker, double value) { return place(marker) < value; });
+    const double top = chart()->mapToScene(area.topLeft()).y();
+    const double bottom = chart()->mapToScene(area.bottomLeft()).y();
+    for (auto marker = first; marker != end; ++marker) {
+        const double x =
+            std::round(
+                chart()->mapToScene(chart()->mapToPosition({place(*marker), 0}, series_)).x()) +
+            0.5;
+        painter->drawLine(QPointF(x, top), QPointF(x, bottom));
     }
     painter->restore();
 }
