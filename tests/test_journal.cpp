@@ -125,6 +125,33 @@ class JournalTest : public QObject {
         QVERIFY(qAbs(found.state.began.secsTo(QDateTime::currentDateTime())) < 60);
     }
 
+    void sensor_removal_marks_come_back_until_a_clear() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        QVERIFY(records.size() >= 4);
+        {
+            ReadingJournal journal(dir.path());
+            journal.keep(std::span(records).first(2), {});
+            journal.mark_sensor_removal(2);
+            journal.mark_sensor_removal(2);  // a second notice with no reading between
+            journal.keep(std::span(records).first(4), {});
+            journal.mark_sensor_removal(4);
+            journal.keep(std::span(records).first(4), {});  // written with the next pass
+        }
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        QCOMPARE(scan.recoverable[0].state.removal_markers, (std::vector<std::size_t>{2, 4}));
+        {
+            ReadingJournal journal(dir.path());
+            journal.adopt(scan.recoverable[0]);
+            journal.clear();
+            journal.keep(std::span(records).first(1), {});
+        }
+        scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        QVERIFY(scan.recoverable[0].state.removal_markers.empty());
+    }
+
     // Every length a death in mid-write can leave of the last record or its sent text: the
     // records before it all come back, and nothing is taken for unreadable.
     void a_record_cut_short_is_left_out() {
@@ -185,6 +212,14 @@ class JournalTest : public QObject {
                    "PressureLevel,PressureValue,SensorData,Total Capacitance (pF)\n"
                    "A,01,6700000,2.5\n")
             << "line 2";
+        QTest::newRow("sensor-removal marks out of order")
+            << ".json"
+            << QByteArray(
+                   "{\"format\": 1, \"saved\": 0, \"person\": \"Patient\", "
+                   "\"study_id\": [\"00\", \"XX\", \"000\", \"00\"], "
+                   "\"skin_type\": \"Lesional\", \"test_number\": \"1\", "
+                   "\"removal_markers\": [30, 20]}")
+            << "sensor-removal marks";
         QTest::newRow("a damaged sent text")
             << ".texts" << QByteArray("x,a,1\n") << "sent-text line 1";
     }

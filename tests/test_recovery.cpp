@@ -20,7 +20,6 @@
 #include "support/next_start.h"
 #include "ui/capacitance_plot.h"
 #include "ui/summary_table_model.h"
-#include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
 
 namespace {
@@ -77,6 +76,7 @@ struct Window : NextStart {
         connect_and_start();
         link()->deliver("Level 1, 120,6700000");
         link()->deliver("Say \"hi\",+5,006300000");
+        link()->deliver("30 readings! Remove sensor");
         pass();
         link()->deliver("Level 2,7,6500000");
         pass();
@@ -126,6 +126,7 @@ class RecoveryTest : public QObject {
         QCOMPARE(window.selections(), before->selections);
         QCOMPARE(window.label("reading_count_label")->text(), before->count);
         QCOMPARE(window.app->capacitance_plot->drawn_points().size() > 0, true);
+        QCOMPARE(window.app->capacitance_plot->removal_markers(), std::vector<std::size_t>{2});
         QCOMPARE(before->summary.size(), 4);  // three levels and all readings
         QCOMPARE(window.summary(), before->summary);
         QCOMPARE(window.buttons(), QStringLiteral("on off off off on on"));

@@ -17,6 +17,7 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
         case NotificationOutcome::Kind::notice:
             notification_label->setText(QString::fromUtf8(NOTICE_TEXT.data(), NOTICE_TEXT.size()));
             capacitance_plot->sensor_removal_after(data.size());
+            journal_->mark_sensor_removal(data.size());
             // The end of a set of readings: on the disk itself before the sensor comes off.
             journal_->sync_soon();
             return;

@@ -13,6 +13,10 @@ QByteArray journal_state_json(const JournalState& state) {
     for (const QString& part : state.selections.study_id) {
         study_id.append(part);
     }
+    QJsonArray markers;
+    for (const std::size_t marker : state.removal_markers) {
+        markers.append(static_cast<qint64>(marker));
+    }
     const QJsonObject object{
         {QStringLiteral("format"), JOURNAL_FORMAT},
         {QStringLiteral("began"), state.began.isValid()
@@ -23,6 +27,7 @@ QByteArray journal_state_json(const JournalState& state) {
         {QStringLiteral("study_id"), study_id},
         {QStringLiteral("skin_type"), state.selections.skin_type},
         {QStringLiteral("test_number"), state.selections.test_number},
+        {QStringLiteral("removal_markers"), markers},
     };
     return QJsonDocument(object).toJson();
 }
@@ -67,6 +72,21 @@ JournalState parse_journal_state(QByteArrayView json) {
     }
     state.selections.skin_type = text("skin_type");
     state.selections.test_number = text("test_number");
+    // Absent from a journal written before the plot marked the sets: none then.
+    const QJsonValue markers = object.value(QStringLiteral("removal_markers"));
+    if (!markers.isUndefined()) {
+        if (!markers.isArray()) {
+            throw JournalUnreadable("its description has damaged sensor-removal marks");
+        }
+        for (const QJsonValue& marker : markers.toArray()) {
+            const qint64 count = marker.isDouble() ? marker.toInteger(-1) : -1;
+            if (count < 0 || (!state.removal_markers.empty() &&
+                              static_cast<std::size_t>(count) <= state.removal_markers.back())) {
+                throw JournalUnreadable("its description has damaged sensor-removal marks");
+            }
+            state.removal_markers.push_back(static_cast<std::size_t>(count));
+        }
+    }
     return state;
 }
 

@@ -31,6 +31,8 @@ struct JournalState {
     QDateTime began;        // when the first of its readings arrived; invalid while it has none
     std::size_t saved = 0;  // the first this many readings are in a file Save Data wrote
     JournalSelections selections;
+    // The reading counts after which the device asked for the sensor to be removed, rising.
+    std::vector<std::size_t> removal_markers;
 };
 
 // The version of the journal's files; a journal of another version is never read as this one.

@@ -185,9 +185,18 @@ void ReadingJournal::set_selections(const JournalSelections& selections) {
     }
 }
 
+void ReadingJournal::mark_sensor_removal(std::size_t readings) {
+    if (!state_.removal_markers.empty() && state_.removal_markers.back() >= readings) {
+        return;
+    }
+    state_.removal_markers.push_back(readings);
+    state_written_ = false;  // written with the next pass
+}
+
 void ReadingJournal::clear() {
     state_.began = QDateTime();
     state_.saved = 0;
+    state_.removal_markers.clear();
     state_written_ = false;
     readings_written_ = 0;
     std::string header;
@@ -229,6 +238,7 @@ void ReadingJournal::adopt(FoundJournal& found) {
     lock_ = std::move(found.lock);
     state_.began = found.state.began;
     state_.saved = found.state.saved;
+    state_.removal_markers = found.state.removal_markers;
     state_written_ = false;
     readings_written_ = found.records.size();
     readings_bytes_ = found.readings_bytes;

@@ -58,6 +58,9 @@ class ReadingJournal {
     void set_saved(std::size_t count);
     std::size_t saved() const { return state_.saved; }
     void set_selections(const JournalSelections& selections);
+    // The device asked for the sensor to be removed after the first readings readings; kept
+    // with the journal's description, so that a recovered plot shows its sets as they were.
+    void mark_sensor_removal(std::size_t readings);
     // The readings list was emptied.
     void clear();
     // The program ends with nothing it would lose: the journal goes.
