@@ -203,6 +203,10 @@ class LevelSummaryTest : public QObject {
                                         "Min (pF)", "Max (pF)"}));
         QCOMPARE(cells->rowCount(), 2);
         QCOMPARE(cells->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("All readings"));
+        QCOMPARE(cells->cellAt(0, 3)->text(QAccessible::Name),
+                 QStringLiteral("no deviation from a single reading"));
+        QCOMPARE(cells->cellAt(0, 2)->text(QAccessible::Name),
+                 summary_of(harness)->cell_text(0, 2));
     }
 };
 

@@ -29,6 +29,10 @@ constexpr double pixels_per_capacitance_step = 30;
 constexpr double min_marker_spacing = 4;
 
 int steps_for(double pixels, double pixels_per_step) {
+    // A plot not laid out yet may report any size; a few steps are right for all of them.
+    if (!(pixels > 0) || pixels > 100000) {
+        return 5;
+    }
     return std::max(2, static_cast<int>(pixels / pixels_per_step));
 }
 

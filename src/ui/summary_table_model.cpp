@@ -84,8 +84,15 @@ QVariant SummaryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= column_count) {
         return {};
     }
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+    if (role == Qt::DisplayRole) {
         return cell_text(index.row(), index.column());
+    }
+    if (role == Qt::AccessibleTextRole) {
+        const QString text = cell_text(index.row(), index.column());
+        // Said in words: a screen reader would read the dash as punctuation, or not at all.
+        return text == QString::fromUtf8(no_deviation_text)
+                   ? QStringLiteral("no deviation from a single reading")
+                   : text;
     }
     if (role == Qt::TextAlignmentRole) {
         // Figures of three decimals, right-aligned, line up on their decimal points.
