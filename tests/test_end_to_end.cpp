@@ -13,6 +13,8 @@
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
 #include "support/private_bus_main.h"
+#include "ui/capacitance_plot.h"
+#include "ui/summary_table_model.h"
 
 namespace {
 
@@ -111,6 +113,11 @@ class EndToEndTest : public QObject {
         QVERIFY(stack.app->data[0].pressure_level.starts_with("Level "));
         QVERIFY(stack.app->data[0].total_capacitance_pf > 0.0);
         QVERIFY(stack.app->data[0].total_capacitance_pf < 16.0);
+        // The plot marks where the sensor came off, the summary counts what the table holds.
+        QCOMPARE(stack.app->capacitance_plot->removal_markers().front(), std::size_t(30));
+        const QAbstractItemModel* summary = stack.app->summary_model;
+        QCOMPARE(summary->index(summary->rowCount() - 1, 1).data().toString(),
+                 QString::number(stack.rows()));
 
         stack.click("stop_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.button("start_button")->isEnabled(), 5000);
