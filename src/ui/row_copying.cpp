@@ -116,24 +116,32 @@ namespace {
 // Catches the Copy keys before the view itself, which would copy only the current cell.
 class RowCopying : public QObject {
   public:
-    explicit RowCopying(QAbstractItemView* view) : QObject(view), view_(view) {}
+    explicit RowCopying(QAbstractItemView* view)
+        : QObject(view), view_(view), viewport_(view->viewport()) {}
 
   protected:
+    // Events come here while the view is being taken apart too: nothing of the view is asked
+    // for until the event is one this filter handles, which never comes then.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != view_ && watched != view_->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
+            type != QEvent::ContextMenu) {
             return false;
         }
-        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (watched != view_ && watched != viewport_) {
+            return false;
+        }
+        if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Copy)) {
                 event->accept();
-                if (event->type() == QEvent::KeyPress) {
+                if (type == QEvent::KeyPress) {
                     copy_selected_rows(*view_);
                 }
                 return true;
             }
         }
-        if (event->type() == QEvent::ContextMenu) {
+        if (type == QEvent::ContextMenu) {
             auto* menu_event = static_cast<QContextMenuEvent*>(event);
             QMenu* menu = row_copying_menu(view_, view_);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -145,6 +153,7 @@ class RowCopying : public QObject {
 
   private:
     QAbstractItemView* view_;
+    QObject* viewport_;  // only compared with
 };
 
 }  // namespace
