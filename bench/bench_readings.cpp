@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/ble_app.h"
@@ -206,10 +207,18 @@ std::vector<ReadingRecord> records(int count) {
 }
 
 // The summary's share of a pass: 200 new readings counted into the running figures of their
-// levels and the view told, with a thousand or a million readings already counted.
+// levels and the view told, with a thousand or a million readings already counted. Arguments:
+// the readings before; whether the table is painted again after the pass (1) or not (0); and
+// how many readings in a row share a level: 1, the worst case, where every row changes in every
+// pass, or 30, a device's sets.
 void BM_SummaryPerPass(benchmark::State& state) {
     const int before = static_cast<int>(state.range(0));
+    const bool paint = state.range(1) != 0;
+    const int set = static_cast<int>(state.range(2));
     std::vector<ReadingRecord> list = records(before + readings_per_pass);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i].pressure_level = "Level " + std::to_string((i / std::size_t(set)) % 7);
+    }
     const std::vector<ReadingRecord> pass(list.end() - readings_per_pass, list.end());
     list.resize(static_cast<std::size_t>(before));
     list.reserve(list.size() + 20000000);
@@ -224,12 +233,18 @@ void BM_SummaryPerPass(benchmark::State& state) {
         list.insert(list.end(), pass.begin(), pass.end());
         state.ResumeTiming();
         model.take_in(list);
+        if (paint) {
+            view.viewport()->repaint();
+        }
     }
     state.counters["per_reading"] =
         benchmark::Counter(readings_per_pass, benchmark::Counter::kIsIterationInvariantRate |
                                                   benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SummaryPerPass)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummaryPerPass)
+    ->ArgsProduct({{1000, 1000000}, {0, 1}, {1, 30}})
+    ->ArgNames({"before", "paint", "set"})
+    ->Unit(benchmark::kMicrosecond);
 
 // All of a million rows of the readings table selected and copied to the clipboard: the text
 // built cell by cell as the table shows it, then handed over.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 void RunningStatistics::add(double value) {
     ++count_;
@@ -43,7 +44,21 @@ void LevelSummary::take_in(const std::vector<ReadingRecord>& records) {
         }
         levels_[last_level_].statistics.add(record.total_capacitance_pf);
         all_.add(record.total_capacitance_pf);
+        if (is_touched_.size() < levels_.size()) {
+            is_touched_.resize(levels_.size(), false);
+        }
+        if (!is_touched_[last_level_]) {
+            is_touched_[last_level_] = true;
+            touched_.push_back(last_level_);
+        }
     }
+}
+
+std::vector<std::size_t> LevelSummary::take_touched() {
+    for (const std::size_t level : touched_) {
+        is_touched_[level] = false;
+    }
+    return std::exchange(touched_, {});
 }
 
 void LevelSummary::clear() {

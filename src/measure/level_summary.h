@@ -45,6 +45,9 @@ class LevelSummary {
     void take_in(const std::vector<ReadingRecord>& records);
     void clear();
 
+    // The levels whose figures changed since the last call, by index, in the order they changed.
+    std::vector<std::size_t> take_touched();
+
     std::size_t counted() const { return all_.count(); }
     // In the order the levels first arrived.
     const std::vector<Level>& levels() const { return levels_; }
@@ -62,6 +65,8 @@ class LevelSummary {
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> level_index_;
     std::size_t last_level_ = 0;  // readings come in sets of one level: most need no look-up
     RunningStatistics all_;
+    std::vector<std::size_t> touched_;
+    std::vector<bool> is_touched_;  // by level
 };
 
 // A figure of the summary: three decimals, rounded from the exact value, never "-0.000".

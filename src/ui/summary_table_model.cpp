@@ -4,7 +4,9 @@
 
 #include "measure/exact_text.h"
 
-SummaryTableModel::SummaryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+SummaryTableModel::SummaryTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    bold_.setBold(true);
+}
 
 void SummaryTableModel::take_in(const std::vector<ReadingRecord>& records) {
     if (records.size() < summary_.counted()) {
@@ -16,20 +18,42 @@ void SummaryTableModel::take_in(const std::vector<ReadingRecord>& records) {
     // The rows shown change only between the begin and the end of their insertion; the figures
     // change at once, and are announced after.
     summary_.take_in(records);
-    const int levels = static_cast<int>(summary_.levels().size());
+    const std::vector<std::size_t> touched = summary_.take_touched();
+    const std::vector<LevelSummary::Level>& levels = summary_.levels();
+    level_texts_.resize(levels.size());
+    for (const std::size_t level : touched) {
+        level_texts_[level] = texts_of(levels[level].statistics, exact_text(levels[level].text));
+    }
+    all_texts_ = texts_of(summary_.all(), QString::fromLatin1(all_readings_text));
+
+    const int level_count = static_cast<int>(levels.size());
     if (!shows_rows_) {
-        beginInsertRows({}, 0, levels);  // the levels and the row for all readings
-        shown_levels_ = levels;
+        beginInsertRows({}, 0, level_count);  // the levels and the row for all readings
+        shown_levels_ = level_count;
         shows_rows_ = true;
         endInsertRows();
         return;
     }
-    if (levels > shown_levels_) {
-        beginInsertRows({}, shown_levels_, levels - 1);
-        shown_levels_ = levels;
+    const int shown_before = shown_levels_;
+    if (level_count > shown_levels_) {
+        beginInsertRows({}, shown_levels_, level_count - 1);
+        shown_levels_ = level_count;
         endInsertRows();
     }
-    emit dataChanged(index(0, 1), index(rowCount() - 1, column_count - 1));
+    // Cell by cell, and only the rows that changed: a view paints again only the cells it is
+    // told of one by one, and the whole table for a range of them.
+    auto announce_row = [this](int row) {
+        for (int column = 1; column < column_count; ++column) {
+            const QModelIndex cell = index(row, column);
+            emit dataChanged(cell, cell, {Qt::DisplayRole});
+        }
+    };
+    for (const std::size_t level : touched) {
+        if (static_cast<int>(level) < shown_before) {
+            announce_row(static_cast<int>(level));
+        }
+    }
+    announce_row(shown_levels_);
 }
 
 void SummaryTableModel::clear() {
@@ -38,35 +62,30 @@ void SummaryTableModel::clear() {
     }
     beginResetModel();
     summary_.clear();
+    level_texts_.clear();
     shown_levels_ = 0;
     shows_rows_ = false;
     endResetModel();
 }
 
-QString SummaryTableModel::cell_text(int row, int column) const {
-    const bool all = row == shown_levels_;
-    const RunningStatistics& statistics =
-        all ? summary_.all() : summary_.levels()[static_cast<std::size_t>(row)].statistics;
+SummaryTableModel::RowTexts SummaryTableModel::texts_of(const RunningStatistics& statistics,
+                                                        QString level) const {
     auto figure = [](double value) { return QString::fromStdString(three_decimals(value)); };
-    switch (column) {
-        case 0:
-            return all ? QString::fromLatin1(all_readings_text)
-                       : exact_text(summary_.levels()[static_cast<std::size_t>(row)].text);
-        case 1:
-            return QString::number(statistics.count());
-        case 2:
-            return figure(statistics.mean());
-        case 3: {
-            const std::optional<double> deviation = statistics.standard_deviation();
-            return deviation ? figure(*deviation) : QString::fromUtf8(no_deviation_text);
-        }
-        case 4:
-            return figure(statistics.minimum());
-        case 5:
-            return figure(statistics.maximum());
-        default:
-            return {};
-    }
+    const std::optional<double> deviation = statistics.standard_deviation();
+    return {std::move(level),
+            QString::number(statistics.count()),
+            figure(statistics.mean()),
+            deviation ? figure(*deviation) : QString::fromUtf8(no_deviation_text),
+            figure(statistics.minimum()),
+            figure(statistics.maximum())};
+}
+
+const SummaryTableModel::RowTexts& SummaryTableModel::row_texts(int row) const {
+    return row == shown_levels_ ? all_texts_ : level_texts_[static_cast<std::size_t>(row)];
+}
+
+QString SummaryTableModel::cell_text(int row, int column) const {
+    return row_texts(row)[static_cast<std::size_t>(column)];
 }
 
 int SummaryTableModel::rowCount(const QModelIndex& parent) const {
@@ -100,9 +119,7 @@ QVariant SummaryTableModel::data(const QModelIndex& index, int role) const {
                                    Qt::AlignVCenter);
     }
     if (role == Qt::FontRole && index.row() == shown_levels_) {
-        QFont bold;
-        bold.setBold(true);
-        return bold;
+        return bold_;
     }
     return {};
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QString>
 #include <array>
 #include <vector>
 
@@ -34,7 +36,16 @@ class SummaryTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    using RowTexts = std::array<QString, column_count>;
+    RowTexts texts_of(const RunningStatistics& statistics, QString level) const;
+    const RowTexts& row_texts(int row) const;
+
     LevelSummary summary_;
     int shown_levels_ = 0;
     bool shows_rows_ = false;
+    // The cells as shown, made once per pass for the rows whose figures changed: a view paints
+    // each cell several times over, asking for several roles each time.
+    std::vector<RowTexts> level_texts_;
+    RowTexts all_texts_;
+    QFont bold_;
 };

@@ -1,10 +1,65 @@
 #include "ui/summary_view.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "ui/row_copying.h"
 #include "ui/summary_table_model.h"
+
+namespace {
+
+// Paints a cell as plain text on the row's background. The style's own item painting lays every
+// cell out in full, three times the cost; the summary is painted again once per pass, and a few
+// pixels of style are not worth that.
+class FigureDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                    : QPalette::Inactive;
+        if (selected) {
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        }
+        painter->save();
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.isValid()) {
+            painter->setFont(font.value<QFont>());
+        }
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect area = option.rect.adjusted(text_margin, 0, -text_margin, 0);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics metrics = painter->fontMetrics();
+        // Cut short with an ellipsis only when it does not fit, as the table's own cells are.
+        const QString shown = metrics.horizontalAdvance(text) <= area.width()
+                                  ? text
+                                  : metrics.elidedText(text, Qt::ElideRight, area.width());
+        const auto alignment =
+            Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::AlignVCenter;
+        painter->drawText(area, static_cast<int>(alignment), shown);
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor =
+                option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter,
+                                                  option.widget);
+        }
+        painter->restore();
+    }
+
+  private:
+    static constexpr int text_margin = 4;
+};
+
+}  // namespace
 
 SummaryView::SummaryView(SummaryTableModel* model, QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("summary_view"));
@@ -33,6 +88,7 @@ SummaryView::SummaryView(SummaryTableModel* model, QWidget* parent) : QTableView
         setColumnWidth(column,
                        std::max(column == 0 ? figure_width + 10 : figure_width, heading_width));
     }
+    setItemDelegate(new FigureDelegate(this));
     offer_row_copying(this);
 }
 
