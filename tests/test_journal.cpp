@@ -152,6 +152,27 @@ class JournalTest : public QObject {
         QVERIFY(scan.recoverable[0].state.removal_markers.empty());
     }
 
+    // The description goes to disk before its pass's readings: a death between leaves a mark
+    // past the readings, which must not hold back the marks of the readings that follow.
+    void a_mark_past_the_readings_that_reached_the_disk_is_dropped() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        {
+            ReadingJournal journal(dir.path());
+            journal.keep(std::span(records).first(2), {});
+            journal.mark_sensor_removal(4);
+            journal.keep(std::span(records).first(2), {});
+        }
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.at(0).records.size(), 2u);
+        QCOMPARE(scan.recoverable[0].state.removal_markers, std::vector<std::size_t>{4});
+        ReadingJournal journal(dir.path());
+        journal.adopt(scan.recoverable[0]);
+        QVERIFY(journal.removal_markers().empty());
+        journal.mark_sensor_removal(3);
+        QCOMPARE(journal.removal_markers(), std::vector<std::size_t>{3});
+    }
+
     // Every length a death in mid-write can leave of the last record or its sent text: the
     // records before it all come back, and nothing is taken for unreadable.
     void a_record_cut_short_is_left_out() {

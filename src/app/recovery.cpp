@@ -86,10 +86,8 @@ void BLEApp::offer_recovery() {
         journal_->adopt(found);
         data = std::move(found.records);
         tree_model->add_sent_texts(found.sent_texts);
-        for (const std::size_t marker : found.state.removal_markers) {
-            if (marker <= data.size()) {
-                capacitance_plot->sensor_removal_after(marker);
-            }
+        for (const std::size_t marker : journal_->removal_markers()) {
+            capacitance_plot->sensor_removal_after(marker);
         }
         restore_selections(found.state.selections);
         take_in_new_readings();

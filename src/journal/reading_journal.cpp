@@ -1,6 +1,7 @@
 #include "journal/reading_journal.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <utility>
 
 #include "export/csv_writer.h"
@@ -238,7 +239,11 @@ void ReadingJournal::adopt(FoundJournal& found) {
     lock_ = std::move(found.lock);
     state_.began = found.state.began;
     state_.saved = found.state.saved;
+    // A mark past the readings that reached the disk went with them: the description is written
+    // before the readings of its pass.
     state_.removal_markers = found.state.removal_markers;
+    std::erase_if(state_.removal_markers,
+                  [&found](std::size_t marker) { return marker > found.records.size(); });
     state_written_ = false;
     readings_written_ = found.records.size();
     readings_bytes_ = found.readings_bytes;

@@ -61,6 +61,7 @@ class ReadingJournal {
     // The device asked for the sensor to be removed after the first readings readings; kept
     // with the journal's description, so that a recovered plot shows its sets as they were.
     void mark_sensor_removal(std::size_t readings);
+    const std::vector<std::size_t>& removal_markers() const { return state_.removal_markers; }
     // The readings list was emptied.
     void clear();
     // The program ends with nothing it would lose: the journal goes.

@@ -39,14 +39,12 @@ void LevelSummary::take_in(const std::vector<ReadingRecord>& records) {
             } else {
                 last_level_ = levels_.size();
                 levels_.push_back({record.pressure_level, {}});
+                is_touched_.push_back(false);
                 level_index_.emplace(record.pressure_level, last_level_);
             }
         }
         levels_[last_level_].statistics.add(record.total_capacitance_pf);
         all_.add(record.total_capacitance_pf);
-        if (is_touched_.size() < levels_.size()) {
-            is_touched_.resize(levels_.size(), false);
-        }
         if (!is_touched_[last_level_]) {
             is_touched_[last_level_] = true;
             touched_.push_back(last_level_);
