@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "support/app_harness.h"
+#include "support/model_lines.h"
 #include "ui/row_copying.h"
 #include "ui/summary_view.h"
 
@@ -153,15 +154,10 @@ class CopyingTest : public QObject {
         QVERIFY(view);
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-        QString expected =
-            QStringLiteral("Pressure Level\tReadings\tMean (pF)\tSD (pF)\tMin (pF)\tMax (pF)\n");
-        for (int row = 0; row < 3; ++row) {
-            QStringList cells;
-            for (int column = 0; column < 6; ++column) {
-                cells << view->model()->index(row, column).data().toString();
-            }
-            expected += cells.join(u'\t') + u'\n';
-        }
+        QCOMPARE(view->model()->rowCount(), 3);
+        const QString expected =
+            QStringLiteral("Pressure Level\tReadings\tMean (pF)\tSD (pF)\tMin (pF)\tMax (pF)\n") +
+            model_lines(*view->model(), u'\t').join(u'\n') + u'\n';
         QCOMPARE(clipboard_text(), expected);
         QVERIFY(expected.contains(QStringLiteral("\nB\t1\t")));
         QVERIFY(expected.contains(QStringLiteral("\nAll readings\t3\t")));

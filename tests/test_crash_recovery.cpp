@@ -20,9 +20,11 @@
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/model_lines.h"
 #include "support/next_start.h"
 #include "support/private_bus_main.h"
 #include "ui/capacitance_plot.h"
+#include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
 
 #ifdef __linux__
@@ -40,19 +42,17 @@ const QStringList selection_names{"person_var",      "study_part1_var", "study_p
                                   "test_number_var"};
 const QStringList chosen{"Volunteer", "01", "AB", "123", "09", "Non-Lesional", "3"};
 
-// What the window shows: the table row by row, the plot's points, the count and the selections.
+// What the window shows: the table row by row, the plot's points and markers, the summary, the
+// count and the selections.
 QStringList what_the_window_shows(const AppHarness& window) {
-    QStringList lines;
-    for (int row = 0; row < window.rows(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < 4; ++column) {
-            cells << window.cell(row, column);
-        }
-        lines << cells.join('|');
-    }
+    QStringList lines = model_lines(*window.tree()->model(), u'|');
     for (const QPointF& point : window.app->capacitance_plot->drawn_points()) {
         lines << QStringLiteral("point %1 %2").arg(point.x()).arg(point.y(), 0, 'g', 17);
     }
+    for (const std::size_t marker : window.app->capacitance_plot->removal_markers()) {
+        lines << QStringLiteral("marker %1").arg(marker);
+    }
+    lines << model_lines(*window.app->summary_model, u'|');
     lines << window.label("reading_count_label")->text();
     for (const QString& name : selection_names) {
         lines << window.app->findChild<TextVariable*>(name)->value();
@@ -127,6 +127,9 @@ SimulatorOptions numbered_sensor() {
     for (int i = 0; i < 20000; ++i) {
         options.replay << "R" + QByteArray::number(i) + ", " + QByteArray::number(i % 5) + ",+" +
                               QByteArray::number(6700000 + i);
+        if (i % 50 == 49) {
+            options.replay << "30 readings! Remove sensor";
+        }
     }
     return options;
 }
@@ -212,6 +215,7 @@ class CrashRecoveryTest : public QObject {
             QStringLiteral("Recover the %1 readings").arg(program.rows)));
         const QString before = QString::fromUtf8(file_bytes(program.output.filePath("window.txt")));
         QVERIFY(before.contains("\npoint "));
+        QVERIFY(before.contains("\nmarker 50\n"));
         QCOMPARE(what_the_window_shows(window).join('\n'), before);
         QCOMPARE(window.buttons(), QStringLiteral("on off off off on on"));
 

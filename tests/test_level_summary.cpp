@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/app_harness.h"
+#include "support/model_lines.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
 
@@ -75,18 +76,6 @@ QList<QStringList> expected_rows(const Samples& samples) {
     return rows;
 }
 
-QList<QStringList> shown_rows(const QAbstractItemModel& model) {
-    QList<QStringList> rows;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model.columnCount(); ++column) {
-            cells << model.index(row, column).data().toString();
-        }
-        rows << cells;
-    }
-    return rows;
-}
-
 SummaryTableModel* summary_of(const AppHarness& harness) {
     return harness.root.findChild<SummaryTableModel*>(QStringLiteral("summary_model"));
 }
@@ -134,7 +123,7 @@ class LevelSummaryTest : public QObject {
                 }
             }
         }
-        QCOMPARE(shown_rows(model), expected);
+        QCOMPARE(model_rows(model), expected);
         QCOMPARE(model.summary().counted(), records.size());
     }
 
@@ -144,7 +133,7 @@ class LevelSummaryTest : public QObject {
         model.take_in(records);
         records = records_of({{"C", 4}});
         model.take_in(records);
-        QCOMPARE(shown_rows(model), expected_rows({{"C", 4}}));
+        QCOMPARE(model_rows(model), expected_rows({{"C", 4}}));
     }
 
     void the_window_summarises_the_table_once_per_pass_and_clears_with_it() {
@@ -171,7 +160,7 @@ class LevelSummaryTest : public QObject {
                 {levels[row].c_str(), harness.app->data[std::size_t(row)].total_capacitance_pf});
         }
         QCOMPARE(table.size(), std::size_t(3));
-        QCOMPARE(shown_rows(*summary), expected_rows(table));
+        QCOMPARE(model_rows(*summary), expected_rows(table));
 
         harness.click("clear_button");
         QCOMPARE(summary->rowCount(), 0);

@@ -17,6 +17,7 @@
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
 #include "support/file_permissions.h"
+#include "support/model_lines.h"
 #include "support/next_start.h"
 #include "ui/capacitance_plot.h"
 #include "ui/summary_table_model.h"
@@ -33,30 +34,8 @@ struct Window : NextStart {
     }
 
     // The table as the operator sees it, row by row.
-    QStringList table() const {
-        QStringList lines;
-        for (int row = 0; row < rows(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < 4; ++column) {
-                cells << cell(row, column);
-            }
-            lines << cells.join('|');
-        }
-        return lines;
-    }
-    // The summary by pressure level, row by row.
-    QStringList summary() const {
-        QStringList lines;
-        const QAbstractItemModel* model = app->summary_model;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < model->columnCount(); ++column) {
-                cells << model->index(row, column).data().toString();
-            }
-            lines << cells.join('|');
-        }
-        return lines;
-    }
+    QStringList table() const { return model_lines(*tree()->model(), u'|'); }
+    QStringList summary() const { return model_lines(*app->summary_model, u'|'); }
     QStringList selections() const {
         QStringList values;
         for (const char* name :
