@@ -38,6 +38,7 @@ class RecoveringDialogs : public Dialogs {
     std::optional<QString> ask_save_path(const SaveRequest&) override { return std::nullopt; }
     CloseAnswer ask_save_before_close() override { return CloseAnswer::cancel; }
     RecoverAnswer ask_recover(const QString&) override { return RecoverAnswer::recover; }
+    bool ask_other_sensor(const QString&) override { return false; }
     void alert() override {}
 };
 

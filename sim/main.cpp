@@ -1,5 +1,5 @@
 // The simulated sensor as a program of its own: serves a simulated BlueZ with a device called
-// "Vantrelo" on a D-Bus bus until it is stopped.
+// "Vantrelo" (or two of that name) on a D-Bus bus until it is stopped.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -34,7 +34,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption address("address", "Device address (default C0:FF:EE:00:12:34).",
                                      "address", "C0:FF:EE:00:12:34");
     const QCommandLineOption decoy("decoy", "Also advertise a device with another name, first.");
-    const QCommandLineOption second("second-match", "Also advertise a second device of that name.");
+    const QCommandLineOption second(
+        "second-match",
+        "Also advertise a second sensor of that name (F0:FF:EE:00:12:35), seen after the first, "
+        "with readings of its own: two measuring places in one room.");
     const QCommandLineOption replay(
         "replay",
         "Send these payloads first, one per line; a line \"hex:...\" is sent as raw bytes.",
@@ -46,8 +49,15 @@ int main(int argc, char* argv[]) {
                                         "Fault: refuse to start notifications.");
     const QCommandLineOption fail_stop("fail-stop-notify",
                                        "Fault: refuse to stop notifications, and keep streaming.");
-    const QCommandLineOption drop_after("drop-after", "Fault: lose the link after N readings.",
-                                        "N");
+    const QCommandLineOption drop_after(
+        "drop-after",
+        "Fault: lose the link after N readings (once; a sensor that is back streams on).", "N");
+    const QCommandLineOption out_of_range(
+        "out-of-range",
+        "With --drop-after: the sensor then leaves range for MS milliseconds, as a patient who "
+        "turns away: no scan sees it and no connection reaches it; -1 for good, so that only the "
+        "second sensor answers.",
+        "MS", "0");
     const QCommandLineOption drop_after_connect(
         "drop-after-connect", "Fault: lose the link MS milliseconds after answering Connect.",
         "MS");
@@ -82,18 +92,12 @@ int main(int argc, char* argv[]) {
         "Print a dbus-daemon configuration for a private bus whose socket "
         "lives in the folder, and exit.",
         "folder");
-    parser.addOptions({bus,          rate,
-                       name,         address,
-                       decoy,        second,
-                       replay,       no_adapter,
-                       adapter_off,  refuse,
-                       fail_start,   fail_stop,
-                       drop_after,   drop_after_connect,
-                       notify_delay, ignore_connect,
-                       unresolved,   ignore_disconnect,
-                       name_delay,   restart_after,
-                       restart_away, spaced,
-                       verbose,      bus_config});
+    parser.addOptions(
+        {bus,           rate,           name,       address,           decoy,
+         second,        replay,         no_adapter, adapter_off,       refuse,
+         fail_start,    fail_stop,      drop_after, out_of_range,      drop_after_connect,
+         notify_delay,  ignore_connect, unresolved, ignore_disconnect, name_delay,
+         restart_after, restart_away,   spaced,     verbose,           bus_config});
     parser.process(application);
     if (parser.isSet(bus_config)) {
         std::fputs(qPrintable(permissive_bus_config(parser.value(bus_config))), stdout);
@@ -112,6 +116,7 @@ int main(int argc, char* argv[]) {
     options.fail_start_notify = parser.isSet(fail_start);
     options.fail_stop_notify = parser.isSet(fail_stop);
     options.drop_link_after = parser.isSet(drop_after) ? parser.value(drop_after).toInt() : -1;
+    options.out_of_range_ms = parser.value(out_of_range).toInt();
     options.drop_link_after_connect_ms =
         parser.isSet(drop_after_connect) ? parser.value(drop_after_connect).toInt() : -1;
     options.notify_answer_delay_ms = parser.value(notify_delay).toInt();

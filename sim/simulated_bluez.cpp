@@ -48,18 +48,8 @@ void register_types() {
 SimulatedBluez::SimulatedBluez(SimulatorOptions options, QObject* parent)
     : QDBusVirtualObject(parent),
       options_(std::move(options)),
-      connection_(QStringLiteral("unconnected")),
-      stream_timer_(this) {
+      connection_(QStringLiteral("unconnected")) {
     register_types();
-    script_.set_replay(options_.replay);
-    script_.set_spaced(options_.spaced);
-    connect(&stream_timer_, &QTimer::timeout, this, [this] {
-        const double per_tick = options_.readings_per_second * stream_timer_.interval() / 1000.0;
-        const int count = std::max(1, static_cast<int>(std::lround(per_tick)));
-        for (int i = 0; i < count && stream_timer_.isActive(); ++i) {
-            send_next();
-        }
-    });
     build_tree();
 }
 
@@ -96,16 +86,69 @@ void SimulatedBluez::build_tree() {
     };
     // Discovery reports devices in path order; the decoy's address sorts first on purpose.
     if (options_.decoy) {
-        add_device(QStringLiteral("Thermo 7"), QStringLiteral("A0:DE:C0:00:00:01"), false);
+        add_device(QStringLiteral("Thermo 7"), QStringLiteral("A0:DE:C0:00:00:01"), -60, nullptr);
     }
-    add_device(options_.name_delay_ms >= 0 ? QString() : options_.device_name,
-               options_.device_address, true);
-    if (options_.second_match) {
-        add_device(options_.device_name, QStringLiteral("F0:FF:EE:00:12:35"), false);
+    if (sensors_.empty()) {
+        add_sensor(options_.device_name, options_.device_address, -52);
+        if (options_.second_match) {
+            add_sensor(options_.device_name, second_sensor_address(), -71);
+        }
+    }
+    for (const auto& sensor : sensors_) {
+        if (sensor->in_range) {
+            add_device(options_.name_delay_ms >= 0 && sensor == sensors_.front() ? QString()
+                                                                                 : sensor->name,
+                       sensor->address, sensor->rssi, sensor.get());
+        }
     }
 }
 
-void SimulatedBluez::add_device(const QString& name, const QString& address, bool is_sensor) {
+SimulatedBluez::Sensor* SimulatedBluez::add_sensor(const QString& name, const QString& address,
+                                                   int rssi) {
+    auto sensor = std::make_unique<Sensor>();
+    sensor->name = name;
+    sensor->address = address;
+    sensor->rssi = rssi;
+    sensor->path = device_path_for(address);
+    sensor->script.set_replay(options_.replay);
+    sensor->script.set_spaced(options_.spaced);
+    sensor->stream_timer = new QTimer(this);
+    Sensor* const raw = sensor.get();
+    connect(sensor->stream_timer, &QTimer::timeout, this, [this, raw] {
+        const double per_tick =
+            options_.readings_per_second * raw->stream_timer->interval() / 1000.0;
+        const int count = std::max(1, static_cast<int>(std::lround(per_tick)));
+        for (int i = 0; i < count && raw->stream_timer->isActive(); ++i) {
+            send_next(*raw);
+        }
+    });
+    sensors_.push_back(std::move(sensor));
+    return raw;
+}
+
+SimulatedBluez::Sensor* SimulatedBluez::sensor_at(const QString& path) {
+    for (const auto& sensor : sensors_) {
+        if (sensor->path == path || sensor->characteristic_path == path) {
+            return sensor.get();
+        }
+    }
+    return nullptr;
+}
+
+SimulatedBluez::Sensor* SimulatedBluez::sensor_with(const QString& address) {
+    if (address.isEmpty()) {
+        return sensors_.empty() ? nullptr : sensors_.front().get();
+    }
+    for (const auto& sensor : sensors_) {
+        if (sensor->address == address) {
+            return sensor.get();
+        }
+    }
+    return nullptr;
+}
+
+void SimulatedBluez::add_device(const QString& name, const QString& address, int rssi,
+                                Sensor* sensor) {
     const QString path = device_path_for(address);
     objects_[path].interfaces[device_iface] = {
         {"Address", address},
@@ -114,7 +157,7 @@ void SimulatedBluez::add_device(const QString& name, const QString& address, boo
         {"Alias", name.isEmpty() ? QString(address).replace(':', '-') : name},
         {"Adapter", QVariant::fromValue(QDBusObjectPath(adapter_path))},
         {"Class", quint32(0)},
-        {"RSSI", qint16(-52)},
+        {"RSSI", qint16(rssi)},
         {"UUIDs", QStringList{sensor_service_uuid}},
         {"Paired", false},
         {"Trusted", false},
@@ -125,7 +168,7 @@ void SimulatedBluez::add_device(const QString& name, const QString& address, boo
     if (!name.isEmpty()) {
         objects_[path].interfaces[device_iface]["Name"] = name;
     }
-    // Every device carries a battery service; only the sensor adds its reading service, so the
+    // Every device carries a battery service; only a sensor adds its reading service, so the
     // program has to find the characteristic in whichever service holds it.
     const QString battery = path + QStringLiteral("/service0006");
     objects_[battery].interfaces[service_iface] = {
@@ -139,29 +182,74 @@ void SimulatedBluez::add_device(const QString& name, const QString& address, boo
         {"Flags", QStringList{"read"}},
         {"Value", QByteArray(1, char(87))},
     };
-    if (!is_sensor) {
+    if (!sensor) {
         return;
     }
-    sensor_path_ = path;
     const QString service = path + QStringLiteral("/service000a");
-    characteristic_path_ = service + QStringLiteral("/char000b");
+    sensor->characteristic_path = service + QStringLiteral("/char000b");
     objects_[service].interfaces[service_iface] = {
         {"UUID", sensor_service_uuid},
         {"Primary", true},
         {"Device", QVariant::fromValue(QDBusObjectPath(path))},
     };
-    objects_[characteristic_path_].interfaces[characteristic_iface] = {
+    objects_[sensor->characteristic_path].interfaces[characteristic_iface] = {
         {"UUID", sensor_characteristic_uuid},
         {"Service", QVariant::fromValue(QDBusObjectPath(service))},
         {"Flags", QStringList{"read", "notify"}},
         {"Notifying", false},
         {"Value", QByteArray()},
     };
-    objects_[characteristic_path_ + QStringLiteral("/desc000d")].interfaces[descriptor_iface] = {
+    objects_[sensor->characteristic_path + QStringLiteral("/desc000d")]
+        .interfaces[descriptor_iface] = {
         {"UUID", configuration_descriptor_uuid},
-        {"Characteristic", QVariant::fromValue(QDBusObjectPath(characteristic_path_))},
+        {"Characteristic", QVariant::fromValue(QDBusObjectPath(sensor->characteristic_path))},
         {"Value", QByteArray(2, '\0')},
     };
+}
+
+void SimulatedBluez::announce_device(const QString& path) {
+    QDBusMessage added = QDBusMessage::createSignal(QStringLiteral("/"), object_manager_iface,
+                                                    QStringLiteral("InterfacesAdded"));
+    added << QVariant::fromValue(QDBusObjectPath(path))
+          << QVariant::fromValue(objects_[path].interfaces);
+    connection_.send(added);
+}
+
+void SimulatedBluez::leave_range(const QString& address, int away_ms) {
+    Sensor* const sensor = sensor_with(address);
+    if (!sensor || !sensor->in_range) {
+        return;
+    }
+    drop_link(sensor->address);
+    // Out of range, BlueZ forgets the device after a while; here at once.
+    sensor->in_range = false;
+    const QString prefix = sensor->path + QLatin1Char('/');
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        if (it.key() == sensor->path || it.key().startsWith(prefix)) {
+            QDBusMessage removed = QDBusMessage::createSignal(
+                QStringLiteral("/"), object_manager_iface, QStringLiteral("InterfacesRemoved"));
+            removed << QVariant::fromValue(QDBusObjectPath(it.key()))
+                    << QStringList(it->interfaces.keys());
+            connection_.send(removed);
+            it = objects_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (away_ms < 0) {
+        return;
+    }
+    QTimer::singleShot(away_ms, this, [this, sensor] {
+        if (sensor->in_range || !objects_.contains(adapter_path)) {
+            return;  // the service restarted meanwhile and rebuilt it
+        }
+        sensor->in_range = true;
+        add_device(sensor->name, sensor->address, sensor->rssi, sensor);
+        // Its advertisements are seen again by a discovery under way.
+        if (objects_[adapter_path].interfaces[adapter_iface].value("Discovering").toBool()) {
+            announce_device(sensor->path);
+        }
+    });
 }
 
 void SimulatedBluez::restart_service(int away_ms) {
@@ -169,8 +257,6 @@ void SimulatedBluez::restart_service(int away_ms) {
     leave_bus();
     QTimer::singleShot(away_ms, this, [this] {
         objects_.clear();
-        sensor_path_.clear();
-        characteristic_path_.clear();
         build_tree();
         QString error;
         if (!serve(bus_address_, &error)) {
@@ -317,20 +403,15 @@ bool SimulatedBluez::handle_adapter(const QDBusMessage& message, const QString& 
             // The name comes later, as from a scan response the first advertisement lacked.
             name_timer_started_ = true;
             QTimer::singleShot(options_.name_delay_ms, this, [this] {
-                set_property(sensor_path_, device_iface, QStringLiteral("Name"),
-                             options_.device_name);
-                set_property(sensor_path_, device_iface, QStringLiteral("Alias"),
-                             options_.device_name);
+                const QString& path = sensors_.front()->path;
+                set_property(path, device_iface, QStringLiteral("Name"), options_.device_name);
+                set_property(path, device_iface, QStringLiteral("Alias"), options_.device_name);
             });
         }
         // Advertisements arrive: every device shows up as added, in path order.
         for (auto it = objects_.begin(); it != objects_.end(); ++it) {
             if (it->interfaces.contains(device_iface)) {
-                QDBusMessage added = QDBusMessage::createSignal(
-                    QStringLiteral("/"), object_manager_iface, QStringLiteral("InterfacesAdded"));
-                added << QVariant::fromValue(QDBusObjectPath(it.key()))
-                      << QVariant::fromValue(it->interfaces);
-                connection_.send(added);
+                announce_device(it.key());
             }
         }
     } else if (member == QLatin1String("StopDiscovery")) {
@@ -345,7 +426,7 @@ bool SimulatedBluez::handle_adapter(const QDBusMessage& message, const QString& 
 bool SimulatedBluez::handle_device(const QDBusMessage& message, const QString& path) {
     const QString member = message.member();
     if (member == QLatin1String("Connect")) {
-        if (options_.refuse_connect || path != sensor_path_) {
+        if (options_.refuse_connect || !sensor_at(path)) {
             reply_error(message, QStringLiteral("org.bluez.Error.Failed"),
                         QStringLiteral("Connection refused"));
             return true;
@@ -356,7 +437,9 @@ bool SimulatedBluez::handle_device(const QDBusMessage& message, const QString& p
         reply(message);
         set_connected(path, true);
         if (options_.drop_link_after_connect_ms >= 0) {
-            QTimer::singleShot(options_.drop_link_after_connect_ms, this, [this] { drop_link(); });
+            const QString address = sensor_at(path)->address;
+            QTimer::singleShot(options_.drop_link_after_connect_ms, this,
+                               [this, address] { drop_link(address); });
         }
     } else if (member == QLatin1String("Disconnect")) {
         if (options_.ignore_disconnect) {
@@ -402,8 +485,8 @@ void SimulatedBluez::answer_start_notify(const QDBusMessage& call, const QString
     }
     reply(call);
     set_property(path, characteristic_iface, QStringLiteral("Notifying"), true);
-    if (path == characteristic_path_) {
-        start_streaming();
+    if (Sensor* sensor = sensor_at(path)) {
+        start_streaming(*sensor);
     }
 }
 
@@ -415,17 +498,19 @@ void SimulatedBluez::answer_stop_notify(const QDBusMessage& call, const QString&
         return;
     }
     reply(call);
-    if (path == characteristic_path_) {
-        stop_streaming();
+    if (Sensor* sensor = sensor_at(path)) {
+        sensor->stream_timer->stop();
     }
     set_property(path, characteristic_iface, QStringLiteral("Notifying"), false);
 }
 
 void SimulatedBluez::set_connected(const QString& device_path, bool connected) {
+    Sensor* const sensor = sensor_at(device_path);
     if (!connected) {
-        stop_streaming();
-        if (!characteristic_path_.isEmpty() && device_path == sensor_path_) {
-            objects_[characteristic_path_].interfaces[characteristic_iface]["Notifying"] = false;
+        if (sensor) {
+            sensor->stream_timer->stop();
+            objects_[sensor->characteristic_path].interfaces[characteristic_iface]["Notifying"] =
+                false;
         }
         set_property(device_path, device_iface, QStringLiteral("ServicesResolved"), false);
         set_property(device_path, device_iface, QStringLiteral("Connected"), false);
@@ -437,44 +522,62 @@ void SimulatedBluez::set_connected(const QString& device_path, bool connected) {
     }
 }
 
-void SimulatedBluez::start_streaming() {
+void SimulatedBluez::start_streaming(Sensor& sensor) {
     if (options_.readings_per_second <= 0) {
         return;
     }
     const int interval =
         std::max(1, static_cast<int>(std::lround(1000.0 / options_.readings_per_second)));
-    stream_timer_.start(std::min(interval, 1000));
+    sensor.stream_timer->start(std::min(interval, 1000));
 }
 
 void SimulatedBluez::stop_streaming() {
-    stream_timer_.stop();
+    for (const auto& sensor : sensors_) {
+        sensor->stream_timer->stop();
+    }
 }
 
-void SimulatedBluez::send_next() {
-    send_payload(script_.next_payload());
+void SimulatedBluez::send_next(Sensor& sensor) {
+    send_from(sensor, sensor.script.next_payload());
 }
 
-void SimulatedBluez::send_payload(const QByteArray& payload) {
-    if (characteristic_path_.isEmpty() || !objects_[characteristic_path_]
-                                               .interfaces[characteristic_iface]
-                                               .value("Notifying")
-                                               .toBool()) {
+void SimulatedBluez::send_payload(const QByteArray& payload, const QString& address) {
+    if (Sensor* sensor = sensor_with(address)) {
+        send_from(*sensor, payload);
+    }
+}
+
+void SimulatedBluez::send_from(Sensor& sensor, const QByteArray& payload) {
+    if (!sensor.in_range || !objects_.contains(sensor.characteristic_path) ||
+        !objects_[sensor.characteristic_path]
+             .interfaces[characteristic_iface]
+             .value("Notifying")
+             .toBool()) {
         return;
     }
-    set_property(characteristic_path_, characteristic_iface, QStringLiteral("Value"), payload);
+    set_property(sensor.characteristic_path, characteristic_iface, QStringLiteral("Value"),
+                 payload);
     ++notifications_sent_;
-    if (options_.drop_link_after >= 0 && script_.readings_sent() >= options_.drop_link_after) {
-        drop_link();
+    const int sent = sensor.script.readings_sent();
+    if (options_.drop_link_after >= 0 && sent >= options_.drop_link_after && !sensor.dropped) {
+        // Once: a sensor that comes back streams on.
+        sensor.dropped = true;
+        if (options_.out_of_range_ms != 0) {
+            leave_range(sensor.address, options_.out_of_range_ms);
+        } else {
+            drop_link(sensor.address);
+        }
     }
-    if (options_.restart_after >= 0 && script_.readings_sent() == options_.restart_after) {
+    if (options_.restart_after >= 0 && sent == options_.restart_after) {
         restart_service(options_.restart_away_ms);
     }
 }
 
-void SimulatedBluez::drop_link() {
-    if (!sensor_path_.isEmpty() &&
-        objects_[sensor_path_].interfaces[device_iface].value("Connected").toBool()) {
-        set_connected(sensor_path_, false);
+void SimulatedBluez::drop_link(const QString& address) {
+    Sensor* const sensor = sensor_with(address);
+    if (sensor && objects_.contains(sensor->path) &&
+        objects_[sensor->path].interfaces[device_iface].value("Connected").toBool()) {
+        set_connected(sensor->path, false);
     }
 }
 
@@ -500,9 +603,15 @@ bool SimulatorThread::start(const QString& bus_address, QString* error) {
     return served;
 }
 
-void SimulatorThread::drop_link() {
+void SimulatorThread::drop_link(const QString& address) {
     QMetaObject::invokeMethod(
-        bluez_, [b = bluez_] { b->drop_link(); }, Qt::QueuedConnection);
+        bluez_, [b = bluez_, address] { b->drop_link(address); }, Qt::QueuedConnection);
+}
+
+void SimulatorThread::leave_range(const QString& address, int away_ms) {
+    QMetaObject::invokeMethod(
+        bluez_, [b = bluez_, address, away_ms] { b->leave_range(address, away_ms); },
+        Qt::QueuedConnection);
 }
 
 void SimulatorThread::restart_service(int away_ms) {
@@ -510,7 +619,8 @@ void SimulatorThread::restart_service(int away_ms) {
         bluez_, [b = bluez_, away_ms] { b->restart_service(away_ms); }, Qt::QueuedConnection);
 }
 
-void SimulatorThread::send_payload(const QByteArray& payload) {
+void SimulatorThread::send_payload(const QByteArray& payload, const QString& address) {
     QMetaObject::invokeMethod(
-        bluez_, [b = bluez_, payload] { b->send_payload(payload); }, Qt::QueuedConnection);
+        bluez_, [b = bluez_, payload, address] { b->send_payload(payload, address); },
+        Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 // A simulated BlueZ service: one adapter and a few LE devices served on a D-Bus connection, just
 // enough of org.bluez for Qt Bluetooth to scan, connect, discover the GATT tree and receive
-// notifications. The sensor among the devices streams readings while notifications are on.
+// notifications. The sensors among the devices (one, or two of one name) each stream readings of
+// their own while notifications are on; a sensor can leave range and come back.
 //
 // Lives in a thread of its own: Qt Bluetooth makes blocking D-Bus calls on the GUI thread, so the
 // service must never share that thread.
@@ -18,6 +19,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "sensor_script.h"
 
@@ -26,13 +28,15 @@ struct SimulatorOptions {
     QString device_address = QStringLiteral("C0:FF:EE:00:12:34");
     double readings_per_second = 10.0;
     bool decoy = false;         // another device with a different name, seen first
-    bool second_match = false;  // a second device with the same name, seen after the first
+    bool second_match = false;  // a second sensor of the same name, seen after the first
     bool no_adapter = false;
     bool adapter_off = false;
     bool refuse_connect = false;
     bool fail_start_notify = false;
     bool fail_stop_notify = false;
-    int drop_link_after = -1;             // readings; -1 never
+    int drop_link_after = -1;  // readings; -1 never
+    // After that drop the sensor is out of range this long (-1 for good), then back; 0 stays.
+    int out_of_range_ms = 0;
     int drop_link_after_connect_ms = -1;  // the link drops this long after Connect is answered
     int notify_answer_delay_ms = 0;       // StartNotify and StopNotify are answered this late;
                                           // -1 never
@@ -59,23 +63,45 @@ class SimulatedBluez : public QDBusVirtualObject {
     // Registers as org.bluez on the bus; false with a reason in error when that fails.
     bool serve(const QString& bus_address, QString* error);
 
-    // For tests; call through the thread's event loop (SimulatorThread does).
-    void drop_link();
+    // The address of the second sensor of the name (second_match).
+    static QString second_sensor_address() { return QStringLiteral("F0:FF:EE:00:12:35"); }
+
+    // For tests; call through the thread's event loop (SimulatorThread does). An empty address
+    // means the first sensor.
+    void drop_link(const QString& address = {});
+    // The sensor drops its link and leaves range: BlueZ forgets it, a scan does not see it and a
+    // connection to it fails. It is back after away_ms; -1 never.
+    void leave_range(const QString& address, int away_ms);
     // The Bluetooth service restarts, as bluetoothd does after a crash or an upgrade: it leaves
     // the bus without a word (its name and every object go at once), and away_ms later takes the
     // name back with a fresh adapter and the devices it knows, none connected.
     void restart_service(int away_ms);
-    void send_payload(const QByteArray& payload);
-    // Notifications sent so far; may be read from any thread.
+    void send_payload(const QByteArray& payload, const QString& address = {});
+    // Notifications sent so far by all sensors; may be read from any thread.
     int notifications_sent() const { return notifications_sent_; }
 
   private:
     struct Object {
         QMap<QString, QVariantMap> interfaces;
     };
+    struct Sensor {
+        QString name;
+        QString address;
+        int rssi = 0;
+        QString path;
+        QString characteristic_path;
+        SensorScript script;
+        QTimer* stream_timer = nullptr;
+        bool dropped = false;  // the fault of drop_link_after has happened
+        bool in_range = true;
+    };
 
     void build_tree();
-    void add_device(const QString& name, const QString& address, bool is_sensor);
+    Sensor* add_sensor(const QString& name, const QString& address, int rssi);
+    void add_device(const QString& name, const QString& address, int rssi, Sensor* sensor);
+    Sensor* sensor_at(const QString& path);
+    Sensor* sensor_with(const QString& address);
+    void announce_device(const QString& path);
     void set_property(const QString& path, const QString& interface, const QString& name,
                       const QVariant& value);
     void reply(const QDBusMessage& call, const QVariantList& arguments = {});
@@ -85,9 +111,10 @@ class SimulatedBluez : public QDBusVirtualObject {
     bool handle_device(const QDBusMessage& message, const QString& path);
     bool handle_characteristic(const QDBusMessage& message, const QString& path);
     void set_connected(const QString& device_path, bool connected);
-    void start_streaming();
+    void start_streaming(Sensor& sensor);
     void stop_streaming();
-    void send_next();
+    void send_next(Sensor& sensor);
+    void send_from(Sensor& sensor, const QByteArray& payload);
     void answer_start_notify(const QDBusMessage& call, const QString& path);
     void answer_stop_notify(const QDBusMessage& call, const QString& path);
     void leave_bus();
@@ -96,10 +123,8 @@ class SimulatedBluez : public QDBusVirtualObject {
     QDBusConnection connection_;
     QString bus_address_;
     QMap<QString, Object> objects_;  // by object path
-    QString sensor_path_;
-    QString characteristic_path_;
-    SensorScript script_;
-    QTimer stream_timer_;
+    // Kept across a restart of the service, so that each sensor's readings go on where they were.
+    std::vector<std::unique_ptr<Sensor>> sensors_;
     std::atomic<int> notifications_sent_ = 0;
     bool name_timer_started_ = false;
 };
@@ -111,9 +136,10 @@ class SimulatorThread {
     ~SimulatorThread();
 
     bool start(const QString& bus_address, QString* error);
-    void drop_link();
+    void drop_link(const QString& address = {});
+    void leave_range(const QString& address, int away_ms);
     void restart_service(int away_ms);
-    void send_payload(const QByteArray& payload);
+    void send_payload(const QByteArray& payload, const QString& address = {});
     int notifications_sent() const { return bluez_ ? bluez_->notifications_sent() : 0; }
 
   private:

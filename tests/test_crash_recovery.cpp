@@ -75,7 +75,7 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 int run_collecting_program(const QString& journal_folder, const QString& ending, int readings,
                            const QString& output) {
     AppHarness window(
-        std::make_shared<QtBLELayer>(EventLoop::current(), QString::fromLatin1(DEVICE_NAME),
+        std::make_shared<QtBLELayer>(EventLoop::current(),
                                      QString::fromLatin1(CHARACTERISTIC_UUID)),
         journal_folder);
     for (int i = 0; i < selection_names.size(); ++i) {

@@ -26,7 +26,7 @@ constexpr int connect_timeout = 15000;
 struct RealStack : AppHarness {
     explicit RealStack(SimulatorOptions options, BLEDeadlines deadlines = {})
         : AppHarness(
-              std::make_shared<QtBLELayer>(EventLoop::current(), QString::fromLatin1(DEVICE_NAME),
+              std::make_shared<QtBLELayer>(EventLoop::current(),
                                            QString::fromLatin1(CHARACTERISTIC_UUID), deadlines)),
           simulator(std::move(options)) {
         QString error;

@@ -146,8 +146,7 @@ class QtRig : public LinkRig {
         deadlines.open_ms = 10000;
         deadlines.notify_ms = 3000;  // above the slowest answer of any case
         deadlines.close_ms = 1000;
-        layer_ = std::make_shared<QtBLELayer>(loop, QStringLiteral("Vantrelo"), characteristic,
-                                              deadlines);
+        layer_ = std::make_shared<QtBLELayer>(loop, characteristic, deadlines);
         link_ = layer_->create_link(sensor_address);
     }
     ~QtRig() override {

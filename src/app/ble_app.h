@@ -2,16 +2,19 @@
 // methods live in src/app, a file per group: main_window.cpp (building the window),
 // connection.cpp (scanning, connecting, disconnecting, the link's loss), collection.cpp (Start and
 // Stop), notification_handler.cpp (one reading), save_and_clear.cpp (Save Data, Clear Data,
-// closing), recovery.cpp (the readings of a program that died) and ble_app.cpp (the pump, the
-// buttons, the status line and the boxes). The control-state table is control_states.h.
+// closing), recovery.cpp (the readings of a program that died), reconnection.cpp (reaching the
+// collection's sensor again after a loss) and ble_app.cpp (the pump, the buttons, the status line
+// and the boxes). The control-state table is control_states.h.
 #pragma once
 
 #include <QByteArray>
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -27,6 +30,7 @@
 #include "measure/reading.h"
 #include "ui/dialogs.h"
 
+class QCheckBox;
 class QComboBox;
 class QEvent;
 class QFrame;
@@ -49,6 +53,12 @@ class BLEApp : public QObject {
     Q_OBJECT
   public:
     static constexpr int pump_interval_ms = 100;
+
+    // How reconnecting by itself paces its attempts after a loss of the link.
+    struct ReconnectPolicy {
+        std::chrono::milliseconds retry_delay{2000};  // from the loss, or the last attempt's end
+        std::chrono::milliseconds give_up_after{std::chrono::minutes(2)};  // from the loss
+    };
 
     // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs, the journal
     // folder to the user's own one for this program.
@@ -82,6 +92,11 @@ class BLEApp : public QObject {
     void on_disconnect(const QString& address);
     void handle_disconnect();
 
+    // Reaching the collection's sensor again after the link was lost during a collection, while
+    // "Reconnect automatically" is ticked: attempts until one succeeds or the policy gives up.
+    Task<> reconnect(std::uint64_t generation, QDateTime lost_at);
+    ReconnectPolicy reconnect_policy;
+
     void notification_handler(const QString& sender, const QByteArray& payload);
 
     // Where parse failures (standard output) and pump failures (standard error) are written.
@@ -106,6 +121,11 @@ class BLEApp : public QObject {
     QPushButton* disconnect_button = nullptr;
     QPushButton* save_button = nullptr;
     QPushButton* clear_button = nullptr;
+    QCheckBox* reconnect_checkbox = nullptr;
+    // Which sensor the link is to, or the readings in the table came from.
+    QLabel* sensor_label = nullptr;
+    // When the link was lost and how reconnecting goes.
+    QLabel* reconnect_label = nullptr;
     QLabel* person_label = nullptr;
     QComboBox* person_dropdown = nullptr;
     QLabel* study_id_label = nullptr;
@@ -169,6 +189,19 @@ class BLEApp : public QObject {
     // Whether the window may close now; asks first when readings would be lost.
     bool may_close();
     void set_status(const QString& text, const QColor& colour);
+    // What a scan looks for: while the table holds readings, the sensor they came from.
+    ScanTarget scan_target() const;
+    // The steps once a link is open: the status, the buttons, the sensor, the loss callback.
+    void link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device);
+    void show_sensor();
+    BLELink::PayloadHandler readings_handler();
+    void start_reconnecting();
+    // Ends every attempt; one under way is closed. line says so under the controls.
+    void stop_reconnecting(const QString& line);
+    // One attempt: the failure's text, or nothing when it succeeded or was ended.
+    Task<std::optional<QString>> reconnect_attempt(std::uint64_t generation);
+    Task<> close_attempt(std::shared_ptr<BLELink> link);
+    Pending<> after(std::chrono::milliseconds delay);
     // The window once the link is down: the red status, Connect on, Start and Disconnect off.
     void show_link_down();
 
@@ -188,8 +221,17 @@ class BLEApp : public QObject {
     QTimer* pump_timer_ = nullptr;
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
     bool operator_disconnect_ = false;         // a link going down now is the operator's doing
+    // The sensor of the last link opened or recovered; Connect keeps to it while there are
+    // readings.
+    std::optional<JournalSensor> collection_sensor_;
+    std::uint64_t reconnection_ = 0;  // raised to end the attempts under way
+    bool reconnecting_ = false;
+    std::shared_ptr<BLELink> attempt_link_;  // the link an attempt is opening
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;
     std::ostream* out_;
     std::ostream* err_;
 };
+
+// The "Device Not Found" message for a scan that did not see its target.
+QString not_found_text(const ScanTarget& target);

@@ -24,13 +24,10 @@ Task<> BLEApp::start_notify() {
     is_collecting = true;
     apply(control_states::collection_begins, stop_button);
 
-    BLELink::PayloadHandler handler = [this](const QString& sender, const QByteArray& payload) {
-        notification_handler(sender, payload);
-    };
     std::exception_ptr failure;
     try {
         const std::shared_ptr<BLELink> link = client;
-        co_await link->subscribe(QString::fromLatin1(CHARACTERISTIC_UUID), std::move(handler));
+        co_await link->subscribe(QString::fromLatin1(CHARACTERISTIC_UUID), readings_handler());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -38,6 +35,12 @@ Task<> BLEApp::start_notify() {
         // The collecting state stays: the operator ends the failed collection with Stop.
         show_error(QStringLiteral("Error"), failure_text(failure));
     }
+}
+
+BLELink::PayloadHandler BLEApp::readings_handler() {
+    return [this](const QString& sender, const QByteArray& payload) {
+        notification_handler(sender, payload);
+    };
 }
 
 Task<> BLEApp::stop_notify() {

@@ -1,5 +1,6 @@
 // Finding the sensor, opening and closing the link, and bringing the window back to the
 // disconnected state when the link drops.
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -9,23 +10,49 @@
 #include "app/ble_app.h"
 #include "journal/reading_journal.h"
 #include "measure/sensor_constants.h"
+#include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 
 namespace {
 
-bool matches_device(const DeviceInfo& device) {
-    const QString wanted = QString::fromLatin1(DEVICE_NAME);
-    return (device.name && *device.name == wanted) || device.address == wanted;
+QString other_sensor_question(const JournalSensor& kept, const DeviceInfo& other) {
+    const QString signal = other.rssi ? QStringLiteral(" (%1 dBm)").arg(*other.rssi) : QString();
+    return QStringLiteral(
+               "The sensor of the readings in the table, %1, did not answer, but another sensor "
+               "named %2 did: %3%4.\n\nConnect to the other sensor? Its readings would join the "
+               "same table, after those of %1.")
+        .arg(kept.address, QString::fromLatin1(DEVICE_NAME), other.address, signal);
 }
 
 }  // namespace
 
+QString not_found_text(const ScanTarget& target) {
+    if (target.address.isEmpty()) {
+        return QStringLiteral("Could not find device ") + target.name;
+    }
+    return QStringLiteral(
+               "Could not find device %1 at %2, the sensor of the readings in the table. Check "
+               "that it is switched on and near this computer, then press Connect again.")
+        .arg(target.name, target.address);
+}
+
 void BLEApp::connect_device() {
+    stop_reconnecting(QStringLiteral("Reconnecting stopped: Connect was pressed."));
     loop->spawn(connect());
 }
 
 void BLEApp::disconnect_device() {
+    stop_reconnecting(QString());
     loop->spawn(disconnect());
+}
+
+ScanTarget BLEApp::scan_target() const {
+    ScanTarget target{QString::fromLatin1(DEVICE_NAME), {}};
+    // Readings of two sensors in one table could never be told apart afterwards.
+    if (!data.empty() && collection_sensor_) {
+        target.address = collection_sensor_->address;
+    }
+    return target;
 }
 
 // The operations catch a failure and show its box after the catch block, never inside it: the
@@ -33,17 +60,38 @@ void BLEApp::disconnect_device() {
 // exception, for as long as the operator takes to read the box.
 Task<> BLEApp::connect() {
     std::shared_ptr<BLELink> link;
+    DeviceInfo device;
     std::exception_ptr failure;
     try {
         set_status(QStringLiteral("Status: Connecting"), QColor(QStringLiteral("orange")));
-        const std::vector<DeviceInfo> devices = co_await ble_->scan();
-        const auto match = std::find_if(devices.begin(), devices.end(), matches_device);
+        ScanTarget target = scan_target();
+        const std::vector<DeviceInfo> devices = co_await ble_->scan(target);
+        if (data.empty()) {
+            target.address.clear();  // cleared while the scan ran: any sensor will do again
+        }
+        auto match =
+            std::find_if(devices.begin(), devices.end(),
+                         [&target](const DeviceInfo& seen) { return target.matches(seen); });
+        if (match == devices.end() && !target.address.isEmpty()) {
+            const ScanTarget any{target.name, {}};
+            const auto other =
+                std::find_if(devices.begin(), devices.end(),
+                             [&any](const DeviceInfo& seen) { return any.matches(seen); });
+            if (other != devices.end()) {
+                take_in_new_readings();
+                if (!dialogs_->ask_other_sensor(
+                        other_sensor_question(*collection_sensor_, *other))) {
+                    co_return;  // as after any failed attempt: nothing connected
+                }
+                match = other;
+            }
+        }
         if (match == devices.end()) {
-            show_error(QStringLiteral("Device Not Found"),
-                       QStringLiteral("Could not find device ") + QString::fromLatin1(DEVICE_NAME));
+            show_error(QStringLiteral("Device Not Found"), not_found_text(target));
             co_return;
         }
-        link = ble_->create_link(match->address);
+        device = *match;
+        link = ble_->create_link(device.address);
         client = link;
     } catch (...) {
         failure = std::current_exception();
@@ -57,17 +105,38 @@ Task<> BLEApp::connect() {
         co_await link->open();
         // A second Connect may have replaced client while this one waited; from here on the steps
         // act on whichever handle client holds now.
-        const std::shared_ptr<BLELink> current = client;
-        set_status(QStringLiteral("Status: Connected"), QColor(QStringLiteral("green")));
-        operator_disconnect_ = false;
-        apply(control_states::connection_opened, start_button);
-        current->on_link_lost([this](const QString& address) { on_disconnect(address); });
+        link_opened(client, device);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         show_error(QStringLiteral("Connection Error"), failure_text(failure));
     }
+}
+
+void BLEApp::link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device) {
+    set_status(QStringLiteral("Status: Connected"), QColor(QStringLiteral("green")));
+    operator_disconnect_ = false;
+    apply(control_states::connection_opened, start_button);
+    if (link->address() == device.address) {
+        collection_sensor_ = JournalSensor{device.address, data.size(), device.rssi};
+        journal_->use_sensor(*collection_sensor_);
+    }
+    show_sensor();
+    link->on_link_lost([this](const QString& address) { on_disconnect(address); });
+}
+
+void BLEApp::show_sensor() {
+    const bool connected = client && client->is_connected();
+    QString text;
+    if (collection_sensor_ && (connected || !data.empty())) {
+        const QString state = !connected ? QStringLiteral("no longer connected")
+                              : collection_sensor_->rssi
+                                  ? QStringLiteral("signal %1 dBm").arg(*collection_sensor_->rssi)
+                                  : QStringLiteral("signal not known");
+        text = QStringLiteral("Sensor %1\n%2").arg(collection_sensor_->address, state);
+    }
+    sensor_label->setText(text);
 }
 
 Task<> BLEApp::disconnect() {
@@ -98,18 +167,27 @@ void BLEApp::on_disconnect(const QString&) {
 void BLEApp::show_link_down() {
     set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
     apply(control_states::link_down, connect_button);
+    show_sensor();
 }
 
 void BLEApp::handle_disconnect() {
+    const bool was_collecting = is_collecting;
     show_link_down();
     if (is_collecting) {
         is_collecting = false;
+        // Each stretch of the plot's line belongs to one link.
+        capacitance_plot->link_lost_after(data.size());
+        journal_->mark_link_loss(data.size());
         journal_->sync_soon();
         apply(control_states::lost_while_collecting, connect_button);
     }
     // The operator may be watching the patient, not the screen; no box, as a box would hold
     // every other step until it is dismissed.
-    if (!std::exchange(operator_disconnect_, false)) {
+    const bool asked = std::exchange(operator_disconnect_, false);
+    if (!asked) {
         dialogs_->alert();
+    }
+    if (was_collecting && !asked && reconnect_checkbox->isChecked()) {
+        start_reconnecting();
     }
 }

@@ -2,6 +2,7 @@
 // with the plot under it. Each widget keeps the same space above and below it, so the window
 // reads as evenly spaced rows.
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -106,8 +107,7 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
       master(master_window),
       loop(EventLoop::current()),
       ble_(ble ? std::move(ble)
-               : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(DEVICE_NAME),
-                                              QString::fromLatin1(CHARACTERISTIC_UUID))),
+               : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
       journal_(std::make_unique<ReadingJournal>(journal_folder.isEmpty() ? default_journal_folder()
                                                                          : journal_folder)),
@@ -183,6 +183,14 @@ void BLEApp::build_window() {
     status_label->setFont(bold_font);
     set_status(QStringLiteral("Status: Disconnected"), status_red());
     pack(left, status_label, 5);
+    // Two lines under the status, the address and the signal, so the operator can check the
+    // sensor in hand against its label. Its name for a screen reader is its text.
+    sensor_label = new QLabel(left_frame);
+    sensor_label->setObjectName(QStringLiteral("sensor_label"));
+    sensor_label->setAlignment(Qt::AlignHCenter);
+    sensor_label->setAccessibleDescription(QStringLiteral("The sensor"));
+    sensor_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pack(left, sensor_label, 2);
     start_button = make_button(QStringLiteral("start_button"), "Start", &BLEApp::start_collection);
     stop_button = make_button(QStringLiteral("stop_button"), "Stop", &BLEApp::stop_collection);
     disconnect_button =
@@ -190,6 +198,14 @@ void BLEApp::build_window() {
     save_button = make_button(QStringLiteral("save_button"), "Save Data", &BLEApp::save_data);
     clear_button = make_button(QStringLiteral("clear_button"), "Clear Data", &BLEApp::clear_data);
     apply(control_states::window_built);
+    reconnect_checkbox = new QCheckBox(QStringLiteral("Reconnect automatically"), left_frame);
+    reconnect_checkbox->setObjectName(QStringLiteral("reconnect_checkbox"));
+    QObject::connect(reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) {
+            stop_reconnecting(QStringLiteral("Reconnecting stopped."));
+        }
+    });
+    pack(left, reconnect_checkbox, 5);
 
     auto* right = column_layout(right_frame);
     auto make_label = [&](const QString& name, const QString& text, QWidget* parent, bool bold) {
@@ -268,6 +284,13 @@ void BLEApp::build_window() {
     // below it moves when the notice comes or goes.
     notification_label->setMinimumHeight(notification_label->fontMetrics().height());
     pack(root_layout, notification_label, 5);
+    reconnect_label = new QLabel(master);
+    reconnect_label->setObjectName(QStringLiteral("reconnect_label"));
+    reconnect_label->setAccessibleDescription(QStringLiteral("Reconnecting"));
+    reconnect_label->setWordWrap(true);
+    reconnect_label->setContentsMargins(10, 0, 10, 0);
+    reconnect_label->setVisible(false);
+    root_layout->addWidget(reconnect_label);
 
     tree_model = new ReadingsTableModel(data, this);
     tree_model->setObjectName(QStringLiteral("tree_model"));

@@ -89,9 +89,17 @@ void BLEApp::offer_recovery() {
         for (const std::size_t marker : journal_->removal_markers()) {
             capacitance_plot->sensor_removal_after(marker);
         }
+        for (const std::size_t loss : journal_->link_losses()) {
+            capacitance_plot->link_lost_after(loss);
+        }
+        // Kept to the sensor its readings came from, as a collection that never stopped.
+        if (!journal_->sensors().empty()) {
+            collection_sensor_ = journal_->sensors().back();
+        }
         restore_selections(found.state.selections);
         take_in_new_readings();
         show_reading_totals();
+        show_sensor();
         apply(control_states::readings_recovered, save_button);
     }
 }

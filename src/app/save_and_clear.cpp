@@ -73,8 +73,18 @@ bool BLEApp::has_unsaved_readings() const {
 }
 
 void BLEApp::clear_data() {
+    // The next subject may be measured with any sensor.
+    stop_reconnecting(QString());
+    reconnect_label->clear();
+    reconnect_label->setVisible(false);
     data.clear();
     journal_->clear();
+    if (collection_sensor_ && client && client->is_connected()) {
+        // The readings that follow still come from the sensor connected now.
+        collection_sensor_->from = 0;
+        journal_->use_sensor(*collection_sensor_);
+    }
+    show_sensor();
     show_journal_state();
     tree_model->clear();
     notification_label->setText(QString());

@@ -13,9 +13,21 @@ QByteArray journal_state_json(const JournalState& state) {
     for (const QString& part : state.selections.study_id) {
         study_id.append(part);
     }
-    QJsonArray markers;
-    for (const std::size_t marker : state.removal_markers) {
-        markers.append(static_cast<qint64>(marker));
+    const auto counts = [](const std::vector<std::size_t>& values) {
+        QJsonArray array;
+        for (const std::size_t value : values) {
+            array.append(static_cast<qint64>(value));
+        }
+        return array;
+    };
+    QJsonArray sensors;
+    for (const JournalSensor& sensor : state.sensors) {
+        QJsonObject entry{{QStringLiteral("address"), sensor.address},
+                          {QStringLiteral("from"), static_cast<qint64>(sensor.from)}};
+        if (sensor.rssi) {
+            entry.insert(QStringLiteral("rssi"), *sensor.rssi);
+        }
+        sensors.append(entry);
     }
     const QJsonObject object{
         {QStringLiteral("format"), JOURNAL_FORMAT},
@@ -27,10 +39,41 @@ QByteArray journal_state_json(const JournalState& state) {
         {QStringLiteral("study_id"), study_id},
         {QStringLiteral("skin_type"), state.selections.skin_type},
         {QStringLiteral("test_number"), state.selections.test_number},
-        {QStringLiteral("removal_markers"), markers},
+        {QStringLiteral("removal_markers"), counts(state.removal_markers)},
+        {QStringLiteral("sensors"), sensors},
+        {QStringLiteral("link_losses"), counts(state.link_losses)},
     };
     return QJsonDocument(object).toJson();
 }
+
+namespace {
+
+// A rising list of reading counts under key, empty when the key is absent.
+std::vector<std::size_t> rising_counts(const QJsonObject& object, const char* key,
+                                       const char* what) {
+    std::vector<std::size_t> counts;
+    const QJsonValue values = object.value(QLatin1String(key));
+    if (values.isUndefined()) {
+        return counts;
+    }
+    const auto damaged = [what] {
+        return JournalUnreadable(std::string("its description has damaged ") + what);
+    };
+    if (!values.isArray()) {
+        throw damaged();
+    }
+    for (const QJsonValue& value : values.toArray()) {
+        const qint64 count = value.isDouble() ? value.toInteger(-1) : -1;
+        if (count < 0 || static_cast<double>(count) != value.toDouble() ||
+            (!counts.empty() && static_cast<std::size_t>(count) <= counts.back())) {
+            throw damaged();
+        }
+        counts.push_back(static_cast<std::size_t>(count));
+    }
+    return counts;
+}
+
+}  // namespace
 
 JournalState parse_journal_state(QByteArrayView json) {
     QJsonParseError error{};
@@ -73,18 +116,36 @@ JournalState parse_journal_state(QByteArrayView json) {
     state.selections.skin_type = text("skin_type");
     state.selections.test_number = text("test_number");
     // Absent from a journal written before the plot marked the sets: none then.
-    const QJsonValue markers = object.value(QStringLiteral("removal_markers"));
-    if (!markers.isUndefined()) {
-        if (!markers.isArray()) {
-            throw JournalUnreadable("its description has damaged sensor-removal marks");
+    state.removal_markers = rising_counts(object, "removal_markers", "sensor-removal marks");
+    // Absent from a journal written before the sensors and the link's losses were kept.
+    state.link_losses = rising_counts(object, "link_losses", "marks of the link's losses");
+    const QJsonValue sensors = object.value(QStringLiteral("sensors"));
+    if (!sensors.isUndefined()) {
+        const auto damaged = [] {
+            return JournalUnreadable("its description has a damaged list of sensors");
+        };
+        if (!sensors.isArray()) {
+            throw damaged();
         }
-        for (const QJsonValue& marker : markers.toArray()) {
-            const qint64 count = marker.isDouble() ? marker.toInteger(-1) : -1;
-            if (count < 0 || (!state.removal_markers.empty() &&
-                              static_cast<std::size_t>(count) <= state.removal_markers.back())) {
-                throw JournalUnreadable("its description has damaged sensor-removal marks");
+        for (const QJsonValue& value : sensors.toArray()) {
+            const QJsonObject entry = value.toObject();
+            const QJsonValue address = entry.value(QStringLiteral("address"));
+            const QJsonValue from = entry.value(QStringLiteral("from"));
+            const QJsonValue rssi = entry.value(QStringLiteral("rssi"));
+            const qint64 first = from.isDouble() ? from.toInteger(-1) : -1;
+            if (!value.isObject() || !address.isString() || address.toString().isEmpty() ||
+                first < 0 || static_cast<double>(first) != from.toDouble() ||
+                (!state.sensors.empty() &&
+                 static_cast<std::size_t>(first) <= state.sensors.back().from) ||
+                (!rssi.isUndefined() && (!rssi.isDouble() || rssi.toDouble() != rssi.toInt() ||
+                                         rssi.toInt() < -128 || rssi.toInt() > 127))) {
+                throw damaged();
             }
-            state.removal_markers.push_back(static_cast<std::size_t>(count));
+            JournalSensor sensor{address.toString(), static_cast<std::size_t>(first), std::nullopt};
+            if (!rssi.isUndefined()) {
+                sensor.rssi = rssi.toInt();
+            }
+            state.sensors.push_back(std::move(sensor));
         }
     }
     return state;

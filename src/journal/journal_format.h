@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,15 @@ struct JournalSelections {
     friend bool operator==(const JournalSelections&, const JournalSelections&) = default;
 };
 
+// A sensor that a collection used, from one reading on.
+struct JournalSensor {
+    QString address;          // the system's identifier on macOS
+    std::size_t from = 0;     // the number of readings the table held when it connected
+    std::optional<int> rssi;  // dBm, as the scan saw it
+
+    friend bool operator==(const JournalSensor&, const JournalSensor&) = default;
+};
+
 // What the journal says of its readings besides the readings themselves.
 struct JournalState {
     QDateTime began;        // when the first of its readings arrived; invalid while it has none
@@ -33,6 +43,11 @@ struct JournalState {
     JournalSelections selections;
     // The reading counts after which the device asked for the sensor to be removed, rising.
     std::vector<std::size_t> removal_markers;
+    // Every sensor the collection used, in the order it used them, from rising; the last is the
+    // one its readings are kept to. Absent from journals written before sensors were kept.
+    std::vector<JournalSensor> sensors;
+    // The reading counts after which the link was lost during a collection, rising.
+    std::vector<std::size_t> link_losses;
 };
 
 // The version of the journal's files; a journal of another version is never read as this one.

@@ -194,10 +194,32 @@ void ReadingJournal::mark_sensor_removal(std::size_t readings) {
     state_written_ = false;  // written with the next pass
 }
 
+void ReadingJournal::mark_link_loss(std::size_t readings) {
+    if (!state_.link_losses.empty() && state_.link_losses.back() >= readings) {
+        return;
+    }
+    state_.link_losses.push_back(readings);
+    state_written_ = false;
+}
+
+void ReadingJournal::use_sensor(const JournalSensor& sensor) {
+    std::vector<JournalSensor>& sensors = state_.sensors;
+    if (!sensors.empty() && sensors.back().from >= sensor.from) {
+        sensors.pop_back();
+        state_written_ = false;
+    }
+    if (sensors.empty() || sensors.back().address != sensor.address) {
+        sensors.push_back(sensor);
+        state_written_ = false;
+    }
+}
+
 void ReadingJournal::clear() {
     state_.began = QDateTime();
     state_.saved = 0;
     state_.removal_markers.clear();
+    state_.link_losses.clear();
+    state_.sensors.clear();
     state_written_ = false;
     readings_written_ = 0;
     std::string header;
@@ -242,8 +264,16 @@ void ReadingJournal::adopt(FoundJournal& found) {
     // A mark past the readings that reached the disk went with them: the description is written
     // before the readings of its pass.
     state_.removal_markers = found.state.removal_markers;
+    const std::size_t on_disk = found.records.size();
     std::erase_if(state_.removal_markers,
-                  [&found](std::size_t marker) { return marker > found.records.size(); });
+                  [on_disk](std::size_t marker) { return marker > on_disk; });
+    state_.link_losses = found.state.link_losses;
+    std::erase_if(state_.link_losses, [on_disk](std::size_t loss) { return loss > on_disk; });
+    // A sensor that took over past those readings gave none of the ones kept; the one before it is
+    // the collection's.
+    state_.sensors = found.state.sensors;
+    std::erase_if(state_.sensors,
+                  [on_disk](const JournalSensor& sensor) { return sensor.from > on_disk; });
     state_written_ = false;
     readings_written_ = found.records.size();
     readings_bytes_ = found.readings_bytes;

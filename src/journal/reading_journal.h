@@ -62,6 +62,13 @@ class ReadingJournal {
     // with the journal's description, so that a recovered plot shows its sets as they were.
     void mark_sensor_removal(std::size_t readings);
     const std::vector<std::size_t>& removal_markers() const { return state_.removal_markers; }
+    // The link was lost during a collection after the first readings readings.
+    void mark_link_loss(std::size_t readings);
+    const std::vector<std::size_t>& link_losses() const { return state_.link_losses; }
+    // The collection goes on with this sensor from the reading with index from on; a sensor that
+    // gave no reading before the next one took over is not kept.
+    void use_sensor(const JournalSensor& sensor);
+    const std::vector<JournalSensor>& sensors() const { return state_.sensors; }
     // The readings list was emptied.
     void clear();
     // The program ends with nothing it would lose: the journal goes.

@@ -19,3 +19,14 @@ std::exception_ptr link_error(const QString& text) {
 QString bluetooth_service_gone_text() {
     return QStringLiteral("This computer's Bluetooth service stopped. Press Connect again.");
 }
+
+bool ScanTarget::matches(const QString& device_name, const QString& device_address) const {
+    if (!address.isEmpty()) {
+        return device_address == address;
+    }
+    return !name.isEmpty() && (device_name == name || device_address == name);
+}
+
+bool ScanTarget::matches(const DeviceInfo& device) const {
+    return matches(device.name.value_or(QString()), device.address);
+}

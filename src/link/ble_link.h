@@ -29,6 +29,14 @@
 //   open and the registration) is reported at registration, inside that call. A close the
 //   program asked for is not a loss and is not reported.
 //
+// Scanning. scan(target) completes once with the devices seen, each once, in the order the stack
+// first reported them, with its name (absent when it advertises none), its address (the system's
+// identifier where there is no address, as on macOS) and the signal strength the scan saw, when
+// the stack gave one. It ends as soon as a device that the target matches is seen, and otherwise
+// at the end of the scan period, the list then holding every device seen. A target of one address
+// passes over the other devices of its name (they are in the list) and matches that address alone;
+// a target of a name matches a device of that name, or one whose address is that name.
+//
 // Notifications. One characteristic has at most one handler; a subscribe replaces the handler
 // that was there, so a reading never reaches two handlers.
 // - subscribe(uuid, handler) needs an open link (otherwise it fails at once). The handler is live
@@ -71,6 +79,16 @@ class BLELinkError : public std::runtime_error {
 struct DeviceInfo {
     std::optional<QString> name;  // absent when the device advertises none
     QString address;
+    std::optional<int> rssi = std::nullopt;  // dBm, as the scan saw it
+};
+
+// What a scan looks for: any device of a name, or one device by its address.
+struct ScanTarget {
+    QString name;
+    QString address;  // empty: the first device of the name will do
+
+    bool matches(const QString& device_name, const QString& device_address) const;
+    bool matches(const DeviceInfo& device) const;
 };
 
 class BLELink {
@@ -95,8 +113,8 @@ class BLELayer {
   public:
     virtual ~BLELayer() = default;
 
-    // Completes with the devices seen, in the order the stack reported them.
-    virtual Pending<std::vector<DeviceInfo>> scan() = 0;
+    // Completes with the devices seen until the target was, in the order the stack reported them.
+    virtual Pending<std::vector<DeviceInfo>> scan(const ScanTarget& target) = 0;
     // A new, not yet connected handle for the address.
     virtual std::shared_ptr<BLELink> create_link(const QString& address) = 0;
 };

@@ -50,10 +50,9 @@ QString device_key(const QBluetoothDeviceInfo& info) {
                                    : info.address().toString();
 }
 
-QtBLELayer::QtBLELayer(std::shared_ptr<EventLoop> loop, QString wanted_device,
-                       QString wanted_characteristic, BLEDeadlines deadlines)
+QtBLELayer::QtBLELayer(std::shared_ptr<EventLoop> loop, QString wanted_characteristic,
+                       BLEDeadlines deadlines)
     : loop_(std::move(loop)),
-      wanted_device_(std::move(wanted_device)),
       wanted_characteristic_(wanted_characteristic),
       deadlines_(deadlines),
       seen_(std::make_shared<QHash<QString, QBluetoothDeviceInfo>>()) {
@@ -79,7 +78,7 @@ void QtBLELayer::on_bluetooth_service_gone() {
     }
 }
 
-Pending<std::vector<DeviceInfo>> QtBLELayer::scan() {
+Pending<std::vector<DeviceInfo>> QtBLELayer::scan(const ScanTarget& target) {
     Pending<std::vector<DeviceInfo>> result(loop_);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0) && QT_CONFIG(permissions)
     // Since Qt 6.5 a program asks for Bluetooth itself; without the permission every scan fails.
@@ -89,11 +88,12 @@ Pending<std::vector<DeviceInfo>> QtBLELayer::scan() {
             break;
         case Qt::PermissionStatus::Undetermined:
             qApp->requestPermission(
-                bluetooth, qApp, [weak = weak_from_this(), result](const QPermission& answer) {
+                bluetooth, qApp,
+                [weak = weak_from_this(), result, target](const QPermission& answer) {
                     Pending<std::vector<DeviceInfo>> scanned = result;
                     const auto self = weak.lock();
                     if (self && answer.status() == Qt::PermissionStatus::Granted) {
-                        self->start_scan(scanned);
+                        self->start_scan(scanned, target);
                     } else {
                         scanned.reject(link_error(permission_denied_text()));
                     }
@@ -104,11 +104,11 @@ Pending<std::vector<DeviceInfo>> QtBLELayer::scan() {
             return result;
     }
 #endif
-    start_scan(result);
+    start_scan(result, target);
     return result;
 }
 
-void QtBLELayer::start_scan(Pending<std::vector<DeviceInfo>> result) {
+void QtBLELayer::start_scan(Pending<std::vector<DeviceInfo>> result, const ScanTarget& target) {
     // The stack's own errors say when there is no adapter or it is off; asking for the adapters
     // first would block the window on some systems.
     auto* agent = new QBluetoothDeviceDiscoveryAgent();
@@ -121,30 +121,31 @@ void QtBLELayer::start_scan(Pending<std::vector<DeviceInfo>> result) {
         }
         agent->deleteLater();
     };
-    QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, agent,
-                     [agent, found, seen = seen_, wanted = wanted_device_,
-                      finish](const QBluetoothDeviceInfo& info) mutable {
-                         const QString key = device_key(info);
-                         const bool known = seen->contains(key);
-                         seen->insert(key, info);
-                         DeviceInfo device{
-                             info.name().isEmpty() ? std::nullopt : std::optional(info.name()),
-                             key};
-                         if (!known) {
-                             found->push_back(device);
-                         } else {
-                             for (DeviceInfo& earlier : *found) {
-                                 if (earlier.address == key) {
-                                     earlier = device;
-                                 }
-                             }
-                         }
-                         // The first match is all the program uses; nothing later can change it.
-                         if (info.name() == wanted || key == wanted) {
-                             agent->stop();
-                             finish();
-                         }
-                     });
+    QObject::connect(
+        agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, agent,
+        [agent, found, seen = seen_, target, finish](const QBluetoothDeviceInfo& info) mutable {
+            const QString key = device_key(info);
+            const bool known = seen->contains(key);
+            seen->insert(key, info);
+            // Qt gives 0 where the stack reported no strength.
+            DeviceInfo device{info.name().isEmpty() ? std::nullopt : std::optional(info.name()),
+                              key,
+                              info.rssi() != 0 ? std::optional<int>(info.rssi()) : std::nullopt};
+            if (!known) {
+                found->push_back(device);
+            } else {
+                for (DeviceInfo& earlier : *found) {
+                    if (earlier.address == key) {
+                        earlier = device;
+                    }
+                }
+            }
+            // The first match is all the program uses; nothing later can change it.
+            if (target.matches(info.name(), key)) {
+                agent->stop();
+                finish();
+            }
+        });
     QObject::connect(agent, &QBluetoothDeviceDiscoveryAgent::finished, agent, finish);
     // Not every stack ends a scan on time by itself.
     QTimer::singleShot(deadlines_.scan_ms + scan_grace_ms, agent, [agent, finish]() mutable {

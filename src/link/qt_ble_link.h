@@ -19,21 +19,20 @@ class QtBLELayer : public BLELayer, public std::enable_shared_from_this<QtBLELay
     // A scan that the stack does not end itself is ended this long after its period.
     static constexpr int scan_grace_ms = 2000;
 
-    QtBLELayer(std::shared_ptr<EventLoop> loop, QString wanted_device,
-               QString wanted_characteristic, BLEDeadlines deadlines = {});
+    QtBLELayer(std::shared_ptr<EventLoop> loop, QString wanted_characteristic,
+               BLEDeadlines deadlines = {});
 
-    Pending<std::vector<DeviceInfo>> scan() override;
+    Pending<std::vector<DeviceInfo>> scan(const ScanTarget& target) override;
     std::shared_ptr<BLELink> create_link(const QString& address) override;
 
   private:
-    void start_scan(Pending<std::vector<DeviceInfo>> result);
+    void start_scan(Pending<std::vector<DeviceInfo>> result, const ScanTarget& target);
     // Every link of this layer ends: the system's Bluetooth service is gone.
     void on_bluetooth_service_gone();
 
     // The layer keeps the loop alive, so that it can be made before the window that shares it;
     // links and connections only refer to it.
     std::shared_ptr<EventLoop> loop_;
-    QString wanted_device_;
     QBluetoothUuid wanted_characteristic_;
     BLEDeadlines deadlines_;
     // What the last scan saw, so that a link can be made for a device as the stack knows it (on

@@ -115,19 +115,29 @@ void CapacitancePlot::readings_added(std::size_t count) {
     }
 }
 
-void CapacitancePlot::sensor_removal_after(std::size_t readings) {
-    if (!markers_.empty() && markers_.back() >= readings) {
-        return;  // a second notice with no reading between marks the same place
+bool CapacitancePlot::add_marker(std::vector<std::size_t>& markers, std::size_t readings) {
+    if (!markers.empty() && markers.back() >= readings) {
+        return false;  // a second one with no reading between marks the same place
     }
-    markers_.push_back(readings);
+    markers.push_back(readings);
     if (following_ || static_cast<double>(readings) <= last_) {
         viewport()->update();
     }
+    return true;
+}
+
+void CapacitancePlot::sensor_removal_after(std::size_t readings) {
+    add_marker(markers_, readings);
+}
+
+void CapacitancePlot::link_lost_after(std::size_t readings) {
+    add_marker(losses_, readings);
 }
 
 void CapacitancePlot::clear() {
     pyramid_.clear();
     markers_.clear();
+    losses_.clear();
     follow_newest();
     viewport()->update();
 }
@@ -208,14 +218,28 @@ void CapacitancePlot::place_ticks() {
 
 void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
+    QPen removal(QColor(0, 0, 0, 110));
+    removal.setCosmetic(true);
+    removal.setWidth(1);
+    draw_markers(painter, markers_, removal);
+    // Unlike a set's end at a glance, in colour and without it.
+    QPen loss(QColor(200, 60, 0, 200));
+    loss.setCosmetic(true);
+    loss.setWidth(2);
+    loss.setStyle(Qt::DashLine);
+    draw_markers(painter, losses_, loss);
+}
+
+void CapacitancePlot::draw_markers(QPainter* painter, const std::vector<std::size_t>& markers,
+                                   const QPen& pen) {
     // A marker sits between the last reading of a set and the first of the next.
     auto place = [](std::size_t readings) { return static_cast<double>(readings) - 0.5; };
     auto at_or_after = [&](std::vector<std::size_t>::const_iterator from, double value) {
-        return std::lower_bound(
-            from, markers_.cend(), value,
-            [&](std::size_t marker, double bound) { return place(marker) < bound; });
+        return std::lower_bound(from, markers.cend(), value, [&](std::size_t marker, double bound) {
+            return place(marker) < bound;
+        });
     };
-    const auto first = at_or_after(markers_.cbegin(), first_);
+    const auto first = at_or_after(markers.cbegin(), first_);
     const auto end = at_or_after(first, std::nextafter(last_, last_ + 1));
     const QRectF area = chart()->plotArea();
     // Lines closer than a few pixels would grey the whole plot: a million readings in sets of
@@ -225,9 +249,6 @@ void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     }
     painter->save();
     painter->setClipRect(chart()->mapRectToScene(area));
-    QPen pen(QColor(0, 0, 0, 110));
-    pen.setCosmetic(true);
-    pen.setWidth(1);
     painter->setPen(pen);
     const double top = chart()->mapToScene(area.topLeft()).y();
     const double bottom = chart()->mapToScene(area.bottomLeft()).y();

@@ -3,7 +3,8 @@
 // operator zooms (wheel) or pans (drag); a double-click follows them again. The line is drawn
 // from a min/max summary, so its cost does not grow with the number of readings. Its axes read
 // like a lab chart's (ticks at round steps), and a thin vertical line marks each place where the
-// device asked for the sensor to be removed, so that each set of readings shows as a stretch.
+// device asked for the sensor to be removed, so that each set of readings shows as a stretch, and a
+// dashed one where the link was lost.
 #pragma once
 
 #include <QChartView>
@@ -15,6 +16,7 @@
 #include "ui/min_max_pyramid.h"
 
 class QLineSeries;
+class QPen;
 class QValueAxis;
 
 class CapacitancePlot : public QChartView {
@@ -30,6 +32,9 @@ class CapacitancePlot : public QChartView {
     void readings_added(std::size_t count);
     // The device asked for the sensor to be removed after the first readings readings.
     void sensor_removal_after(std::size_t readings);
+    // The link to the sensor was lost during a collection after the first readings readings:
+    // a dashed line of its own, so each stretch of the line belongs to one link.
+    void link_lost_after(std::size_t readings);
     // Forgets the readings and the markers.
     void clear();
 
@@ -41,6 +46,7 @@ class CapacitancePlot : public QChartView {
     QList<QPointF> drawn_points() const;
     // The readings counts after which the sensor was to be removed, in order.
     const std::vector<std::size_t>& removal_markers() const { return markers_; }
+    const std::vector<std::size_t>& link_losses() const { return losses_; }
     QValueAxis* reading_axis() const { return x_axis_; }
     QValueAxis* capacitance_axis() const { return y_axis_; }
     bool save_png(const QString& path);
@@ -66,6 +72,9 @@ class CapacitancePlot : public QChartView {
     void place_ticks();
     std::size_t point_budget() const;
     double values_per_pixel() const;
+    // A new marker after readings in one of the lists; false when one is there already.
+    bool add_marker(std::vector<std::size_t>& markers, std::size_t readings);
+    void draw_markers(QPainter* painter, const std::vector<std::size_t>& markers, const QPen& pen);
 
     ValueAt value_at_;
     MinMaxPyramid pyramid_;
@@ -78,4 +87,5 @@ class CapacitancePlot : public QChartView {
     std::optional<QPointF> drag_from_;
     double drag_first_ = 0;
     std::vector<std::size_t> markers_;
+    std::vector<std::size_t> losses_;
 };

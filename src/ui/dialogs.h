@@ -32,6 +32,10 @@ class Dialogs {
     enum class RecoverAnswer { recover, discard };
     virtual RecoverAnswer ask_recover(const QString& message) = 0;
 
+    // Asked when the sensor of the readings in the table did not answer and another sensor of its
+    // name did: true connects to the other one, whose readings then join the same table.
+    virtual bool ask_other_sensor(const QString& message) = 0;
+
     // Draws the operator's eye to the window without a box: the taskbar entry flashes and the
     // desktop's alert sound plays.
     virtual void alert() = 0;

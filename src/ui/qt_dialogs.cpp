@@ -66,3 +66,16 @@ Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
     box.exec();
     return box.clickedButton() == discard ? RecoverAnswer::discard : RecoverAnswer::recover;
 }
+
+bool QtDialogs::ask_other_sensor(const QString& message) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Another Sensor"), message,
+                    QMessageBox::Cancel, parent_);
+    QPushButton* other =
+        box.addButton(QStringLiteral("Connect to the Other Sensor"), QMessageBox::AcceptRole);
+    // Readings of two sensors in one table cannot be told apart later: only a deliberate choice
+    // mixes them, never a stray Enter.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == other;
+}

@@ -16,6 +16,7 @@ class QtDialogs : public Dialogs {
     std::optional<QString> ask_save_path(const SaveRequest& request) override;
     CloseAnswer ask_save_before_close() override;
     RecoverAnswer ask_recover(const QString& message) override;
+    bool ask_other_sensor(const QString& message) override;
     void alert() override;
 
   private:

@@ -1,6 +1,8 @@
 #include "fake_ble.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -191,15 +193,19 @@ void FakeLink::deliver(const QByteArray& payload) {
     }
 }
 
-Pending<std::vector<DeviceInfo>> FakeBLELayer::scan() {
+Pending<std::vector<DeviceInfo>> FakeBLELayer::scan(const ScanTarget& target) {
     ++scans;
+    scan_targets.push_back(target);
     Pending<std::vector<DeviceInfo>> result(loop);
     if (hold_scans) {
         held_scans.push_back(result);
     } else if (scan_failure) {
         result.reject(scan_failure);
     } else {
-        result.resolve(devices);
+        const auto match =
+            std::find_if(devices.begin(), devices.end(),
+                         [&target](const DeviceInfo& d) { return target.matches(d); });
+        result.resolve({devices.begin(), match == devices.end() ? match : std::next(match)});
     }
     return result;
 }

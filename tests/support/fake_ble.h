@@ -77,7 +77,7 @@ class FakeBLELayer : public BLELayer {
     // the window that shares that loop.
     FakeBLELayer() : loop(EventLoop::current()) {}
 
-    Pending<std::vector<DeviceInfo>> scan() override;
+    Pending<std::vector<DeviceInfo>> scan(const ScanTarget& target) override;
     std::shared_ptr<BLELink> create_link(const QString& address) override;
 
     // The system's Bluetooth service goes away under every link made so far.
@@ -85,7 +85,8 @@ class FakeBLELayer : public BLELayer {
 
     std::shared_ptr<EventLoop> loop;
 
-    // Script.
+    // Script. devices are the ones in range, in the order a scan sees them; a scan lists them up
+    // to the first one its target matches, as a real scan ends there.
     std::vector<DeviceInfo> devices;
     std::exception_ptr scan_failure;
     std::exception_ptr create_failure;
@@ -108,6 +109,7 @@ class FakeBLELayer : public BLELayer {
 
     // What happened.
     int scans = 0;
+    std::vector<ScanTarget> scan_targets;
     std::vector<Pending<std::vector<DeviceInfo>>> held_scans;
     std::vector<std::shared_ptr<FakeLink>> links;
     std::vector<std::weak_ptr<FakeLink>> created;

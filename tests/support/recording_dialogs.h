@@ -48,6 +48,12 @@ class RecordingDialogs : public Dialogs {
         return recover_answer;
     }
 
+    bool ask_other_sensor(const QString& message) override {
+        other_sensor_questions << message;
+        other_sensor_inside_pass << EventLoop::current()->in_pass();
+        return other_sensor_answer;
+    }
+
     // "kind: title: message" per box, for compact comparisons.
     QStringList summary() const {
         QStringList lines;
@@ -65,6 +71,9 @@ class RecordingDialogs : public Dialogs {
     QStringList recover_questions;
     RecoverAnswer recover_answer = RecoverAnswer::recover;
     std::optional<QString> save_answer;
+    QStringList other_sensor_questions;
+    QList<bool> other_sensor_inside_pass;
+    bool other_sensor_answer = false;
     std::function<void()> while_box_open;
     std::function<void()> while_save_dialog_open;
 

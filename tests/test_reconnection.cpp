@@ -1,0 +1,200 @@
+// "Reconnect automatically": after a loss during a collection the window reaches the collection's
+// sensor again by itself and the collection goes on in the same table; it gives up with one box,
+// and unticking, Connect, Disconnect or Clear Data end the attempts. Off, a loss is handled as
+// always. Against a scripted BLE layer, with the attempts paced in milliseconds.
+#include <QCheckBox>
+#include <QTest>
+#include <thread>
+
+#include "support/app_harness.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString sensor_address = QStringLiteral("C0:FF:EE:00:12:34");
+const DeviceInfo sensor{QStringLiteral("Vantrelo"), sensor_address, -52};
+const DeviceInfo other_sensor{QStringLiteral("Vantrelo"), QStringLiteral("F0:FF:EE:00:12:35"), -71};
+
+constexpr const char* collecting_buttons = "off off on on on on";
+constexpr const char* lost_buttons = "on off off off on on";
+
+struct Reconnecting : AppHarness {
+    // Each attempt takes a few passes of 100 ms: give up long after a few of them.
+    explicit Reconnecting(bool on = true, std::chrono::milliseconds give_up_after = 5s) {
+        app->reconnect_policy = {.retry_delay = 30ms, .give_up_after = give_up_after};
+        app->reconnect_checkbox->setChecked(on);
+        ble->devices = {sensor};
+        click_and_settle("connect_button");
+        click_and_settle("start_button");
+        link()->deliver("Level 1,100,6700000");
+        pass();
+    }
+    void lose_the_link(std::size_t index = 0) {
+        std::thread ble_thread([link = link(index)] { link->drop(); });
+        ble_thread.join();
+        pass(2);
+    }
+    QString line() const { return label("reconnect_label")->text(); }
+};
+
+}  // namespace
+
+class ReconnectionTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void off_by_default_and_a_loss_is_handled_as_always() {
+        Reconnecting harness(false);
+        QVERIFY(!AppHarness().app->reconnect_checkbox->isChecked());
+        harness.lose_the_link();
+        QTest::qWait(200);
+        QCOMPARE(harness.ble->scans, 1);
+        QCOMPARE(harness.buttons(), QString(lost_buttons));
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QVERIFY(harness.label("reconnect_label")->isHidden());
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+    }
+
+    void the_collection_goes_on_in_the_same_table_without_the_operator() {
+        Reconnecting harness;
+        harness.ble->devices = {};  // out of range for the first attempts
+        harness.lose_the_link();
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QVERIFY2(harness.line().startsWith("The link to the sensor was lost at "),
+                 qPrintable(harness.line()));
+        QTRY_VERIFY(harness.ble->scans >= 3);
+        QVERIFY2(harness.line().contains(": attempt "), qPrintable(harness.line()));
+        QCOMPARE(harness.status(), QStringLiteral("Status: Connecting"));
+        QCOMPARE(harness.dialogs->summary(), QStringList{});  // no box while it tries
+
+        harness.ble->devices = {other_sensor, sensor};
+        QTRY_COMPARE(harness.status(), QStringLiteral("Status: Connected"));
+        QTRY_VERIFY(harness.app->is_collecting);
+        QTRY_VERIFY(
+            harness.link(1)->has_handler(QStringLiteral("ABCD1234-5678-1234-5678-1234567890CD")));
+        QCOMPARE(harness.app->client->address(), sensor_address);
+        QCOMPARE(harness.ble->scan_targets.back().address, sensor_address);
+        QCOMPARE(harness.buttons(), QString(collecting_buttons));
+        QTRY_VERIFY2(harness.line().contains(" and was back ") &&
+                         harness.line().endsWith("later; the readings go on in the same table."),
+                     qPrintable(harness.line()));
+        harness.link(1)->deliver("Level 1,102,6720000");
+        harness.pass();
+        QCOMPARE(harness.rows(), 2);
+        QCOMPARE(harness.cell(1, 1), QStringLiteral("102"));
+        QCOMPARE(harness.dialogs->other_sensor_questions.size(), 0);
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+        const int scans = harness.ble->scans;
+        QTest::qWait(150);
+        QCOMPARE(harness.ble->scans, scans);  // done: no more attempts
+    }
+
+    void it_gives_up_with_one_box_and_never_takes_another_sensor() {
+        Reconnecting harness(true, 600ms);
+        harness.ble->devices = {other_sensor};
+        harness.lose_the_link();
+        QTRY_COMPARE_WITH_TIMEOUT(harness.dialogs->boxes.size(), std::size_t{1}, 3000);
+        const auto& box = harness.dialogs->boxes[0];
+        QCOMPARE(box.title, QStringLiteral("Connection Error"));
+        QVERIFY2(box.message.startsWith("The sensor " + sensor_address +
+                                        " could not be reached again within 0.6 s of the link's "
+                                        "loss at "),
+                 qPrintable(box.message));
+        QVERIFY2(box.message.endsWith("Could not find device Vantrelo at " + sensor_address +
+                                      ", the sensor of the readings in the table. Check that it "
+                                      "is switched on and near this computer, then press Connect "
+                                      "again."),
+                 qPrintable(box.message));
+        QVERIFY(box.inside_pass);
+        QCOMPARE(harness.ble->links.size(), std::size_t{1});
+        QCOMPARE(harness.dialogs->other_sensor_questions.size(), 0);
+        // As after a failed connection attempt.
+        QCOMPARE(harness.status(), QStringLiteral("Status: Connecting"));
+        QCOMPARE(harness.buttons(), QString(lost_buttons));
+        QCOMPARE(harness.rows(), 1);
+        const int scans = harness.ble->scans;
+        QTest::qWait(150);
+        QCOMPARE(harness.ble->scans, scans);
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t{1});
+    }
+
+    void an_attempt_that_cannot_subscribe_is_closed_and_counts_as_failed() {
+        Reconnecting harness;
+        harness.ble->subscribe_failure = failure<BLELinkError>("Notify not permitted");
+        harness.lose_the_link();
+        QTRY_VERIFY(harness.ble->links.size() >= 3);
+        FakeLink* failed = harness.link(1);
+        QCOMPARE(failed->close_calls, 1);
+        QVERIFY(!failed->is_connected());
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+        harness.ble->subscribe_failure = nullptr;
+        QTRY_VERIFY(harness.app->is_collecting && harness.status() == "Status: Connected");
+        QCOMPARE(harness.buttons(), QString(collecting_buttons));
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t{0});
+    }
+
+    void ending_the_attempts_closes_the_one_under_way_data() {
+        QTest::addColumn<QString>("ended_by");
+        QTest::newRow("unticking the box") << "untick";
+        QTest::newRow("Connect") << "connect";
+        QTest::newRow("Clear Data") << "clear";
+    }
+    void ending_the_attempts_closes_the_one_under_way() {
+        QFETCH(QString, ended_by);
+        Reconnecting harness;
+        harness.ble->hold_opens = true;
+        harness.lose_the_link();
+        QTRY_COMPARE(harness.ble->links.size(), std::size_t{2});
+        FakeLink* opening = harness.link(1);
+        QVERIFY(opening->held_open && !opening->held_open->done());
+        if (ended_by == "untick") {
+            harness.app->reconnect_checkbox->setChecked(false);
+        } else if (ended_by == "connect") {
+            harness.ble->hold_opens = false;
+            harness.click("connect_button");
+        } else {
+            harness.click("clear_button");
+        }
+        QTRY_COMPARE(opening->close_calls, 1);
+        QVERIFY(opening->held_open->done());  // the opening in flight failed
+        QTest::qWait(300);
+        if (ended_by == "connect") {
+            // Connect connected as usual, and no attempt followed.
+            QTRY_COMPARE(harness.status(), QStringLiteral("Status: Connected"));
+            QCOMPARE(harness.ble->links.size(), std::size_t{3});
+            QVERIFY(!harness.app->is_collecting);
+            QCOMPARE(harness.buttons(), QStringLiteral("off on off on on on"));
+        } else {
+            QCOMPARE(harness.ble->links.size(), std::size_t{2});
+            QCOMPARE(harness.dialogs->summary(), QStringList{});
+        }
+        if (ended_by == "clear") {
+            QVERIFY(harness.label("reconnect_label")->isHidden());
+        }
+    }
+
+    void no_attempt_follows_a_disconnect_or_a_loss_while_idle_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("operator's Disconnect") << "disconnect";
+        QTest::newRow("a loss after Stop") << "stop";
+    }
+    void no_attempt_follows_a_disconnect_or_a_loss_while_idle() {
+        QFETCH(QString, how);
+        Reconnecting harness;
+        harness.ble->close_reports_link_lost = true;  // the harshest stack
+        if (how == "disconnect") {
+            harness.click_and_settle("disconnect_button");
+        } else {
+            harness.click_and_settle("stop_button");
+            harness.lose_the_link();
+        }
+        QTest::qWait(200);
+        QCOMPARE(harness.ble->scans, 1);
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QVERIFY(harness.label("reconnect_label")->isHidden());
+    }
+};
+
+QTEST_MAIN(ReconnectionTest)
+#include "test_reconnection.moc"
