@@ -4,6 +4,7 @@
 
 QByteArray SensorScript::next_payload() {
     if (!replay_.isEmpty()) {
+        ++replayed_;
         return replay_.takeFirst();
     }
     if (notice_due_) {

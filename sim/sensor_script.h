@@ -10,7 +10,8 @@ class SensorScript {
     QByteArray next_payload();
     // Payloads to send instead of generated readings, in order; generation resumes afterwards.
     void set_replay(QList<QByteArray> payloads);
-    int readings_sent() const { return readings_; }
+    // Readings generated and payloads replayed so far.
+    int readings_sent() const { return readings_ + replayed_; }
     // Readings written as some sensors write them: a space after each comma and the raw count
     // zero-padded to eight digits ("Level 2, 145, 06912078").
     void set_spaced(bool spaced) { spaced_ = spaced; }
@@ -18,6 +19,7 @@ class SensorScript {
   private:
     QList<QByteArray> replay_;
     int readings_ = 0;
+    int replayed_ = 0;
     bool notice_due_ = false;
     bool spaced_ = false;
 };

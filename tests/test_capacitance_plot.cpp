@@ -80,6 +80,27 @@ bool has_vertical_line_at(const CapacitancePlot* plot, double reading_place) {
     return rows > 10 && dark >= rows * 9 / 10;
 }
 
+// The share of the plot's height that a reddish line covers at a reading's place.
+double reddish_share_at(const CapacitancePlot* plot, double reading_place) {
+    const QImage image = const_cast<CapacitancePlot*>(plot)->grab().toImage();
+    const QRectF area = plot->chart()->plotArea();
+    const int x =
+        static_cast<int>(std::round(plot->chart()->mapToPosition({reading_place, 0}).x()));
+    int reddish = 0;
+    int rows = 0;
+    for (int y = static_cast<int>(area.top()) + 2; y < static_cast<int>(area.bottom()) - 2; ++y) {
+        ++rows;
+        for (const int column : {x - 1, x, x + 1}) {
+            const QColor colour = image.pixelColor(column, y);
+            if (colour.red() - colour.blue() > 60) {
+                ++reddish;
+                break;
+            }
+        }
+    }
+    return rows > 0 ? double(reddish) / rows : 0.0;
+}
+
 }  // namespace
 
 class CapacitancePlotTest : public QObject {
@@ -306,6 +327,26 @@ class CapacitancePlotTest : public QObject {
         harness.click("clear_button");
         QVERIFY(plot->removal_markers().empty());
         QVERIFY(!has_vertical_line_at(plot, 3.5));
+    }
+
+    // A loss of the link looks unlike the end of a set: each stretch belongs to one link.
+    void a_loss_of_the_link_has_a_marker_of_its_own() {
+        AppHarness harness;
+        CapacitancePlot* plot = plot_of(harness);
+        for (int i = 0; i < 8; ++i) {
+            harness.app->data.push_back({"L", 1, 2, 5.0 + i % 3});
+        }
+        plot->sensor_removal_after(2);
+        plot->link_lost_after(4);
+        plot->link_lost_after(4);  // twice marks one place
+        harness.pass();
+        QCOMPARE(plot->link_losses(), std::vector<std::size_t>{4});
+        const double dashes = reddish_share_at(plot, 3.5);
+        QVERIFY2(dashes > 0.3 && dashes < 0.9, qPrintable(QString::number(dashes)));
+        QCOMPARE(reddish_share_at(plot, 1.5), 0.0);  // the set's end stays grey
+        QVERIFY(has_vertical_line_at(plot, 1.5));
+        plot->clear();
+        QVERIFY(plot->link_losses().empty());
     }
 
     void markers_too_dense_to_tell_apart_wait_for_a_zoom() {

@@ -1,5 +1,8 @@
 // The program through the real Qt Bluetooth stack, against the simulated sensor served as BlueZ on
 // a private D-Bus bus that this test starts itself.
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -25,9 +28,8 @@ constexpr int connect_timeout = 15000;
 // A window on the real BLE layer, with the simulated sensor serving in its own thread.
 struct RealStack : AppHarness {
     explicit RealStack(SimulatorOptions options, BLEDeadlines deadlines = {})
-        : AppHarness(
-              std::make_shared<QtBLELayer>(EventLoop::current(),
-                                           QString::fromLatin1(CHARACTERISTIC_UUID), deadlines)),
+        : AppHarness(std::make_shared<QtBLELayer>(
+              EventLoop::current(), QString::fromLatin1(CHARACTERISTIC_UUID), deadlines)),
           simulator(std::move(options)) {
         QString error;
         started = simulator.start(bus->address(), &error);
@@ -106,6 +108,9 @@ class EndToEndTest : public QObject {
         QVERIFY(stack.started);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
         QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
+        // The operator can check the sensor in hand against the window.
+        QCOMPARE(stack.label("sensor_label")->text(),
+                 QStringLiteral("Sensor C0:FF:EE:00:12:34\nsignal -52 dBm"));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 35, 10000);
         QCOMPARE(stack.app->notification_label->text(),
@@ -230,6 +235,92 @@ class EndToEndTest : public QObject {
         QVERIFY(stack.button("connect_button")->isEnabled());
         QVERIFY(!stack.button("start_button")->isEnabled());
         QVERIFY(!stack.button("stop_button")->isEnabled());
+    }
+
+    // Two measuring places in one room: after a loss, the readings of the other place's sensor
+    // never join the table unasked.
+    void two_sensors_of_one_name_and_the_first_gone() {
+        SimulatorOptions options = sensor();
+        options.second_match = true;
+        BLEDeadlines deadlines = short_deadlines();
+        deadlines.scan_ms = 1500;
+        RealStack stack(options, deadlines);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 5, 10000);
+        stack.simulator.leave_range(QStringLiteral("C0:FF:EE:00:12:34"), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
+        QTest::qWait(300);  // what was on its way is in
+        const int rows = stack.rows();
+        const QString buttons = stack.buttons();
+        QCOMPARE(buttons, QStringLiteral("on off off off on on"));
+
+        stack.dialogs->other_sensor_answer = false;
+        stack.click("connect_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->other_sensor_questions.size(), 1, connect_timeout);
+        QVERIFY2(stack.dialogs->other_sensor_questions[0].contains(
+                     "C0:FF:EE:00:12:34, did not answer, but another sensor named Vantrelo did: "
+                     "F0:FF:EE:00:12:35 (-71 dBm)"),
+                 qPrintable(stack.dialogs->other_sensor_questions[0]));
+        QTest::qWait(500);
+        QCOMPARE(stack.status(), QStringLiteral("Status: Connecting"));
+        QCOMPARE(stack.buttons(), buttons);
+        QCOMPARE(stack.rows(), rows);
+        QVERIFY(!stack.app->client->is_connected());
+        QCOMPARE(stack.label("sensor_label")->text(),
+                 QStringLiteral("Sensor C0:FF:EE:00:12:34\nno longer connected"));
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+
+        // The next subject: any sensor of the name will do again.
+        stack.click("clear_button");
+        QVERIFY2(stack.connected(), qPrintable(stack.dialogs->summary().join('\n')));
+        QCOMPARE(stack.app->client->address(), QStringLiteral("F0:FF:EE:00:12:35"));
+        QCOMPARE(stack.dialogs->other_sensor_questions.size(), 1);
+        QCOMPARE(stack.label("sensor_label")->text(),
+                 QStringLiteral("Sensor F0:FF:EE:00:12:35\nsignal -71 dBm"));
+    }
+
+    // A patient who turns away: the sensor is out of range for 5 s, and the collection goes on in
+    // the same table without the operator, each reading once and in order.
+    void reconnecting_by_itself_after_a_drop_of_five_seconds() {
+        constexpr int before_drop = 40;
+        SimulatorOptions options = numbered_sensor(50);
+        options.drop_link_after = before_drop;
+        options.out_of_range_ms = 5000;
+        options.second_match = true;  // in range all along, and never taken
+        BLEDeadlines deadlines = short_deadlines();
+        deadlines.scan_ms = 1500;
+        RealStack stack(options, deadlines);
+        stack.app->reconnect_checkbox->setChecked(true);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.click("start_button");
+        QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= before_drop + 20, 30000);
+        QCOMPARE(stack.status(), QStringLiteral("Status: Connected"));
+        QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
+        QVERIFY(stack.app->is_collecting);
+        QCOMPARE(stack.buttons(), QStringLiteral("off off on on on on"));
+        QCOMPARE(stack.app->capacitance_plot->link_losses(),
+                 std::vector<std::size_t>{std::size_t{before_drop}});
+        QVERIFY2(stack.label("reconnect_label")->text().contains(" and was back "),
+                 qPrintable(stack.label("reconnect_label")->text()));
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTest::qWait(300);
+        QCOMPARE(first_misplaced_reading(stack.app->data), QString());
+        QCOMPARE(stack.dialogs->summary(), QStringList{});
+        QCOMPARE(stack.dialogs->other_sensor_questions.size(), 0);
+
+        // Save Data writes them all.
+        QTemporaryDir folder;
+        stack.dialogs->save_answer = folder.filePath(QStringLiteral("readings.csv"));
+        stack.click("save_button");
+        QFile saved(*stack.dialogs->save_answer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), stack.rows() + 1);
+        QVERIFY(lines.last().startsWith("R" + QByteArray::number(stack.rows() - 1) + ","));
     }
 
     void failing_subscribe_and_unsubscribe_data() {

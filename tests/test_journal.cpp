@@ -152,6 +152,58 @@ class JournalTest : public QObject {
         QVERIFY(scan.recoverable[0].state.removal_markers.empty());
     }
 
+    // Every sensor a collection used, from which reading on, and where its link was lost: back
+    // after a death, cut to the readings that reached the disk, gone with a clear.
+    void sensors_and_link_losses_come_back_cut_to_the_readings_on_disk() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        QVERIFY(records.size() >= 4);
+        const JournalSensor first{QStringLiteral("C0:FF:EE:00:12:34"), 0, -52};
+        const JournalSensor second{QStringLiteral("F0:FF:EE:00:12:35"), 2, std::nullopt};
+        const JournalSensor third{QStringLiteral("11:22:33:44:55:66"), 3, -80};
+        {
+            ReadingJournal journal(dir.path());
+            journal.use_sensor(first);
+            journal.keep(std::span(records).first(2), {});
+            journal.mark_link_loss(2);
+            journal.mark_link_loss(2);  // a second loss with no reading between
+            journal.use_sensor(second);
+            journal.keep(std::span(records).first(3), {});
+            journal.mark_link_loss(3);
+            // Past the readings that reach the disk: a death before its pass's readings.
+            journal.use_sensor(third);
+            journal.mark_link_loss(5);
+            journal.keep(std::span(records).first(3), {});
+        }
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        FoundJournal& found = scan.recoverable[0];
+        QCOMPARE(found.state.sensors, (std::vector<JournalSensor>{first, second, third}));
+        QCOMPARE(found.state.link_losses, (std::vector<std::size_t>{2, 3, 5}));
+        ReadingJournal journal(dir.path());
+        journal.adopt(found);
+        QCOMPARE(journal.sensors(), (std::vector<JournalSensor>{first, second, third}));
+        QCOMPARE(journal.link_losses(), (std::vector<std::size_t>{2, 3}));
+        journal.clear();
+        QVERIFY(journal.sensors().empty());
+        QVERIFY(journal.link_losses().empty());
+    }
+
+    void a_sensor_that_gave_no_reading_is_not_kept() {
+        QTemporaryDir dir;
+        ReadingJournal journal(dir.path());
+        const JournalSensor first{QStringLiteral("A"), 0, -52};
+        const JournalSensor second{QStringLiteral("B"), 0, -71};
+        journal.use_sensor(first);
+        journal.use_sensor(second);  // before any reading: the collection's sensor is this one
+        QCOMPARE(journal.sensors(), std::vector<JournalSensor>{second});
+        journal.use_sensor({QStringLiteral("B"), 0, -60});  // the same sensor again
+        QCOMPARE(journal.sensors(), std::vector<JournalSensor>{second});
+        journal.use_sensor({QStringLiteral("A"), 4, -52});
+        journal.use_sensor({QStringLiteral("B"), 4, -71});  // back before A gave a reading
+        QCOMPARE(journal.sensors(), std::vector<JournalSensor>{second});
+    }
+
     // The description goes to disk before its pass's readings: a death between leaves a mark
     // past the readings, which must not hold back the marks of the readings that follow.
     void a_mark_past_the_readings_that_reached_the_disk_is_dropped() {
@@ -241,6 +293,32 @@ class JournalTest : public QObject {
                    "\"skin_type\": \"Lesional\", \"test_number\": \"1\", "
                    "\"removal_markers\": [30, 20]}")
             << "sensor-removal marks";
+        const auto state_with = [](const char* field) {
+            return QByteArray(
+                       "{\"format\": 1, \"saved\": 0, \"person\": \"Patient\", "
+                       "\"study_id\": [\"00\", \"XX\", \"000\", \"00\"], "
+                       "\"skin_type\": \"Lesional\", \"test_number\": \"1\", ") +
+                   field + "}";
+        };
+        QTest::newRow("sensors out of order")
+            << ".json"
+            << state_with(
+                   "\"sensors\": [{\"address\": \"A\", \"from\": 3}, "
+                   "{\"address\": \"B\", \"from\": 3}]")
+            << "damaged list of sensors";
+        QTest::newRow("a sensor without an address")
+            << ".json" << state_with("\"sensors\": [{\"address\": 7, \"from\": 0}]")
+            << "damaged list of sensors";
+        QTest::newRow("a sensor's signal not a whole number")
+            << ".json"
+            << state_with("\"sensors\": [{\"address\": \"A\", \"from\": 0, \"rssi\": -5.5}]")
+            << "damaged list of sensors";
+        QTest::newRow("a sensor that is not an object")
+            << ".json" << state_with("\"sensors\": [\"A\"]") << "damaged list of sensors";
+        QTest::newRow("link losses not a list")
+            << ".json" << state_with("\"link_losses\": 4") << "marks of the link's losses";
+        QTest::newRow("a link loss before the start")
+            << ".json" << state_with("\"link_losses\": [-1]") << "marks of the link's losses";
         QTest::newRow("a damaged sent text")
             << ".texts" << QByteArray("x,a,1\n") << "sent-text line 1";
     }

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "async/task.h"
 #include "link/qt_ble_link.h"
@@ -17,6 +18,7 @@ namespace {
 PrivateBus* bus = nullptr;
 
 const QString sensor_address = QStringLiteral("C0:FF:EE:00:12:34");
+const QString second_address = QStringLiteral("F0:FF:EE:00:12:35");
 const QString characteristic = QStringLiteral("ABCD1234-5678-1234-5678-1234567890CD");
 
 // What the device does wrong in a case; both rigs turn it into their own script.
@@ -45,6 +47,9 @@ struct Received {
 class LinkRig {
   public:
     virtual ~LinkRig() = default;
+
+    // In range: a device of another name, the sensor, then a second sensor of its name.
+    virtual BLELayer& layer() = 0;
 
     virtual BLELink& link() = 0;
     virtual void device_sends(const QByteArray& payload) = 0;
@@ -120,8 +125,12 @@ class FakeRig : public LinkRig {
             layer_.unsubscribe_failure = failure<BLELinkError>("Stop notify failed");
         }
         layer_.hold_opens = faults.ignore_connect;
+        layer_.devices = {{QStringLiteral("Thermo 7"), QStringLiteral("A0:DE:C0:00:00:01"), -60},
+                          {QStringLiteral("Vantrelo"), sensor_address, -52},
+                          {QStringLiteral("Vantrelo"), second_address, -71}};
         link_ = std::static_pointer_cast<FakeLink>(layer_.create_link(sensor_address));
     }
+    BLELayer& layer() override { return layer_; }
     BLELink& link() override { return *link_; }
     void device_sends(const QByteArray& payload) override { link_->deliver(payload); }
     void device_drops_link() override { link_->drop(); }
@@ -146,9 +155,11 @@ class QtRig : public LinkRig {
         deadlines.open_ms = 10000;
         deadlines.notify_ms = 3000;  // above the slowest answer of any case
         deadlines.close_ms = 1000;
+        deadlines.scan_ms = 1500;  // a scan that does not see its target lasts this long
         layer_ = std::make_shared<QtBLELayer>(loop, characteristic, deadlines);
         link_ = layer_->create_link(sensor_address);
     }
+    BLELayer& layer() override { return *layer_; }
     ~QtRig() override {
         // Every Bluetooth object goes before the service it talks to.
         link_.reset();
@@ -163,6 +174,8 @@ class QtRig : public LinkRig {
     static SimulatorOptions options(const Faults& faults) {
         SimulatorOptions options;
         options.readings_per_second = 0;  // the case sends every payload itself
+        options.decoy = true;
+        options.second_match = true;
         options.notify_answer_delay_ms = faults.notify_answer_delay_ms;
         options.refuse_connect = faults.refuse_connect;
         options.fail_stop_notify = faults.refuse_stop_notify;
@@ -205,6 +218,49 @@ class LinkContractTest : public QObject {
   private slots:
     // Every case runs once per layer.
     void initTestCase_data() { add_layers(); }
+
+    void a_scan_ends_at_its_target_and_lists_what_it_saw_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("listed");
+        const QString decoy = QStringLiteral("A0:DE:C0:00:00:01 Thermo 7 -60");
+        const QString first = sensor_address + " Vantrelo -52";
+        const QString second = second_address + " Vantrelo -71";
+        QTest::newRow("a name: the first device of it") << "Vantrelo"
+                                                        << "" << QStringList{decoy, first};
+        QTest::newRow("an address past another of its name")
+            << "Vantrelo" << second_address << QStringList{decoy, first, second};
+        QTest::newRow("an address no device has: all it saw")
+            << "Vantrelo"
+            << "12:34:56:78:9A:BC" << QStringList{decoy, first, second};
+        QTest::newRow("a name no device has: all it saw")
+            << "Vantrelo 2"
+            << "" << QStringList{decoy, first, second};
+    }
+    void a_scan_ends_at_its_target_and_lists_what_it_saw() {
+        QFETCH_GLOBAL(QString, layer);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QStringList, listed);
+        auto rig = make_rig(layer);
+        std::optional<std::vector<DeviceInfo>> seen;
+        int completions = 0;
+        rig->loop->spawn([](Pending<std::vector<DeviceInfo>> scan,
+                            std::optional<std::vector<DeviceInfo>>& into, int& count) -> Task<> {
+            into = co_await scan;
+            ++count;
+        }(rig->layer().scan({name, address}), seen, completions));
+        QVERIFY(rig->settle_until([&] { return completions > 0; }));
+        QStringList devices;
+        for (const DeviceInfo& device : *seen) {
+            devices << QStringLiteral("%1 %2 %3")
+                           .arg(device.address, device.name.value_or(QStringLiteral("-")))
+                           .arg(device.rssi ? QString::number(*device.rssi) : QStringLiteral("-"));
+        }
+        QCOMPARE(devices, listed);
+        rig->settle(100);
+        QCOMPARE(completions, 1);
+    }
 
     void open_and_close_follow_the_link_states() {
         QFETCH_GLOBAL(QString, layer);

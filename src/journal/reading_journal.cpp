@@ -204,6 +204,9 @@ void ReadingJournal::mark_link_loss(std::size_t readings) {
 
 void ReadingJournal::use_sensor(const JournalSensor& sensor) {
     std::vector<JournalSensor>& sensors = state_.sensors;
+    if (!sensors.empty() && sensors.back().address == sensor.address) {
+        return;
+    }
     if (!sensors.empty() && sensors.back().from >= sensor.from) {
         sensors.pop_back();
         state_written_ = false;
