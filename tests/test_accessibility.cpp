@@ -1,6 +1,7 @@
 // The window as assistive technology sees it, through the same QAccessible interfaces that Qt
 // serves to AT-SPI and UI Automation.
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -177,6 +178,26 @@ class AccessibilityTest : public QObject {
             QCOMPARE(labels.size(), 1);
             QCOMPARE(labels.constFirst().first->text(QAccessible::Name), name + ':');
         }
+    }
+
+    // The check box by its text and the sensor line by what it says, so that a screen reader tells
+    // which sensor the link is to; both reachable with Tab where they take input.
+    void the_reconnect_box_and_the_sensor_line_are_named() {
+        AppHarness harness;
+        QAccessibleInterface* box =
+            QAccessible::queryAccessibleInterface(harness.app->reconnect_checkbox);
+        QCOMPARE(box->role(), QAccessible::CheckBox);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Reconnect automatically"));
+        QVERIFY(harness.app->reconnect_checkbox->focusPolicy() & Qt::TabFocus);
+        harness.ble->devices = {
+            {QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34"), -52}};
+        harness.click_and_settle("connect_button");
+        QAccessibleInterface* line =
+            QAccessible::queryAccessibleInterface(harness.label("sensor_label"));
+        QCOMPARE(line->role(), QAccessible::StaticText);
+        QCOMPARE(line->text(QAccessible::Name),
+                 QStringLiteral("Sensor C0:FF:EE:00:12:34\nsignal -52 dBm"));
+        QCOMPARE(line->text(QAccessible::Description), QStringLiteral("The sensor"));
     }
 
     void entries_take_text_of_any_length() {

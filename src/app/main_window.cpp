@@ -190,6 +190,8 @@ void BLEApp::build_window() {
     sensor_label->setAlignment(Qt::AlignHCenter);
     sensor_label->setAccessibleDescription(QStringLiteral("The sensor"));
     sensor_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for its two lines whether it holds them or not, so the buttons under it never move.
+    sensor_label->setMinimumHeight(2 * sensor_label->fontMetrics().lineSpacing());
     pack(left, sensor_label, 2);
     start_button = make_button(QStringLiteral("start_button"), "Start", &BLEApp::start_collection);
     stop_button = make_button(QStringLiteral("stop_button"), "Stop", &BLEApp::stop_collection);
