@@ -178,8 +178,9 @@ class JournalTest : public QObject {
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
         FoundJournal& found = scan.recoverable[0];
+        QCOMPARE(found.records.size(), 3u);
         QCOMPARE(found.state.sensors, (std::vector<JournalSensor>{first, second, third}));
-        QCOMPARE(found.state.link_losses, (std::vector<std::size_t>{2, 3, 5}));
+        QCOMPARE(found.state.link_losses, (std::vector<std::size_t>{2, 3}));
         ReadingJournal journal(dir.path());
         journal.adopt(found);
         QCOMPARE(journal.sensors(), (std::vector<JournalSensor>{first, second, third}));
@@ -217,7 +218,7 @@ class JournalTest : public QObject {
         }
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.at(0).records.size(), 2u);
-        QCOMPARE(scan.recoverable[0].state.removal_markers, std::vector<std::size_t>{4});
+        QVERIFY(scan.recoverable[0].state.removal_markers.empty());
         ReadingJournal journal(dir.path());
         journal.adopt(scan.recoverable[0]);
         QVERIFY(journal.removal_markers().empty());
@@ -288,14 +289,14 @@ class JournalTest : public QObject {
         QTest::newRow("sensor-removal marks out of order")
             << ".json"
             << QByteArray(
-                   "{\"format\": 1, \"saved\": 0, \"person\": \"Patient\", "
+                   "{\"format\": 1, \"began\": null, \"saved\": 0, \"person\": \"Patient\", "
                    "\"study_id\": [\"00\", \"XX\", \"000\", \"00\"], "
                    "\"skin_type\": \"Lesional\", \"test_number\": \"1\", "
                    "\"removal_markers\": [30, 20]}")
             << "sensor-removal marks";
         const auto state_with = [](const char* field) {
             return QByteArray(
-                       "{\"format\": 1, \"saved\": 0, \"person\": \"Patient\", "
+                       "{\"format\": 1, \"began\": null, \"saved\": 0, \"person\": \"Patient\", "
                        "\"study_id\": [\"00\", \"XX\", \"000\", \"00\"], "
                        "\"skin_type\": \"Lesional\", \"test_number\": \"1\", ") +
                    field + "}";
@@ -319,6 +320,48 @@ class JournalTest : public QObject {
             << ".json" << state_with("\"link_losses\": 4") << "marks of the link's losses";
         QTest::newRow("a link loss before the start")
             << ".json" << state_with("\"link_losses\": [-1]") << "marks of the link's losses";
+        // Sent texts of awkward_records(): row 0's pressure value is 105, row 4's is 120.
+        QTest::newRow("a sent text of the level's column")
+            << ".texts" << QByteArray(" 105,0,0\n") << "sent-text line 1";
+        QTest::newRow("a sent text of a column past the numbers")
+            << ".texts" << QByteArray(" 105,0,3\n") << "sent-text line 1";
+        QTest::newRow("a cell's sent text twice")
+            << ".texts" << QByteArray(" 105,0,1\n 105,0,1\n") << "sent-text line 2";
+        QTest::newRow("sent texts not rising")
+            << ".texts" << QByteArray("+120,4,1\n 105,0,1\n") << "sent-text line 2";
+        QTest::newRow("a sent text of another number")
+            << ".texts" << QByteArray(" 106,0,1\n") << "sent-text line 1";
+        QTest::newRow("a sent text that is no number")
+            << ".texts" << QByteArray("one hundred and five,0,1\n") << "sent-text line 1";
+        QTest::newRow("a sent text as the number is written plainly")
+            << ".texts" << QByteArray("105,0,1\n") << "sent-text line 1";
+        QTest::newRow("a sent text that is not UTF-8") << ".texts"
+                                                       << QByteArray(
+                                                              "\xff"
+                                                              "105,0,1\n")
+                                                       << "sent-text line 1";
+        QTest::newRow("a saved count as text")
+            << ".json"
+            << QByteArray(state_with("\"x\": 0").replace("\"saved\": 0", "\"saved\": \"0\""))
+            << "count of saved readings";
+        QTest::newRow("a saved count with a fraction")
+            << ".json"
+            << QByteArray(state_with("\"x\": 0").replace("\"saved\": 0", "\"saved\": 0.5"))
+            << "count of saved readings";
+        QTest::newRow("a study ID part as a number")
+            << ".json" << QByteArray(state_with("\"x\": 0").replace("\"XX\"", "7"))
+            << "no study ID";
+        QTest::newRow("a start time that is no time")
+            << ".json"
+            << QByteArray(state_with("\"x\": 0").replace("\"began\": null", "\"began\": \"soon\""))
+            << "damaged start time";
+        QTest::newRow("the format as text")
+            << ".json"
+            << QByteArray(state_with("\"x\": 0").replace("\"format\": 1", "\"format\": \"1\""))
+            << "it is of format -1";
+        QTest::newRow("a person as a number")
+            << ".json" << QByteArray(state_with("\"x\": 0").replace("\"Patient\"", "1"))
+            << "no person";
         QTest::newRow("a damaged sent text")
             << ".texts" << QByteArray("x,a,1\n") << "sent-text line 1";
     }

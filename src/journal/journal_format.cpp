@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <charconv>
 #include <optional>
+#include <span>
+#include <utility>
 
 #include "export/csv_writer.h"
 
@@ -83,7 +85,8 @@ JournalState parse_journal_state(QByteArrayView json) {
                                 error.errorString().toStdString() + ")");
     }
     const QJsonObject object = document.object();
-    const int format = object.value(QStringLiteral("format")).toInt(-1);
+    const QJsonValue format_value = object.value(QStringLiteral("format"));
+    const int format = format_value.isDouble() ? format_value.toInt(-1) : -1;
     if (format != JOURNAL_FORMAT) {
         throw JournalUnreadable("it is of format " + std::to_string(format) +
                                 ", which this version of the program does not read");
@@ -96,12 +99,19 @@ JournalState parse_journal_state(QByteArrayView json) {
         return value.toString();
     };
     JournalState state;
+    // Written as a time, or as null while the journal held no reading.
     const QJsonValue began = object.value(QStringLiteral("began"));
     if (began.isString()) {
         state.began = QDateTime::fromString(began.toString(), Qt::ISODateWithMs);
+        if (!state.began.isValid()) {
+            throw JournalUnreadable("its description has a damaged start time");
+        }
+    } else if (!began.isNull()) {
+        throw JournalUnreadable("its description has no start time");
     }
-    const qint64 saved = object.value(QStringLiteral("saved")).toInteger(-1);
-    if (saved < 0) {
+    const QJsonValue saved_value = object.value(QStringLiteral("saved"));
+    const qint64 saved = saved_value.isDouble() ? saved_value.toInteger(-1) : -1;
+    if (saved < 0 || static_cast<double>(saved) != saved_value.toDouble()) {
         throw JournalUnreadable("its description has no count of saved readings");
     }
     state.saved = static_cast<std::size_t>(saved);
@@ -111,6 +121,9 @@ JournalState parse_journal_state(QByteArrayView json) {
         throw JournalUnreadable("its description has no study ID");
     }
     for (int part = 0; part < 4; ++part) {
+        if (!study_id[part].isString()) {
+            throw JournalUnreadable("its description has no study ID");
+        }
         state.selections.study_id[static_cast<std::size_t>(part)] = study_id[part].toString();
     }
     state.selections.skin_type = text("skin_type");
@@ -320,7 +333,7 @@ void append_sent_text_line(std::string& out, const SentText& sent, std::string_v
     out += line_end;
 }
 
-JournalSentTexts parse_sent_texts(std::string_view lines, std::size_t rows,
+JournalSentTexts parse_sent_texts(std::string_view lines, std::span<const ReadingRecord> records,
                                   std::string_view line_end) {
     JournalSentTexts result;
     std::string written;
@@ -338,8 +351,27 @@ JournalSentTexts parse_sent_texts(std::string_view lines, std::size_t rows,
         if (std::string_view(written).substr(0, written.size() - line_end.size()) != line) {
             not_a_line("sent-text line", number);
         }
-        if (sent.row >= rows) {
+        // Only the two number columns, each cell once, in the order the table gave them.
+        if ((sent.column != 1 && sent.column != 2) ||
+            (!result.texts.empty() &&
+             std::pair(sent.row, sent.column) <=
+                 std::pair(result.texts.back().row, result.texts.back().column))) {
+            not_a_line("sent-text line", number);
+        }
+        if (sent.row >= records.size()) {
             return false;  // a row whose reading did not reach the journal
+        }
+        // The text must read as its record's number and differ from the number written plainly:
+        // otherwise the table would show one number and Save Data write another.
+        const ReadingRecord& record = records[sent.row];
+        const std::int64_t value = sent.column == 1 ? record.pressure_value : record.sensor_data;
+        char plain[24];
+        const auto plain_end = std::to_chars(plain, plain + sizeof plain, value).ptr;
+        if (!QByteArrayView(sent.text.data(), static_cast<qsizetype>(sent.text.size()))
+                 .isValidUtf8() ||
+            parse_integer_field(sent.text) != value ||
+            sent.text == std::string_view(plain, static_cast<std::size_t>(plain_end - plain))) {
+            not_a_line("sent-text line", number);
         }
         result.texts.push_back(std::move(sent));
         return true;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,11 +74,12 @@ JournalReadings parse_journal_readings(std::string_view csv, std::string_view li
 // One line of the sent-texts file: "text,row,column", the text quoted as a CSV field must be.
 void append_sent_text_line(std::string& out, const SentText& sent, std::string_view line_end);
 
-// The sent texts of the first rows readings; those of later rows, and a line cut short at the
-// end, are left out.
+// The sent texts of the readings in records; those of later rows, and a line cut short at the
+// end, are left out. Only what this program writes is read: a number column, the cells rising,
+// each text reading as exactly its record's number. Anything else is JournalUnreadable.
 struct JournalSentTexts {
     std::vector<SentText> texts;
     std::size_t bytes = 0;
 };
-JournalSentTexts parse_sent_texts(std::string_view lines, std::size_t rows,
+JournalSentTexts parse_sent_texts(std::string_view lines, std::span<const ReadingRecord> records,
                                   std::string_view line_end);

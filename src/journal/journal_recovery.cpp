@@ -28,24 +28,13 @@ std::string_view view(const QByteArray& bytes) {
 }
 
 FoundJournal read_journal(const JournalFiles& files) {
-    FoundJournal found;
-    found.files = files;
     const auto state = file_bytes(files.state());
     if (!state) {
         throw JournalUnreadable("its description is missing");
     }
-    found.state = parse_journal_state(*state);
-    if (const auto readings = file_bytes(files.readings())) {
-        JournalReadings parsed = parse_journal_readings(view(*readings), platform_line_end());
-        found.records = std::move(parsed.records);
-        found.readings_bytes = static_cast<qint64>(parsed.bytes);
-    }
-    if (const auto texts = file_bytes(files.sent_texts())) {
-        JournalSentTexts parsed =
-            parse_sent_texts(view(*texts), found.records.size(), platform_line_end());
-        found.sent_texts = std::move(parsed.texts);
-        found.sent_texts_bytes = static_cast<qint64>(parsed.bytes);
-    }
+    FoundJournal found =
+        parse_journal(*state, file_bytes(files.readings()), file_bytes(files.sent_texts()));
+    found.files = files;
     return found;
 }
 
@@ -75,6 +64,34 @@ QString set_aside(const JournalFiles& files, const QString& folder) {
 }
 
 }  // namespace
+
+FoundJournal parse_journal(const QByteArray& state, const std::optional<QByteArray>& readings,
+                           const std::optional<QByteArray>& sent_texts) {
+    FoundJournal found;
+    found.state = parse_journal_state(state);
+    if (readings) {
+        JournalReadings parsed = parse_journal_readings(view(*readings), platform_line_end());
+        found.records = std::move(parsed.records);
+        found.readings_bytes = static_cast<qint64>(parsed.bytes);
+    }
+    if (sent_texts) {
+        JournalSentTexts parsed =
+            parse_sent_texts(view(*sent_texts), found.records, platform_line_end());
+        found.sent_texts = std::move(parsed.texts);
+        found.sent_texts_bytes = static_cast<qint64>(parsed.bytes);
+    }
+    // The description goes to the disk before its pass's readings: a death between leaves it
+    // speaking of readings that never arrived. Not damage; what it says of them goes with them.
+    const std::size_t on_disk = found.records.size();
+    JournalState& kept = found.state;
+    kept.saved = std::min(kept.saved, on_disk);
+    const auto past = [on_disk](std::size_t count) { return count > on_disk; };
+    std::erase_if(kept.removal_markers, past);
+    std::erase_if(kept.link_losses, past);
+    // A sensor that took over past those readings gave none of the ones kept.
+    std::erase_if(kept.sensors, [&past](const JournalSensor& sensor) { return past(sensor.from); });
+    return found;
+}
 
 QString set_aside_folder(const QString& folder) {
     return folder + QStringLiteral("/unreadable");

@@ -3,10 +3,12 @@
 // are moved aside, never deleted, and reported.
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "journal/journal_files.h"
@@ -35,6 +37,13 @@ struct JournalScan {
     std::vector<FoundJournal> recoverable;  // the oldest collection first
     std::vector<SetAside> unreadable;
 };
+
+// A journal from the bytes of its files (the readings and the sent texts absent when their files
+// are): only what this program writes is read, anything else is JournalUnreadable, and what a
+// death can leave legitimately (a description or sent texts ahead of the readings on disk, a last
+// line cut short) is cut to the readings that reached the disk. Files and lock are left empty.
+FoundJournal parse_journal(const QByteArray& state, const std::optional<QByteArray>& readings,
+                           const std::optional<QByteArray>& sent_texts);
 
 // Looks at every journal in folder that no running program holds.
 JournalScan scan_journals(const QString& folder);

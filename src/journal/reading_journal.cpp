@@ -262,21 +262,12 @@ void ReadingJournal::adopt(FoundJournal& found) {
     close_files();
     files_ = std::move(found.files);
     lock_ = std::move(found.lock);
+    // The recovery has cut what the description said beyond the readings on disk.
     state_.began = found.state.began;
     state_.saved = found.state.saved;
-    // A mark past the readings that reached the disk went with them: the description is written
-    // before the readings of its pass.
     state_.removal_markers = found.state.removal_markers;
-    const std::size_t on_disk = found.records.size();
-    std::erase_if(state_.removal_markers,
-                  [on_disk](std::size_t marker) { return marker > on_disk; });
     state_.link_losses = found.state.link_losses;
-    std::erase_if(state_.link_losses, [on_disk](std::size_t loss) { return loss > on_disk; });
-    // A sensor that took over past those readings gave none of the ones kept; the one before it is
-    // the collection's.
     state_.sensors = found.state.sensors;
-    std::erase_if(state_.sensors,
-                  [on_disk](const JournalSensor& sensor) { return sensor.from > on_disk; });
     state_written_ = false;
     readings_written_ = found.records.size();
     readings_bytes_ = found.readings_bytes;

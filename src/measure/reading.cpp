@@ -88,6 +88,8 @@ std::string_view strip_outer_space(std::string_view s) {
     return s;
 }
 
+}  // namespace
+
 std::optional<std::int64_t> parse_integer_field(std::string_view field) {
     // An optional sign and ASCII digits, padding allowed around them. Underscores, non-ASCII
     // digits and values beyond 64 bits are refused.
@@ -118,8 +120,6 @@ std::optional<std::int64_t> parse_integer_field(std::string_view field) {
     }
     return static_cast<std::int64_t>(magnitude);
 }
-
-}  // namespace
 
 double round_to_6_decimals(double value) {
     // to_chars rounds the exact binary value correctly; reading the decimal back gives the double

@@ -53,6 +53,10 @@ struct NotificationOutcome {
 
 NotificationOutcome interpret_notification(std::string_view payload);
 
+// An integer field of a notification as the parser reads it: an optional sign and ASCII digits
+// with white space around them; nothing for anything else or a value beyond 64 bits.
+std::optional<std::int64_t> parse_integer_field(std::string_view field);
+
 // The conversion's numeric steps, for tests, the fuzz target and benchmarks.
 double skin_capacitance(std::int64_t raw_count);  // raw_count must not be 0
 double round_to_6_decimals(double value);
