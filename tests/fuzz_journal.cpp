@@ -1,0 +1,87 @@
+// A whole journal left by a program that died: the bytes of its three files, recovered as the
+// window recovers them, into the readings table, the plot and the summary. Either every number
+// the table shows reads as the number Save Data would write, or the journal is unreadable; never
+// a crash. The input holds the description, the readings and the sent texts, in that order,
+// between separator lines; a missing part is a missing file.
+#include <QApplication>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "journal/journal_recovery.h"
+#include "measure/reading.h"
+#include "ui/capacitance_plot.h"
+#include "ui/readings_table_model.h"
+#include "ui/summary_table_model.h"
+
+namespace {
+
+constexpr QByteArrayView separator("\n|||journal-file|||\n");
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const QByteArray input(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    std::vector<QByteArray> parts;
+    qsizetype from = 0;
+    while (parts.size() < 2) {
+        const qsizetype at = input.indexOf(separator, from);
+        if (at < 0) {
+            break;
+        }
+        parts.push_back(input.mid(from, at - from));
+        from = at + separator.size();
+    }
+    parts.push_back(input.mid(from));
+    const auto part = [&parts](std::size_t index) {
+        return index < parts.size() ? std::optional(parts[index]) : std::nullopt;
+    };
+    FoundJournal found;
+    try {
+        found = parse_journal(parts[0], part(1), part(2));
+    } catch (const JournalUnreadable&) {
+        return 0;
+    }
+    const std::vector<ReadingRecord>& data = found.records;
+    if (found.state.saved > data.size()) {
+        std::abort();
+    }
+    ReadingsTableModel model(data);
+    model.add_sent_texts(found.sent_texts);
+    model.show_rows(data.size());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 1; column <= 2; ++column) {
+            const QString shown = model.index(row, column).data().toString();
+            const ReadingRecord& record = data[static_cast<std::size_t>(row)];
+            const std::int64_t number = column == 1 ? record.pressure_value : record.sensor_data;
+            if (parse_integer_field(shown.toStdString()) != number) {
+                std::abort();
+            }
+        }
+        model.index(row, 0).data();
+        model.index(row, 3).data();
+    }
+    CapacitancePlot plot(
+        [&data](std::size_t reading) { return data[reading].total_capacitance_pf; });
+    plot.resize(500, 200);
+    for (const std::size_t marker : found.state.removal_markers) {
+        plot.sensor_removal_after(marker);
+    }
+    for (const std::size_t loss : found.state.link_losses) {
+        plot.link_lost_after(loss);
+    }
+    plot.readings_added(data.size());
+    plot.grab();
+    SummaryTableModel summary;
+    summary.take_in(data);
+    return 0;
+}
