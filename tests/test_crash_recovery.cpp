@@ -74,10 +74,9 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 //   saved:      stops and saves.
 int run_collecting_program(const QString& journal_folder, const QString& ending, int readings,
                            const QString& output) {
-    AppHarness window(
-        std::make_shared<QtBLELayer>(EventLoop::current(),
-                                     QString::fromLatin1(CHARACTERISTIC_UUID)),
-        journal_folder);
+    AppHarness window(std::make_shared<QtBLELayer>(EventLoop::current(),
+                                                   QString::fromLatin1(CHARACTERISTIC_UUID)),
+                      journal_folder);
     for (int i = 0; i < selection_names.size(); ++i) {
         window.app->findChild<TextVariable*>(selection_names[i])->set_value(chosen[i]);
     }
@@ -113,6 +112,10 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
         if (window.dialogs->summary() != QStringList{"info: Save Data: Data saved successfully"}) {
             return fail("the save failed");
         }
+    }
+    // What the window handed its journal is with the system before the kill.
+    if (!window.app->journal().written(std::chrono::seconds(5))) {
+        return fail("the journal's writer did not finish");
     }
     std::printf("ready %d\n", window.rows());
     std::fflush(stdout);

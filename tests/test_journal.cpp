@@ -413,6 +413,7 @@ class JournalTest : public QObject {
             }
             if (cleared) {
                 journal.clear();
+                QVERIFY(journal.settle());
                 QCOMPARE(file_bytes(journal.readings_path()), csv_of({}));
             }
         }
@@ -465,19 +466,24 @@ class JournalTest : public QObject {
         ManualClock time;
         ReadingJournal journal(dir.path(), time.clock());
         const auto records = awkward_records();
-        journal.keep(std::span(records).first(1), {});
+        // A pass, then what its writer did.
+        const auto pass = [&](std::size_t readings) {
+            journal.keep(std::span(records).first(readings), {});
+            QVERIFY(journal.settle());
+        };
+        pass(1);
         time.now += 500ms;
-        journal.keep(std::span(records).first(2), {});
+        pass(2);
         QCOMPARE(journal.syncs(), 0u);
         time.now += 400ms;  // the first unsynced write is 900 ms old
-        journal.keep(std::span(records).first(2), {});
+        pass(2);
         QCOMPARE(journal.syncs(), 1u);
         time.now += 100ms;
-        journal.keep(std::span(records).first(2), {});
+        pass(2);
         QCOMPARE(journal.syncs(), 1u);  // nothing new to sync
-        journal.keep(std::span(records).first(3), {});
+        pass(3);
         journal.sync_soon();
-        journal.keep(std::span(records).first(3), {});
+        pass(3);
         QCOMPARE(journal.syncs(), 2u);
     }
 
@@ -491,15 +497,22 @@ class JournalTest : public QObject {
         ReadingJournal journal(blocker + "/journal", time.clock());
         const auto records = awkward_records();
         journal.keep(std::span(records).first(3), {});
+        QVERIFY(journal.settle());
         QVERIFY(journal.problem().contains("cannot be made"));
         QVERIFY(QFile::remove(blocker));
         journal.keep(std::span(records).first(5), {});
+        QVERIFY(journal.settle());
         QVERIFY(!journal.problem().isEmpty());  // tried again only once a second
         time.now += ReadingJournal::retry_interval;
         journal.keep(records, texts_from(awkward_sent_texts()));
+        QVERIFY(journal.settle());
         QCOMPARE(journal.problem(), QString());
         QCOMPARE(file_bytes(journal.readings_path()), csv_of(records));
+        journal.keep(records, texts_from(awkward_sent_texts()));  // the next pass
+        QVERIFY(journal.settle());
         QCOMPARE(journal.syncs(), 1u);  // what was caught up on is on disk at once
+        const JournalScan scan = scan_journals(dir.path() + "/data/journal");
+        QCOMPARE(scan.recoverable.size(), 0u);  // its program runs
     }
 
 #ifdef __linux__
@@ -510,6 +523,7 @@ class JournalTest : public QObject {
         ReadingJournal journal(dir.path(), time.clock());
         const auto records = awkward_records();
         journal.keep(std::span(records).first(2), {});
+        QVERIFY(journal.settle());
         const qint64 size = file_bytes(journal.readings_path()).size();
 
         std::signal(SIGXFSZ, SIG_IGN);
@@ -519,12 +533,14 @@ class JournalTest : public QObject {
         small.rlim_cur = static_cast<rlim_t>(size + 10);  // room for a torn part of a record
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         journal.keep(std::span(records).first(5), {});
+        QVERIFY(journal.settle());
         const QString problem = journal.problem();
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
         QVERIFY2(problem.contains("cannot write"), qPrintable(problem));
 
         time.now += ReadingJournal::retry_interval;
         journal.keep(records, {});
+        QVERIFY(journal.settle());
         QCOMPARE(journal.problem(), QString());
         QCOMPARE(file_bytes(journal.readings_path()), csv_of(records));
     }
@@ -547,6 +563,7 @@ class JournalTest : public QObject {
         data.push_back({"after", 1, 2, 3.5});
         texts.push_back({data.size() - 1, 1, " 1"});
         journal.keep(data, texts_from(texts));
+        QVERIFY(journal.settle());
         QCOMPARE(journal.problem(), QString());
         QCOMPARE(file_bytes(path), csv_of(data));
         QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);  // still held

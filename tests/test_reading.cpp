@@ -214,7 +214,7 @@ class ReadingTest : public QObject {
 
     // The same for every accepted payload of the fuzzer's seeds.
     void fuzz_seed_cells_are_the_record_texts() {
-        const QDir seeds(QFINDTESTDATA("fuzz_seeds"));
+        const QDir seeds(QFINDTESTDATA("fuzz_seeds/notification"));
         QVERIFY(seeds.exists());
         int readings = 0;
         for (const QString& name : seeds.entryList(QDir::Files)) {

@@ -190,8 +190,8 @@ class RecoveryTest : public QObject {
         window.collect();
         window.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
         QVERIFY(!window.root.close());
+        QTRY_VERIFY(!journal_files(dir.path()).isEmpty());
         QCOMPARE(scan_journals(dir.path()).recoverable.size(), 0u);  // held by the running window
-        QVERIFY(!journal_files(dir.path()).isEmpty());
     }
 
     void readings_after_a_save_are_offered_as_unsaved() {
@@ -265,6 +265,9 @@ class RecoveryTest : public QObject {
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
         if (fault == "full") {
             window.collect();
+            // What the pass handed over is in the file before the disk fills up.
+            QTRY_COMPARE(file_bytes(window.app->journal().readings_path()).toStdString(),
+                         readings_csv(window.app->data));
             rlimit full = unlimited;
             full.rlim_cur =
                 static_cast<rlim_t>(QFileInfo(window.app->journal().readings_path()).size());
@@ -272,6 +275,8 @@ class RecoveryTest : public QObject {
         }
 #endif
         window.collect();
+        // The journal's writer reports the fault in a later pass.
+        QTRY_VERIFY_WITH_TIMEOUT((window.pass(), !window.app->journal().problem().isEmpty()), 3000);
 #ifdef __linux__
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
 #endif
@@ -295,8 +300,8 @@ class RecoveryTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT((window.pass(), window.app->journal().problem().isEmpty()), 3000);
         QCOMPARE(window.label("journal_label")->text(),
                  QStringLiteral("Readings are being kept on disk again."));
-        QCOMPARE(file_bytes(window.app->journal().readings_path()).toStdString(),
-                 readings_csv(window.app->data));
+        QTRY_COMPARE(file_bytes(window.app->journal().readings_path()).toStdString(),
+                     readings_csv(window.app->data));
         QCOMPARE(window.rows(), rows + 1);
     }
 

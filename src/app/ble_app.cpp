@@ -57,7 +57,9 @@ void BLEApp::take_in_new_readings() {
 
 void BLEApp::show_journal_state() {
     const QString& problem = journal_->problem();
-    if (problem == shown_journal_problem_) {
+    // A fault says more than a slow disk: readings are then not being kept at all.
+    const std::size_t lagging = problem.isEmpty() ? journal_->lagging() : 0;
+    if (problem == shown_journal_problem_ && lagging == shown_journal_lag_) {
         return;
     }
     if (!problem.isEmpty()) {
@@ -65,10 +67,17 @@ void BLEApp::show_journal_state() {
             QStringLiteral("Readings are not being kept on disk (%1). They are all in the table: "
                            "save them with Save Data.")
                 .arg(problem));
-    } else {
+    } else if (lagging > 0) {
+        journal_label->setText(
+            QStringLiteral("The disk is slow: the last %1 readings are not on disk yet.")
+                .arg(QLocale().toString(static_cast<qulonglong>(lagging))));
+    } else if (!shown_journal_problem_.isEmpty()) {
         journal_label->setText(QStringLiteral("Readings are being kept on disk again."));
+    } else {
+        journal_label->clear();  // the disk caught up
     }
     shown_journal_problem_ = problem;
+    shown_journal_lag_ = lagging;
 }
 
 void BLEApp::show_error(const QString& title, const QString& message) {

@@ -26,6 +26,7 @@
 #include "async/event_loop.h"
 #include "async/task.h"
 #include "journal/journal_format.h"
+#include "journal/journal_writer.h"
 #include "link/ble_link.h"
 #include "measure/reading.h"
 #include "ui/dialogs.h"
@@ -61,9 +62,10 @@ class BLEApp : public QObject {
     };
 
     // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs, the journal
-    // folder to the user's own one for this program.
+    // folder to the user's own one for this program, and the journal's disk to the system's.
     explicit BLEApp(QWidget* master, std::shared_ptr<BLELayer> ble = nullptr,
-                    std::shared_ptr<Dialogs> dialogs = nullptr, QString journal_folder = {});
+                    std::shared_ptr<Dialogs> dialogs = nullptr, QString journal_folder = {},
+                    DiskSync journal_sync = {});
     ~BLEApp() override;
 
     // The pump tick: one pass of the event loop, then the next tick 100 ms later.
@@ -218,6 +220,7 @@ class BLEApp : public QObject {
     std::shared_ptr<Dialogs> dialogs_;
     std::unique_ptr<ReadingJournal> journal_;
     QString shown_journal_problem_;
+    std::size_t shown_journal_lag_ = 0;
     QTimer* pump_timer_ = nullptr;
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
     bool operator_disconnect_ = false;         // a link going down now is the operator's doing

@@ -102,15 +102,16 @@ QComboBox* make_dropdown(const QString& name, const QStringList& options, const 
 }  // namespace
 
 BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
-               std::shared_ptr<Dialogs> dialogs, QString journal_folder)
+               std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
     : QObject(master_window),
       master(master_window),
       loop(EventLoop::current()),
       ble_(ble ? std::move(ble)
                : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
-      journal_(std::make_unique<ReadingJournal>(journal_folder.isEmpty() ? default_journal_folder()
-                                                                         : journal_folder)),
+      journal_(std::make_unique<ReadingJournal>(
+          journal_folder.isEmpty() ? default_journal_folder() : journal_folder,
+          std::chrono::steady_clock::now, std::move(journal_sync))),
       out_(&std::cout),
       err_(&std::cerr) {
     setObjectName(QStringLiteral("ble_app"));

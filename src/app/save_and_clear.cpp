@@ -62,8 +62,11 @@ bool BLEApp::may_close() {
         }
     }
     if (may) {
-        // Nothing is lost by closing now, so nothing is left to recover.
+        // Nothing is lost by closing now, so nothing is left to recover. The program ends once
+        // the journal's writer is done, or after a while even if the disk never answers: a
+        // journal left behind is offered again, or removed, at the next start.
         journal_->remove();
+        journal_->settle();
     }
     return may;
 }

@@ -26,6 +26,30 @@ bool sync_to_disk(QFileDevice& file) {
 #endif
 }
 
+bool open_duplicate(QFile& copy, const QFileDevice& original) {
+    const int handle = original.handle();
+    if (handle < 0) {
+        return false;
+    }
+#if defined(Q_OS_WIN)
+    const int duplicate = _dup(handle);
+#else
+    const int duplicate = ::dup(handle);
+#endif
+    if (duplicate < 0) {
+        return false;
+    }
+    if (!copy.open(duplicate, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+#if defined(Q_OS_WIN)
+        _close(duplicate);
+#else
+        ::close(duplicate);
+#endif
+        return false;
+    }
+    return true;
+}
+
 bool sync_folder(const QString& path) {
 #if defined(Q_OS_WIN)
     Q_UNUSED(path);

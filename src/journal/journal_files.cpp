@@ -43,14 +43,13 @@ std::string fault_text(const QString& what, const QFileDevice& file) {
            ": " + file.errorString().toStdString();
 }
 
-void write_journal_state(const JournalFiles& files, const JournalState& state) {
+void write_journal_state(const JournalFiles& files, const QByteArray& json) {
     QSaveFile file(files.state());
     // QSaveFile writes a new file and renames it over the old one; that file is private from the
     // start, before anything is written into it.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PRIVATE_FILE)) {
         throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
     }
-    const QByteArray json = journal_state_json(state);
     if (file.write(json) != json.size() || !file.commit()) {
         throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
     }

@@ -43,8 +43,8 @@ void make_private_folder(const QString& path);  // throws JournalFault
 // died is taken over, however old it is; one that runs keeps its lock however long it runs.
 std::unique_ptr<QLockFile> take_journal_lock(const JournalFiles& files);
 
-// Replaces the state file as a whole, so that it is never seen half written.
-void write_journal_state(const JournalFiles& files, const JournalState& state);  // JournalFault
+// Replaces the state file as a whole with json, so that it is never seen half written.
+void write_journal_state(const JournalFiles& files, const QByteArray& json);  // JournalFault
 
 // The reason a file operation failed, for the operator.
 std::string fault_text(const QString& what, const QFileDevice& file);

@@ -1,18 +1,35 @@
 #include "journal/reading_journal.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <algorithm>
 #include <utility>
 
 #include "export/csv_writer.h"
-#include "journal/disk_sync.h"
 #include "journal/journal_recovery.h"
 
-ReadingJournal::ReadingJournal(QString folder, Clock clock)
-    : folder_(std::move(folder)), clock_(std::move(clock)) {}
+ReadingJournal::ReadingJournal(QString folder, Clock clock, DiskSync sync)
+    : folder_(std::move(folder)), clock_(std::move(clock)), reports_(std::make_unique<QObject>()) {
+    // The writer's threads only post; what they report is taken in on this thread.
+    QPointer<QObject> receiver = reports_.get();
+    writer_ = std::make_unique<JournalWriter>(folder_, std::move(sync), [this, receiver] {
+        QMetaObject::invokeMethod(
+            receiver,
+            [this] {
+                take_in_progress();
+                if (on_progress_) {
+                    on_progress_();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 // The files stay: a program that ends without remove() ended before its readings were safe.
-ReadingJournal::~ReadingJournal() = default;
+ReadingJournal::~ReadingJournal() {
+    writer_.reset();
+}
 
 QString ReadingJournal::readings_path() const {
     return files_ ? files_->readings() : QString();
@@ -20,115 +37,58 @@ QString ReadingJournal::readings_path() const {
 
 void ReadingJournal::keep(std::span<const ReadingRecord> readings,
                           const SentTextsFrom& sent_texts) {
+    take_in_progress();
     if (!state_.began.isValid() && !readings.empty()) {
         state_.began = QDateTime::currentDateTime();
-        state_written_ = false;
+        state_dirty_ = true;
     }
-    const bool news = readings.size() > readings_written_ || (files_ && !state_written_);
+    const bool news = readings.size() > handed_ || (files_ && state_dirty_);
     if (news && (problem_.isEmpty() || clock_() >= retry_at_)) {
-        write_new(readings, sent_texts);
+        if (!files_) {
+            files_ = JournalFiles::make_new(folder_);
+        }
+        if (state_dirty_) {
+            hand_state();
+        }
+        hand_over(readings, sent_texts);
+        if (!problem_.isEmpty()) {
+            retry_at_ = clock_() + retry_interval;  // the next try, unless this one works
+        }
     }
     sync_if_due();
 }
 
-void ReadingJournal::write_new(std::span<const ReadingRecord> readings,
+void ReadingJournal::hand_over(std::span<const ReadingRecord> readings,
                                const SentTextsFrom& sent_texts) {
-    const qint64 sent_texts_before = sent_texts_bytes_;
-    try {
-        open_files();
-        if (!state_written_) {
-            write_state();
-        }
-        // The sent texts first: a reading whose texts did not reach the journal would come back
-        // shown as plain integers, while texts without their reading are left out.
-        chunk_.clear();
-        if (sent_texts && readings.size() > readings_written_) {
-            for (const SentText& sent : sent_texts(readings_written_)) {
-                if (sent.row < readings.size()) {
-                    append_sent_text_line(chunk_, sent, platform_line_end());
-                }
+    if (readings.size() <= handed_) {
+        return;
+    }
+    texts_chunk_.clear();
+    if (sent_texts) {
+        for (const SentText& sent : sent_texts(handed_)) {
+            if (sent.row < readings.size()) {
+                append_sent_text_line(texts_chunk_, sent, platform_line_end());
             }
         }
-        append(sent_texts_, sent_texts_bytes_);
-        chunk_.clear();
-        for (const ReadingRecord& record : readings.subspan(readings_written_)) {
-            append_csv_record(chunk_, record, platform_line_end());
-        }
-        append(readings_, readings_bytes_);
-        readings_written_ = readings.size();
-        if (!problem_.isEmpty()) {
-            problem_.clear();
-            sync_requested_ = true;  // what was caught up on goes to the disk at once
-        }
-        if (!unsynced_since_) {
-            unsynced_since_ = clock_();
-        }
-    } catch (const JournalFault& fault) {
-        if (readings_written_ < readings.size()) {
-            sent_texts_bytes_ = sent_texts_before;  // written again with their readings
-        }
-        fail(fault);
+    }
+    readings_chunk_.clear();
+    for (const ReadingRecord& record : readings.subspan(handed_)) {
+        append_csv_record(readings_chunk_, record, platform_line_end());
+    }
+    writer_->append(*files_, handed_, readings.size(), texts_chunk_, readings_chunk_);
+    handed_ = readings.size();
+    hand_overs_.push_back({handed_, clock_()});
+    if (!unsynced_since_) {
+        unsynced_since_ = clock_();
     }
 }
 
-void ReadingJournal::open_files() {
-    if (readings_.isOpen() && sent_texts_.isOpen()) {
-        return;
-    }
+void ReadingJournal::hand_state() {
     if (!files_) {
-        make_private_folder(folder_);
-        JournalFiles files = JournalFiles::make_new(folder_);
-        lock_ = take_journal_lock(files);
-        if (!lock_) {
-            throw JournalFault("cannot lock " + files.lock().toStdString());
-        }
-        files_ = std::move(files);
-        state_written_ = false;
+        return;  // written with the first reading
     }
-    open_at(readings_, files_->readings(), readings_bytes_);
-    open_at(sent_texts_, files_->sent_texts(), sent_texts_bytes_);
-    if (readings_bytes_ == 0) {
-        chunk_.clear();
-        append_csv_header(chunk_, platform_line_end());
-        append(readings_, readings_bytes_);
-        if (!sync_folder(folder_)) {
-            throw JournalFault("cannot make the journal's files durable in " +
-                               folder_.toStdString());
-        }
-    }
-}
-
-void ReadingJournal::open_at(QFile& file, const QString& path, qint64 whole_lines) {
-    if (file.isOpen()) {
-        return;
-    }
-    file.setFileName(path);
-    // Unbuffered: each write is one system call, in the system's hands when it returns.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, PRIVATE_FILE)) {
-        throw JournalFault(fault_text(QStringLiteral("cannot open"), file));
-    }
-    // Whatever a failed write left after the whole lines goes before anything new is written.
-    if (!file.resize(whole_lines) || !file.seek(whole_lines)) {
-        const JournalFault fault(fault_text(QStringLiteral("cannot write"), file));
-        file.close();
-        throw fault;
-    }
-}
-
-void ReadingJournal::append(QFile& file, qint64& bytes) {
-    if (chunk_.empty()) {
-        return;
-    }
-    const auto size = static_cast<qint64>(chunk_.size());
-    if (file.write(chunk_.data(), size) != size) {
-        throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
-    }
-    bytes += size;
-}
-
-void ReadingJournal::write_state() {
-    write_journal_state(*files_, state_);
-    state_written_ = true;
+    writer_->write_state(*files_, journal_state_json(state_));
+    state_dirty_ = false;
 }
 
 void ReadingJournal::sync_if_due() {
@@ -138,51 +98,66 @@ void ReadingJournal::sync_if_due() {
     if (!sync_requested_ && clock_() - *unsynced_since_ < sync_interval) {
         return;
     }
-    if (!sync_to_disk(readings_) || !sync_to_disk(sent_texts_)) {
-        // After a failed sync the system may have dropped what it held: everything is written
-        // again once writing works.
-        readings_bytes_ = 0;
-        sent_texts_bytes_ = 0;
-        readings_written_ = 0;
-        fail(JournalFault(fault_text(QStringLiteral("cannot put on disk"), readings_)));
-        return;
-    }
+    writer_->sync();
     unsynced_since_.reset();
     sync_requested_ = false;
-    ++syncs_;
 }
 
 void ReadingJournal::sync_soon() {
     sync_requested_ = true;
 }
 
-void ReadingJournal::fail(const JournalFault& fault) {
-    problem_ = QString::fromStdString(fault.what());
-    retry_at_ = clock_() + retry_interval;
-    close_files();
+void ReadingJournal::take_in_progress() {
+    const JournalProgress progress = writer_->progress();
+    if (progress.faults != faults_seen_) {
+        // What the file holds is what counts: everything after it is handed over again, with the
+        // description, at the next try.
+        faults_seen_ = progress.faults;
+        handed_ = std::min(handed_, progress.rows_written);
+        state_dirty_ = true;
+        retry_at_ = clock_() + retry_interval;
+    }
+    if (!progress.problem.isEmpty() && progress.rows_written < handed_ &&
+        progress.rows_written == 0 && progress.rows_on_disk == 0 && faults_seen_ > 0) {
+        handed_ = 0;  // a failed sync: the system may have dropped it all
+    }
+    if (progress.problem.isEmpty() && !problem_.isEmpty()) {
+        sync_requested_ = true;  // what was caught up on goes to the disk at once
+        unsynced_since_ = unsynced_since_.value_or(clock_());
+    }
+    problem_ = progress.problem;
+    while (!hand_overs_.empty() && hand_overs_.front().rows <= progress.rows_on_disk) {
+        hand_overs_.pop_front();
+    }
+    progress_ = progress;
 }
 
-void ReadingJournal::close_files() {
-    readings_.close();
-    sent_texts_.close();
+std::size_t ReadingJournal::lagging() const {
+    if (!problem_.isEmpty() || hand_overs_.empty() ||
+        clock_() - hand_overs_.front().at < lag_limit) {
+        return 0;
+    }
+    return handed_ - std::min(handed_, progress_.rows_on_disk);
+}
+
+bool ReadingJournal::settle(std::chrono::milliseconds limit) {
+    const bool idle = writer_->wait_until_idle(limit);
+    take_in_progress();
+    return idle;
 }
 
 void ReadingJournal::set_saved(std::size_t count) {
     state_.saved = count;
-    state_written_ = false;
-    if (files_ && problem_.isEmpty()) {
-        try {
-            write_state();
-        } catch (const JournalFault& fault) {
-            fail(fault);
-        }
+    state_dirty_ = true;
+    if (problem_.isEmpty()) {
+        hand_state();  // at once: it decides what a next start offers back
     }
 }
 
 void ReadingJournal::set_selections(const JournalSelections& selections) {
     if (state_.selections != selections) {
         state_.selections = selections;
-        state_written_ = false;  // written with the next pass, not on every key press
+        state_dirty_ = true;  // handed over with the next pass, not on every key press
     }
 }
 
@@ -191,7 +166,7 @@ void ReadingJournal::mark_sensor_removal(std::size_t readings) {
         return;
     }
     state_.removal_markers.push_back(readings);
-    state_written_ = false;  // written with the next pass
+    state_dirty_ = true;
 }
 
 void ReadingJournal::mark_link_loss(std::size_t readings) {
@@ -199,7 +174,7 @@ void ReadingJournal::mark_link_loss(std::size_t readings) {
         return;
     }
     state_.link_losses.push_back(readings);
-    state_written_ = false;
+    state_dirty_ = true;
 }
 
 void ReadingJournal::use_sensor(const JournalSensor& sensor) {
@@ -209,11 +184,11 @@ void ReadingJournal::use_sensor(const JournalSensor& sensor) {
     }
     if (!sensors.empty() && sensors.back().from >= sensor.from) {
         sensors.pop_back();
-        state_written_ = false;
+        state_dirty_ = true;
     }
     if (sensors.empty() || sensors.back().address != sensor.address) {
         sensors.push_back(sensor);
-        state_written_ = false;
+        state_dirty_ = true;
     }
 }
 
@@ -223,60 +198,39 @@ void ReadingJournal::clear() {
     state_.removal_markers.clear();
     state_.link_losses.clear();
     state_.sensors.clear();
-    state_written_ = false;
-    readings_written_ = 0;
-    std::string header;
-    append_csv_header(header, platform_line_end());
-    readings_bytes_ = std::min(readings_bytes_, static_cast<qint64>(header.size()));
-    sent_texts_bytes_ = 0;
-    if (!files_ || !problem_.isEmpty()) {
-        return;  // a journal that opens again is cut to these sizes first
-    }
-    try {
-        close_files();
-        open_files();
-        write_state();
-        sync_requested_ = true;
-        unsynced_since_ = clock_();
-        sync_if_due();
-    } catch (const JournalFault& fault) {
-        fail(fault);
+    handed_ = 0;
+    hand_overs_.clear();
+    unsynced_since_.reset();
+    if (files_) {
+        writer_->clear(journal_state_json(state_));
+        state_dirty_ = false;
     }
 }
 
 void ReadingJournal::remove() {
-    close_files();
     if (files_) {
-        try {
-            remove_journal(*files_);
-        } catch (const JournalFault&) {
-            // Kept, with what it holds: the next start offers it again.
-        }
+        writer_->remove();
     }
-    lock_.reset();
     files_.reset();
-    state_written_ = false;
+    handed_ = 0;
+    hand_overs_.clear();
+    unsynced_since_.reset();
+    state_dirty_ = true;
 }
 
 void ReadingJournal::adopt(FoundJournal& found) {
-    close_files();
-    files_ = std::move(found.files);
-    lock_ = std::move(found.lock);
+    files_ = found.files;
     // The recovery has cut what the description said beyond the readings on disk.
     state_.began = found.state.began;
     state_.saved = found.state.saved;
     state_.removal_markers = found.state.removal_markers;
     state_.link_losses = found.state.link_losses;
     state_.sensors = found.state.sensors;
-    state_written_ = false;
-    readings_written_ = found.records.size();
-    readings_bytes_ = found.readings_bytes;
-    sent_texts_bytes_ = found.sent_texts_bytes;
+    handed_ = found.records.size();
+    hand_overs_.clear();
+    unsynced_since_.reset();
     problem_.clear();
-    try {
-        open_files();  // cuts off what a death in mid-write left
-        write_state();
-    } catch (const JournalFault& fault) {
-        fail(fault);
-    }
+    writer_->adopt(found.files, std::move(found.lock), found.readings_bytes, found.sent_texts_bytes,
+                   handed_, journal_state_json(state_));
+    state_dirty_ = false;
 }

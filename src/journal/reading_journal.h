@@ -2,22 +2,25 @@
 // as the line Save Data writes for it, so that a crash, a kill or a flat battery loses nothing
 // that a recovery at the next start cannot give back.
 //
-// Its life follows the readings list: written once per pass (one write call for the readings,
-// one more when the pass had number texts shown as sent), emptied by Clear Data, told what Save
-// Data saved, removed when the program closes with nothing unsaved. A journal with unsaved
+// Its life follows the readings list: handed over once per pass, emptied by Clear Data, told what
+// Save Data saved, removed when the program closes with nothing unsaved. A journal with unsaved
 // readings is therefore left only by a program that died.
 //
-// Durability: what keep() wrote is in the system's hands when it returns, so it survives the
-// program's own death at once; it reaches the disk within a second (sync_interval plus one pass),
-// and at once after sync_soon(). A fault never stops the readings: the journal reports it in
+// The window never waits on the disk: keep() and the rest format what is to be written and hand
+// copies to the journal's writer (journal_writer.h), whose threads do every file operation.
+// Durability: what a pass hands over is in the system's hands as soon as the writer thread gets
+// to it, well within a pass even while a sync takes seconds, so it survives the program's own
+// death; it reaches the disk within a second (sync_interval plus one pass) while the disk keeps
+// up, and at once after sync_soon(). When readings handed over are not on the disk lag_limit
+// later, lagging() says how many. A fault never stops the readings: the journal reports it in
 // problem(), tries again once a second and then writes everything it missed.
 #pragma once
 
-#include <QFile>
-#include <QLockFile>
+#include <QObject>
 #include <QString>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +30,7 @@
 
 #include "journal/journal_files.h"
 #include "journal/journal_format.h"
+#include "journal/journal_writer.h"
 #include "measure/reading.h"
 
 struct FoundJournal;
@@ -36,9 +40,13 @@ class ReadingJournal {
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds sync_interval{900};
     static constexpr std::chrono::milliseconds retry_interval{1000};
+    static constexpr std::chrono::milliseconds lag_limit{5000};
 
-    // Nothing is made on disk before the first reading.
-    explicit ReadingJournal(QString folder, Clock clock = std::chrono::steady_clock::now);
+    // Nothing is made on disk before the first reading. sync puts a file on the disk itself
+    // (tests give a slow or failing disk); empty, the system's own.
+    explicit ReadingJournal(QString folder, Clock clock = std::chrono::steady_clock::now,
+                            DiskSync sync = {});
+    // Waits for the writer at most JournalWriter::close_wait; the files stay.
     ~ReadingJournal();
     ReadingJournal(const ReadingJournal&) = delete;
     ReadingJournal& operator=(const ReadingJournal&) = delete;
@@ -47,7 +55,7 @@ class ReadingJournal {
     // integer written plainly), in row order.
     using SentTextsFrom = std::function<std::vector<SentText>(std::size_t first_row)>;
 
-    // Writes the readings past those already written, with their sent texts (none when
+    // Hands over the readings past those already handed over, with their sent texts (none when
     // sent_texts is empty); readings is the program's whole list, which only grows between
     // clear() calls.
     void keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts);
@@ -78,37 +86,51 @@ class ReadingJournal {
     void adopt(FoundJournal& found);
 
     const QString& folder() const { return folder_; }
-    // Empty while every reading the program holds is in the journal; otherwise why it is not.
+    // Empty while every reading the program holds is being kept; otherwise why it is not.
     const QString& problem() const { return problem_; }
+    // How many readings handed over lag_limit ago or earlier are not on the disk yet; 0 when the
+    // disk keeps up (and while there is a problem, which says more).
+    std::size_t lagging() const;
     // Where the readings are written; empty until the first reading.
     QString readings_path() const;
-    std::size_t syncs() const { return syncs_; }
+    std::size_t syncs() const { return progress_.syncs; }
+    // Takes in what the writer did since; called by keep(), and by the writer's own report.
+    void take_in_progress();
+    // Waits at most limit for the writer to have done all it was handed, then takes it in; true
+    // when it has. For the close and for tests: the window never calls it during a collection.
+    bool settle(std::chrono::milliseconds limit = JournalWriter::close_wait);
+    // Whether the writer has done everything handed over so far, waiting for it at most limit.
+    bool written(std::chrono::milliseconds limit) const { return writer_->wait_until_idle(limit); }
+    // Called on the GUI thread when the writer reported something new.
+    void on_progress(std::function<void()> callback) { on_progress_ = std::move(callback); }
 
   private:
-    void write_new(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts);
-    void open_files();
-    void open_at(QFile& file, const QString& path, qint64 whole_lines);
-    void append(QFile& file, qint64& bytes);
-    void write_state();
+    void hand_over(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts);
+    void hand_state();
     void sync_if_due();
-    void fail(const JournalFault& fault);
-    void close_files();
 
     QString folder_;
     Clock clock_;
-    std::optional<JournalFiles> files_;  // from the first reading on
-    std::unique_ptr<QLockFile> lock_;
-    QFile readings_;
-    QFile sent_texts_;
+    std::optional<JournalFiles> files_;  // named at the first reading; made by the writer
     JournalState state_;
-    bool state_written_ = false;
-    std::size_t readings_written_ = 0;
-    qint64 readings_bytes_ = 0;  // what the files hold in whole lines
-    qint64 sent_texts_bytes_ = 0;
+    bool state_dirty_ = true;
+    std::size_t handed_ = 0;  // readings handed over, in the file or on their way
+    JournalProgress progress_;
+    std::size_t faults_seen_ = 0;
+    // When each pass's readings were handed over, until they are on the disk.
+    struct HandOver {
+        std::size_t rows;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::deque<HandOver> hand_overs_;
     std::optional<std::chrono::steady_clock::time_point> unsynced_since_;
     bool sync_requested_ = false;
     std::chrono::steady_clock::time_point retry_at_{};
     QString problem_;
-    std::size_t syncs_ = 0;
-    std::string chunk_;  // reused from pass to pass
+    std::string texts_chunk_;
+    std::string readings_chunk_;
+    std::function<void()> on_progress_;
+    // Receives the writer's reports on the GUI thread; made before the writer, gone after it.
+    std::unique_ptr<QObject> reports_;
+    std::unique_ptr<JournalWriter> writer_;
 };

@@ -24,13 +24,15 @@ struct AppHarness {
     AppHarness() : AppHarness(std::make_shared<FakeBLELayer>()) {}
     // With nullptr the window runs on the program's real Bluetooth layer. The journal goes to a
     // folder of the harness's own unless one is given.
-    explicit AppHarness(std::shared_ptr<BLELayer> layer, const QString& journal_folder = {})
+    explicit AppHarness(std::shared_ptr<BLELayer> layer, const QString& journal_folder = {},
+                        DiskSync journal_sync = {})
         : ble(std::dynamic_pointer_cast<FakeBLELayer>(layer)),
           dialogs(std::make_shared<RecordingDialogs>()) {
         app = std::make_unique<BLEApp>(&root, std::move(layer), dialogs,
                                        journal_folder.isEmpty()
                                            ? own_folder.filePath(QStringLiteral("journal"))
-                                           : journal_folder);
+                                           : journal_folder,
+                                       std::move(journal_sync));
         // The window's start size on a screen tall enough for it (the test's screen is small).
         root.resize(root.sizeHint());
         app->set_output_streams(out, err);

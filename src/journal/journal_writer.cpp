@@ -1,0 +1,435 @@
+#include "journal/journal_writer.h"
+
+#include <QFile>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "export/csv_writer.h"
+#include "journal/disk_sync.h"
+#include "journal/journal_recovery.h"
+
+namespace {
+
+using Job = std::function<void()>;
+
+}  // namespace
+
+struct JournalWriter::Shared {
+    QString folder;
+    DiskSync disk_sync;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::deque<Job> writes;  // run on the writer thread, in order
+    std::deque<Job> syncs;   // run on the sync thread, in order
+    int busy = 0;            // jobs being run
+    bool stopping = false;
+    JournalProgress progress;
+    // Raised by every clear, adoption and failed sync: a sync begun before reports nothing.
+    std::uint64_t epoch = 0;
+    std::optional<std::pair<JournalFiles, QByteArray>> pending_state;  // the newest unwritten
+
+    std::mutex notify_mutex;
+    std::function<void()> notify;
+
+    // The writer thread's own.
+    std::optional<JournalFiles> files;
+    std::unique_ptr<QLockFile> lock;
+    QFile readings;
+    QFile sent_texts;
+    qint64 readings_bytes = 0;  // what the files hold in whole lines
+    qint64 sent_texts_bytes = 0;
+    std::size_t rows = 0;
+    bool failed = false;
+
+    void tell() {
+        std::lock_guard guard(notify_mutex);
+        if (notify) {
+            notify();
+        }
+    }
+    template <typename Change>
+    void report(Change&& change) {
+        {
+            std::lock_guard guard(mutex);
+            change(progress);
+        }
+        tell();
+    }
+    void queue(std::deque<Job>& jobs, Job job) {
+        {
+            std::lock_guard guard(mutex);
+            jobs.push_back(std::move(job));
+        }
+        changed.notify_all();
+    }
+    void run(std::deque<Job>& jobs) {
+        std::unique_lock guard(mutex);
+        while (true) {
+            changed.wait(guard, [&] { return !jobs.empty() || stopping; });
+            if (jobs.empty()) {
+                return;
+            }
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            ++busy;
+            guard.unlock();
+            job();
+            guard.lock();
+            --busy;
+            changed.notify_all();
+        }
+    }
+
+    // On the writer thread, from here on.
+    void fail(const JournalFault& fault) {
+        readings.close();
+        sent_texts.close();
+        failed = true;
+        report([&](JournalProgress& p) {
+            p.problem = QString::fromStdString(fault.what());
+            ++p.faults;
+            p.rows_written = rows;
+            p.rows_on_disk = std::min(p.rows_on_disk, rows);
+        });
+    }
+    void open_at(QFile& file, const QString& path, qint64 whole_lines) {
+        if (file.isOpen()) {
+            return;
+        }
+        file.setFileName(path);
+        // Unbuffered: each write is one system call, in the system's hands when it returns.
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, PRIVATE_FILE)) {
+            throw JournalFault(fault_text(QStringLiteral("cannot open"), file));
+        }
+        // Whatever a failed write left after the whole lines goes before anything new is written.
+        if (!file.resize(whole_lines) || !file.seek(whole_lines)) {
+            const JournalFault fault(fault_text(QStringLiteral("cannot write"), file));
+            file.close();
+            throw fault;
+        }
+    }
+    void write_all(QFile& file, const std::string& bytes, qint64& size) {
+        if (bytes.empty()) {
+            return;
+        }
+        const auto length = static_cast<qint64>(bytes.size());
+        if (file.write(bytes.data(), length) != length) {
+            throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
+        }
+        size += length;
+    }
+    // first_state, when the journal is new, goes to the disk before its readings file exists:
+    // a readings file without its description could not be recovered.
+    void open_files(const JournalFiles& wanted, const QByteArray* first_state = nullptr) {
+        if (!files) {
+            make_private_folder(folder);
+            auto taken = take_journal_lock(wanted);
+            if (!taken) {
+                throw JournalFault("cannot lock " + wanted.lock().toStdString());
+            }
+            if (first_state) {
+                write_journal_state(wanted, *first_state);
+            }
+            lock = std::move(taken);
+            files = wanted;
+        }
+        if (readings.isOpen() && sent_texts.isOpen()) {
+            return;
+        }
+        open_at(readings, files->readings(), readings_bytes);
+        open_at(sent_texts, files->sent_texts(), sent_texts_bytes);
+        if (readings_bytes == 0) {
+            std::string header;
+            append_csv_header(header, platform_line_end());
+            write_all(readings, header, readings_bytes);
+            // A file just made is found after a power cut only once its folder is on the disk.
+            queue(syncs, [this] { sync_folder(folder); });
+        }
+    }
+    void append(const JournalFiles& wanted, std::size_t first_row, std::size_t end_row,
+                const std::string& sent_text_lines, const std::string& reading_lines) {
+        if (first_row != rows) {
+            return;  // handed over before a fault or a clear: handed over again from rows
+        }
+        const qint64 sent_texts_before = sent_texts_bytes;
+        try {
+            open_files(wanted);
+            // The sent texts first: a reading whose texts did not reach the journal would come
+            // back shown as plain integers, while texts without their reading are left out.
+            write_all(sent_texts, sent_text_lines, sent_texts_bytes);
+            write_all(readings, reading_lines, readings_bytes);
+        } catch (const JournalFault& fault) {
+            sent_texts_bytes = sent_texts_before;  // written again with their readings
+            fail(fault);
+            return;
+        }
+        rows = end_row;
+        failed = false;
+        report([&](JournalProgress& p) {
+            p.rows_written = rows;
+            p.problem.clear();
+        });
+    }
+    void write_state(const JournalFiles& wanted, const QByteArray& json) {
+        const bool made_now = !files;
+        try {
+            open_files(wanted, &json);
+        } catch (const JournalFault& fault) {
+            fail(fault);
+            return;
+        }
+        if (made_now) {
+            return;
+        }
+        bool queued = false;
+        {
+            std::lock_guard guard(mutex);
+            queued = pending_state.has_value();
+            pending_state.emplace(*files, json);
+        }
+        if (!queued) {
+            queue(syncs, [this] { replace_state(); });
+        }
+    }
+    // On the sync thread: replacing a file as a whole puts it on the disk.
+    void replace_state() {
+        std::optional<std::pair<JournalFiles, QByteArray>> state;
+        {
+            std::lock_guard guard(mutex);
+            state = std::exchange(pending_state, std::nullopt);
+        }
+        if (!state) {
+            return;
+        }
+        try {
+            write_journal_state(state->first, state->second);
+        } catch (const JournalFault& fault) {
+            queue(writes, [this, fault] { fail(fault); });
+        }
+    }
+    void sync() {
+        if (failed || !readings.isOpen() || !sent_texts.isOpen()) {
+            return;
+        }
+        auto readings_copy = std::make_shared<QFile>();
+        auto sent_texts_copy = std::make_shared<QFile>();
+        if (!open_duplicate(*readings_copy, readings) ||
+            !open_duplicate(*sent_texts_copy, sent_texts)) {
+            fail(JournalFault(fault_text(QStringLiteral("cannot put on disk"), readings)));
+            return;
+        }
+        std::uint64_t begun_in = 0;
+        {
+            std::lock_guard guard(mutex);
+            begun_in = epoch;
+        }
+        const std::size_t synced_rows = rows;
+        queue(syncs, [this, readings_copy, sent_texts_copy, synced_rows, begun_in] {
+            const bool synced = disk_sync(*readings_copy) && disk_sync(*sent_texts_copy);
+            readings_copy->close();
+            sent_texts_copy->close();
+            if (!synced) {
+                queue(writes, [this, begun_in] { sync_failed(begun_in); });
+                return;
+            }
+            {
+                std::lock_guard guard(mutex);
+                if (epoch == begun_in) {
+                    progress.rows_on_disk = std::max(progress.rows_on_disk, synced_rows);
+                }
+                ++progress.syncs;
+            }
+            tell();
+        });
+    }
+    void sync_failed(std::uint64_t begun_in) {
+        {
+            std::lock_guard guard(mutex);
+            if (epoch != begun_in) {
+                return;
+            }
+            ++epoch;
+        }
+        // The system may have dropped what it held: everything is written again.
+        readings_bytes = 0;
+        sent_texts_bytes = 0;
+        rows = 0;
+        fail(JournalFault(fault_text(QStringLiteral("cannot put on disk"), readings)));
+    }
+    void clear(const QByteArray& json) {
+        {
+            std::lock_guard guard(mutex);
+            ++epoch;
+        }
+        rows = 0;
+        std::string header;
+        append_csv_header(header, platform_line_end());
+        readings_bytes = std::min(readings_bytes, static_cast<qint64>(header.size()));
+        sent_texts_bytes = 0;
+        report([](JournalProgress& p) {
+            p.rows_written = 0;
+            p.rows_on_disk = 0;
+        });
+        if (!files || failed) {
+            return;  // a journal that opens again is cut to these sizes first
+        }
+        readings.close();
+        sent_texts.close();
+        try {
+            open_files(*files);
+        } catch (const JournalFault& fault) {
+            fail(fault);
+            return;
+        }
+        write_state(*files, json);
+        sync();
+    }
+    void remove() {
+        readings.close();
+        sent_texts.close();
+        // On the sync thread, after the description it may still be replacing: a description
+        // written after the removal would leave a journal behind.
+        {
+            std::lock_guard guard(mutex);
+            ++epoch;
+            pending_state.reset();
+        }
+        if (files) {
+            auto held = std::make_shared<std::unique_ptr<QLockFile>>(std::move(lock));
+            queue(syncs, [gone = *files, held] {
+                try {
+                    remove_journal(gone);
+                } catch (const JournalFault&) {
+                    // Kept, with what it holds: the next start offers it again.
+                }
+                held->reset();
+            });
+        }
+        lock.reset();
+        files.reset();
+        readings_bytes = 0;
+        sent_texts_bytes = 0;
+        rows = 0;
+        failed = false;
+        report([](JournalProgress& p) {
+            p.rows_written = 0;
+            p.rows_on_disk = 0;
+            p.problem.clear();
+        });
+    }
+};
+
+JournalWriter::JournalWriter(QString folder, DiskSync sync, std::function<void()> notify)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->folder = std::move(folder);
+    shared_->disk_sync = sync ? std::move(sync) : DiskSync(sync_to_disk);
+    shared_->notify = std::move(notify);
+    writer_ = std::thread([shared = shared_] { shared->run(shared->writes); });
+    syncer_ = std::thread([shared = shared_] { shared->run(shared->syncs); });
+}
+
+JournalWriter::~JournalWriter() {
+    const bool idle = wait_until_idle(close_wait);
+    {
+        std::lock_guard guard(shared_->notify_mutex);
+        shared_->notify = nullptr;
+    }
+    {
+        std::lock_guard guard(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->changed.notify_all();
+    if (idle) {
+        writer_.join();
+        syncer_.join();
+    } else {
+        // A disk that does not answer: the threads keep what they share alive, and the program
+        // ends without them. The journal on the disk is as the next start will find it.
+        writer_.detach();
+        syncer_.detach();
+    }
+}
+
+void JournalWriter::append(JournalFiles files, std::size_t first_row, std::size_t end_row,
+                           std::string sent_text_lines, std::string reading_lines) {
+    Shared* const shared = shared_.get();
+    shared->queue(shared->writes,
+                  [shared, files = std::move(files), first_row, end_row,
+                   texts = std::move(sent_text_lines), lines = std::move(reading_lines)] {
+                      shared->append(files, first_row, end_row, texts, lines);
+                  });
+}
+
+void JournalWriter::write_state(JournalFiles files, QByteArray json) {
+    Shared* const shared = shared_.get();
+    shared->queue(shared->writes, [shared, files = std::move(files), json = std::move(json)] {
+        shared->write_state(files, json);
+    });
+}
+
+void JournalWriter::sync() {
+    Shared* const shared = shared_.get();
+    shared->queue(shared->writes, [shared] { shared->sync(); });
+}
+
+void JournalWriter::clear(QByteArray json) {
+    Shared* const shared = shared_.get();
+    shared->queue(shared->writes, [shared, json = std::move(json)] { shared->clear(json); });
+}
+
+void JournalWriter::remove() {
+    Shared* const shared = shared_.get();
+    shared->queue(shared->writes, [shared] { shared->remove(); });
+}
+
+void JournalWriter::adopt(JournalFiles files, std::unique_ptr<QLockFile> lock,
+                          qint64 readings_bytes, qint64 sent_texts_bytes, std::size_t rows,
+                          QByteArray json) {
+    Shared* const shared = shared_.get();
+    // The lock goes to the writer thread with the job; a QLockFile is not tied to a thread.
+    auto held = std::make_shared<std::unique_ptr<QLockFile>>(std::move(lock));
+    shared->queue(shared->writes, [shared, files = std::move(files), held, readings_bytes,
+                                   sent_texts_bytes, rows, json = std::move(json)] {
+        shared->readings.close();
+        shared->sent_texts.close();
+        shared->files = files;
+        shared->lock = std::move(*held);
+        shared->readings_bytes = readings_bytes;
+        shared->sent_texts_bytes = sent_texts_bytes;
+        shared->rows = rows;
+        shared->failed = false;
+        {
+            std::lock_guard guard(shared->mutex);
+            ++shared->epoch;
+        }
+        shared->report([rows](JournalProgress& p) {
+            p.rows_written = rows;
+            p.rows_on_disk = rows;  // read back from the disk
+            p.problem.clear();
+        });
+        try {
+            shared->open_files(files);  // cuts off what a death in mid-write left
+        } catch (const JournalFault& fault) {
+            shared->fail(fault);
+            return;
+        }
+        shared->write_state(files, json);
+    });
+}
+
+JournalProgress JournalWriter::progress() const {
+    std::lock_guard guard(shared_->mutex);
+    return shared_->progress;
+}
+
+bool JournalWriter::wait_until_idle(std::chrono::milliseconds limit) const {
+    std::unique_lock guard(shared_->mutex);
+    return shared_->changed.wait_for(guard, limit, [this] {
+        return shared_->writes.empty() && shared_->syncs.empty() && shared_->busy == 0;
+    });
+}
