@@ -9,7 +9,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <chrono>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,34 @@ BENCHMARK(BM_NotificationPath)
     ->ArgNames({"rows", "journal"})
     ->ArgsProduct({{1000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The journal's writing alone, to a local disk: 100 000 readings handed over 200 a pass, until
+// every one is in the file and on the disk (syncs included); items per second are readings.
+void BM_JournalWriting(benchmark::State& state) {
+    std::vector<ReadingRecord> records;
+    for (const QByteArray& payload : payloads(100000)) {
+        records.push_back(
+            interpret_notification(std::string_view(payload.constData(), payload.size())).record);
+    }
+    for (auto _ : state) {
+        const QTemporaryDir folder;
+        ReadingJournal journal(folder.path());
+        for (std::size_t end = readings_per_pass; end <= records.size(); end += readings_per_pass) {
+            journal.keep(std::span(records).first(end), {});
+        }
+        journal.sync_soon();
+        journal.keep(records, {});
+        if (!journal.settle(std::chrono::minutes(1)) || !journal.problem().isEmpty()) {
+            state.SkipWithError("the journal did not write everything");
+        }
+        state.PauseTiming();
+        journal.remove();
+        journal.settle();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+}
+BENCHMARK(BM_JournalWriting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // A program that died holding a million readings, started again: from finding its journal to the
 // window showing every reading, the plot and the count.

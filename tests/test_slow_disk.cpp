@@ -132,6 +132,8 @@ class SlowDiskTest : public QObject {
         // journal, all in the system's hands, is found at the next start.
         QVERIFY(disk->stalled());
         disk->let_go();
+        // The writer left behind finishes and lets its lock go before the folder does.
+        QTest::qWait(500);
         const QStringList left = QDir(folder.path()).entryList({"journal-*.csv"}, QDir::Files);
         QCOMPARE(left.size(), 1);
         QCOMPARE(file_bytes(folder.filePath(left[0])).toStdString(),

@@ -32,6 +32,7 @@ struct JournalWriter::Shared {
     // Raised by every clear, adoption and failed sync: a sync begun before reports nothing.
     std::uint64_t epoch = 0;
     std::optional<std::pair<JournalFiles, QByteArray>> pending_state;  // the newest unwritten
+    bool sync_waiting = false;  // a sync is queued and has not begun
 
     std::mutex notify_mutex;
     std::function<void()> notify;
@@ -216,20 +217,36 @@ struct JournalWriter::Shared {
         if (failed || !readings.isOpen() || !sent_texts.isOpen()) {
             return;
         }
+        {
+            // One sync waiting is enough: it covers whatever is written when it begins. A disk
+            // that stalls for minutes therefore holds one sync, not one per second.
+            std::lock_guard guard(mutex);
+            if (sync_waiting) {
+                return;
+            }
+            sync_waiting = true;
+        }
         auto readings_copy = std::make_shared<QFile>();
         auto sent_texts_copy = std::make_shared<QFile>();
         if (!open_duplicate(*readings_copy, readings) ||
             !open_duplicate(*sent_texts_copy, sent_texts)) {
+            {
+                std::lock_guard guard(mutex);
+                sync_waiting = false;
+            }
             fail(JournalFault(fault_text(QStringLiteral("cannot put on disk"), readings)));
             return;
         }
-        std::uint64_t begun_in = 0;
-        {
-            std::lock_guard guard(mutex);
-            begun_in = epoch;
-        }
-        const std::size_t synced_rows = rows;
-        queue(syncs, [this, readings_copy, sent_texts_copy, synced_rows, begun_in] {
+        queue(syncs, [this, readings_copy, sent_texts_copy] {
+            std::uint64_t begun_in = 0;
+            std::size_t synced_rows = 0;
+            {
+                // Everything written before the sync begins is on the disk when it ends.
+                std::lock_guard guard(mutex);
+                sync_waiting = false;
+                begun_in = epoch;
+                synced_rows = progress.rows_written;
+            }
             const bool synced = disk_sync(*readings_copy) && disk_sync(*sent_texts_copy);
             readings_copy->close();
             sent_texts_copy->close();

@@ -110,16 +110,12 @@ void ReadingJournal::sync_soon() {
 void ReadingJournal::take_in_progress() {
     const JournalProgress progress = writer_->progress();
     if (progress.faults != faults_seen_) {
-        // What the file holds is what counts: everything after it is handed over again, with the
-        // description, at the next try.
+        // What the file holds is what counts (nothing, after a failed sync): everything after it
+        // is handed over again, with the description, at the next try.
         faults_seen_ = progress.faults;
         handed_ = std::min(handed_, progress.rows_written);
         state_dirty_ = true;
         retry_at_ = clock_() + retry_interval;
-    }
-    if (!progress.problem.isEmpty() && progress.rows_written < handed_ &&
-        progress.rows_written == 0 && progress.rows_on_disk == 0 && faults_seen_ > 0) {
-        handed_ = 0;  // a failed sync: the system may have dropped it all
     }
     if (progress.problem.isEmpty() && !problem_.isEmpty()) {
         sync_requested_ = true;  // what was caught up on goes to the disk at once
