@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "export/csv_file.h"
 #include "export/csv_writer.h"
@@ -71,12 +73,21 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 //   stopped:    stops, then writes what a save would write (expected.csv) and what the window
 //               shows (window.txt) into the output folder;
 //   cleared:    stops and clears;
-//   saved:      stops and saves.
+//   saved:      stops and saves;
+//   stalled:    collects on a disk whose syncs never end, then stops.
 int run_collecting_program(const QString& journal_folder, const QString& ending, int readings,
                            const QString& output) {
+    // "stalled": a disk whose every sync hangs, as a stuck network home folder's does.
+    DiskSync sync;
+    if (ending == "stalled") {
+        sync = [](QFileDevice&) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+            return false;
+        };
+    }
     AppHarness window(std::make_shared<QtBLELayer>(EventLoop::current(),
                                                    QString::fromLatin1(CHARACTERISTIC_UUID)),
-                      journal_folder);
+                      journal_folder, sync);
     for (int i = 0; i < selection_names.size(); ++i) {
         window.app->findChild<TextVariable*>(selection_names[i])->set_value(chosen[i]);
     }
@@ -113,8 +124,17 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
             return fail("the save failed");
         }
     }
-    // What the window handed its journal is with the system before the kill.
-    if (!window.app->journal().written(std::chrono::seconds(5))) {
+    // What the window handed its journal is with the system before the kill; on a stalled disk
+    // the writes still are, though no sync ever ends.
+    if (ending == "stalled") {
+        window.click("stop_button");
+        if (!QTest::qWaitFor([&] { return !window.app->is_collecting; }, 5000) ||
+            !QTest::qWaitFor(
+                [&] { return window.app->journal().in_system() == window.app->data.size(); },
+                5000)) {
+            return fail("the readings did not reach the system");
+        }
+    } else if (!window.app->journal().written(std::chrono::seconds(5))) {
         return fail("the journal's writer did not finish");
     }
     std::printf("ready %d\n", window.rows());
@@ -266,6 +286,20 @@ class CrashRecoveryTest : public QObject {
         NextStart later(journal.path());
         QCOMPARE(later.dialogs->recover_questions.size(), 0);
         QCOMPARE(QDir(journal.path()).entryList({"journal-*"}, QDir::Files), QStringList{});
+    }
+
+    // Killed while a sync hangs: every reading the window took is recovered, in order.
+    void killed_while_the_disk_stalls() {
+        QTemporaryDir journal;
+        DyingProgram program(journal.path(), "stalled");
+        QVERIFY(program.ready);
+        program.kill();
+        NextStart window(journal.path());
+        QCOMPARE(window.dialogs->recover_questions.size(), 1);
+        QCOMPARE(window.rows(), program.rows);
+        for (int row = 0; row < window.rows(); ++row) {
+            QCOMPARE(window.cell(row, 0), QStringLiteral("R%1").arg(row));
+        }
     }
 
     void a_running_program_keeps_its_journal() {

@@ -94,6 +94,8 @@ class ReadingJournal {
     // Where the readings are written; empty until the first reading.
     QString readings_path() const;
     std::size_t syncs() const { return progress_.syncs; }
+    // How many readings the writer had put in the file, in the system's hands, when last seen.
+    std::size_t in_system() const { return progress_.rows_written; }
     // Takes in what the writer did since; called by keep(), and by the writer's own report.
     void take_in_progress();
     // Waits at most limit for the writer to have done all it was handed, then takes it in; true
