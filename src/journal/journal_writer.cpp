@@ -152,10 +152,19 @@ struct JournalWriter::Shared {
             queue(syncs, [this] { sync_folder(folder); });
         }
     }
-    void append(const JournalFiles& wanted, std::size_t first_row, std::size_t end_row,
-                const std::string& sent_text_lines, const std::string& reading_lines) {
+    void append(const JournalFiles& wanted, std::size_t faults_seen, std::size_t first_row,
+                std::size_t end_row, const std::string& sent_text_lines,
+                const std::string& reading_lines) {
+        {
+            // Handed over before the journal knew of the last fault: it hands them over again,
+            // from where the file ended at that fault, which must therefore stay where it is.
+            std::lock_guard guard(mutex);
+            if (faults_seen != progress.faults) {
+                return;
+            }
+        }
         if (first_row != rows) {
-            return;  // handed over before a fault or a clear: handed over again from rows
+            return;
         }
         const qint64 sent_texts_before = sent_texts_bytes;
         try {
@@ -372,13 +381,14 @@ JournalWriter::~JournalWriter() {
     }
 }
 
-void JournalWriter::append(JournalFiles files, std::size_t first_row, std::size_t end_row,
-                           std::string sent_text_lines, std::string reading_lines) {
+void JournalWriter::append(JournalFiles files, std::size_t faults_seen, std::size_t first_row,
+                           std::size_t end_row, std::string sent_text_lines,
+                           std::string reading_lines) {
     Shared* const shared = shared_.get();
     shared->queue(shared->writes,
-                  [shared, files = std::move(files), first_row, end_row,
+                  [shared, files = std::move(files), faults_seen, first_row, end_row,
                    texts = std::move(sent_text_lines), lines = std::move(reading_lines)] {
-                      shared->append(files, first_row, end_row, texts, lines);
+                      shared->append(files, faults_seen, first_row, end_row, texts, lines);
                   });
 }
 

@@ -3,10 +3,10 @@
 // disk itself and replaces the description, so that a sync that takes seconds never holds back a
 // write. Neither thread sees the readings list or a widget: they get copies of bytes.
 //
-// Faults: a write that fails leaves the file at its last whole line; the writer then ignores
-// every hand-over that does not start where the file ends, and the journal hands over again from
-// there once it tries again. A failed sync means the system may have dropped what it held: the
-// file counts as empty and everything is handed over again.
+// Faults: a write that fails leaves the file at its last whole line, and the writer ignores every
+// hand-over made before the journal knew of that fault; the journal hands over again from where
+// the file ended once it tries again. A failed sync means the system may have dropped what it held:
+// the file counts as empty and everything is handed over again.
 #pragma once
 
 #include <QByteArray>
@@ -50,9 +50,10 @@ class JournalWriter {
     static constexpr std::chrono::milliseconds close_wait{2000};
 
     // The readings first_row to end_row as lines for the files, the sent texts first. Ignored
-    // unless the file ends at first_row.
-    void append(JournalFiles files, std::size_t first_row, std::size_t end_row,
-                std::string sent_text_lines, std::string reading_lines);
+    // unless faults_seen is the writer's count of faults (the hand-over knew of the last one)
+    // and the file ends at first_row.
+    void append(JournalFiles files, std::size_t faults_seen, std::size_t first_row,
+                std::size_t end_row, std::string sent_text_lines, std::string reading_lines);
     // Replaces the description (made of the journal's state as it stands).
     void write_state(JournalFiles files, QByteArray json);
     // What was written goes on the disk itself.

@@ -75,7 +75,7 @@ void ReadingJournal::hand_over(std::span<const ReadingRecord> readings,
     for (const ReadingRecord& record : readings.subspan(handed_)) {
         append_csv_record(readings_chunk_, record, platform_line_end());
     }
-    writer_->append(*files_, handed_, readings.size(), texts_chunk_, readings_chunk_);
+    writer_->append(*files_, faults_seen_, handed_, readings.size(), texts_chunk_, readings_chunk_);
     handed_ = readings.size();
     hand_overs_.push_back({handed_, clock_()});
     if (!unsynced_since_) {
