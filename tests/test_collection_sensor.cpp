@@ -4,7 +4,6 @@
 // layer with two sensors of one name in range.
 #include <QTemporaryDir>
 #include <QTest>
-#include <thread>
 
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
@@ -33,9 +32,7 @@ void collect_then_lose_the_link(AppHarness& harness) {
     link->deliver("Level 1,100,6700000");
     link->deliver("Level 1,101,6710000");
     harness.pass(2);
-    std::thread ble_thread([link] { link->drop(); });
-    ble_thread.join();
-    harness.pass(2);
+    harness.lose_link(link);
 }
 
 std::vector<QString> sensor_addresses(const ReadingJournal& journal) {
@@ -136,9 +133,7 @@ class CollectionSensorTest : public QObject {
             // next.
             QCOMPARE(sensor_addresses(harness.app->journal()),
                      (std::vector<QString>{first_address + "@0", second_address + "@2"}));
-            std::thread ble_thread([link = harness.link(1)] { link->drop(); });
-            ble_thread.join();
-            harness.pass(2);
+            harness.lose_link(harness.link(1));
             harness.ble->devices = {first_sensor, second_sensor};
             harness.click_and_settle("connect_button");
             QCOMPARE(harness.ble->scan_targets.back().address, second_address);
@@ -189,9 +184,7 @@ class CollectionSensorTest : public QObject {
             dying.click_and_settle("start_button");
             dying.link()->deliver("Level 1,100,6700000");
             dying.pass();
-            std::thread ble_thread([link = dying.link()] { link->drop(); });
-            ble_thread.join();
-            dying.pass(2);
+            dying.lose_link(dying.link());
         }  // ends without a close, as a killed program does
         NextStart window(dir.path());
         QCOMPARE(window.rows(), 1);
@@ -218,9 +211,7 @@ class CollectionSensorTest : public QObject {
     void a_loss_while_idle_marks_nothing() {
         AppHarness harness;
         harness.connect_to_sensor();
-        std::thread ble_thread([link = harness.link()] { link->drop(); });
-        ble_thread.join();
-        harness.pass(2);
+        harness.lose_link(harness.link());
         QCOMPARE(harness.app->capacitance_plot->link_losses(), std::vector<std::size_t>{});
     }
 };

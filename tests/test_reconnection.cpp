@@ -4,7 +4,6 @@
 // always. Against a scripted BLE layer, with the attempts paced in milliseconds.
 #include <QCheckBox>
 #include <QTest>
-#include <thread>
 
 #include "support/app_harness.h"
 
@@ -30,11 +29,7 @@ struct Reconnecting : AppHarness {
         link()->deliver("Level 1,100,6700000");
         pass();
     }
-    void lose_the_link(std::size_t index = 0) {
-        std::thread ble_thread([link = link(index)] { link->drop(); });
-        ble_thread.join();
-        pass(2);
-    }
+    void lose_the_link(std::size_t index = 0) { lose_link(link(index)); }
     QString line() const { return label("reconnect_label")->text(); }
 };
 

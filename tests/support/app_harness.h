@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/ble_app.h"
 #include "fake_ble.h"
@@ -79,6 +80,13 @@ struct AppHarness {
     }
     FakeLink* link(std::size_t index = 0) const {
         return index < ble->links.size() ? ble->links[index].get() : nullptr;
+    }
+    // The sensor drops the link, reported from a BLE thread as a stack reports it; two passes let
+    // the window take it in.
+    void lose_link(FakeLink* link) const {
+        std::thread ble_thread([link] { link->drop(); });
+        ble_thread.join();
+        pass(2);
     }
     bool all_boxes_shown_inside_a_pass() const {
         return std::all_of(dialogs->boxes.begin(), dialogs->boxes.end(),
