@@ -272,8 +272,7 @@ class JournalTest : public QObject {
         QTest::newRow("another version")
             << ".json" << QByteArray("{\"format\": 2}") << "it is of format 2";
         QTest::newRow("description missing") << ".json" << QByteArray() << "missing";
-        QTest::newRow("other columns")
-            << ".csv" << QByteArray("Level,Value\nA,1\n") << "first line";
+        QTest::newRow("other columns") << ".csv" << QByteArray("Level,Value\nA,1\n") << "line 1";
         QTest::newRow("a damaged line before the last")
             << ".csv"
             << QByteArray(

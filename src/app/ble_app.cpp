@@ -15,6 +15,7 @@
 #include "journal/reading_journal.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
+#include "ui/readings_area.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 #include "ui/summary_table_model.h"
@@ -106,11 +107,7 @@ void BLEApp::update_reading_count() {
         return;
     }
     counted_readings_ = data.size();
-    reading_count_label->setText(
-        counted_readings_ == 1
-            ? QStringLiteral("1 reading")
-            : QStringLiteral("%1 readings")
-                  .arg(QLocale().toString(static_cast<qulonglong>(counted_readings_))));
+    reading_count_label->setText(reading_count_text(counted_readings_));
 }
 
 bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
@@ -119,7 +116,16 @@ bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
+        // The program ends with its main window, review windows and all.
+        close_reviews();
         return false;
+    }
+    if (watched == master &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+        return take_drop(event);
+    }
+    if (watched == save_button && event->type() == QEvent::EnabledChange) {
+        save_data_action->setEnabled(save_button->isEnabled());
     }
     return QObject::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <chrono>
@@ -31,6 +32,8 @@
 #include "measure/reading.h"
 #include "ui/dialogs.h"
 
+class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QEvent;
@@ -44,6 +47,7 @@ class Dialogs;
 class ReadingJournal;
 class ReadingsTableModel;
 class ReadingsView;
+class ReviewWindow;
 class TextVariable;
 
 class CapacitancePlot;
@@ -80,6 +84,14 @@ class BLEApp : public QObject {
     void clear_data();
     // From the plot's context menu.
     void save_plot();
+    // File > Open: asks for a saved file and opens it in a review window.
+    void open_file();
+    // A review window for path, shown at once; it reads the file by itself.
+    ReviewWindow* open_review(const QString& path);
+    // The review windows open now.
+    std::vector<ReviewWindow*> review_windows() const;
+    void show_about();
+    void show_about_qt();
     // Once the window is up: offers back the readings of a program that died before they were
     // saved.
     void offer_recovery();
@@ -141,6 +153,13 @@ class BLEApp : public QObject {
     QLabel* test_number_label = nullptr;
     QLineEdit* test_number_entry = nullptr;
     QLabel* notification_label = nullptr;
+    // The menu bar's entries; Save Data is on exactly when its button is.
+    QAction* open_action = nullptr;
+    QAction* save_data_action = nullptr;
+    QAction* save_plot_action = nullptr;
+    QAction* quit_action = nullptr;
+    QAction* about_action = nullptr;
+    QAction* about_qt_action = nullptr;
     ReadingsView* tree = nullptr;
     QLabel* reading_count_label = nullptr;
     QLabel* journal_label = nullptr;
@@ -166,6 +185,12 @@ class BLEApp : public QObject {
 
   private:
     void build_window();
+    void build_menu_bar(QBoxLayout* layout);
+    // A file dragged onto the window, or dropped there: opened for review.
+    bool take_drop(QEvent* event);
+    void close_reviews();
+    // Saves plot as a picture; source is the file it shows, empty for the live readings.
+    void save_plot_of(CapacitancePlot* plot, const QString& source);
     // The six buttons in the window's order, that of the control-state table.
     std::array<QPushButton*, button_count> buttons() const;
     // Applies one row of the control-state table. When it disables the button that held the
@@ -230,6 +255,7 @@ class BLEApp : public QObject {
     std::uint64_t reconnection_ = 0;  // raised to end the attempts under way
     bool reconnecting_ = false;
     std::shared_ptr<BLELink> attempt_link_;  // the link an attempt is opening
+    std::vector<QPointer<ReviewWindow>> reviews_;
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;
     std::ostream* out_;

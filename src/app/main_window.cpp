@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -21,9 +23,11 @@
 #include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
+#include "review/review_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/qt_dialogs.h"
 #include "ui/readings_accessibility.h"
+#include "ui/readings_area.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 #include "ui/summary_table_model.h"
@@ -44,17 +48,6 @@ void pack(QBoxLayout* layout, QWidget* widget, int padding,
     layout->addWidget(widget, stretch, alignment);
     layout->addSpacing(padding);
 }
-
-// A splitter whose size hint leaves room for its handle, so that at the window's start size the
-// table above it gets all of its 15 rows.
-class ReadingsSplitter : public QSplitter {
-  public:
-    using QSplitter::QSplitter;
-    QSize sizeHint() const override {
-        const QSize children = QSplitter::sizeHint();
-        return {children.width(), children.height() + handleWidth()};
-    }
-};
 
 QVBoxLayout* column_layout(QWidget* owner) {
     auto* layout = new QVBoxLayout(owner);
@@ -145,10 +138,48 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     QTimer::singleShot(0, this, &BLEApp::offer_recovery);
 }
 
-BLEApp::~BLEApp() = default;
+BLEApp::~BLEApp() {
+    for (ReviewWindow* window : review_windows()) {
+        delete window;
+    }
+}
+
+void BLEApp::build_menu_bar(QBoxLayout* layout) {
+    auto* bar = new QMenuBar(master);
+    bar->setObjectName(QStringLiteral("menu_bar"));
+    layout->setMenuBar(bar);
+    auto add = [this](QMenu* menu, const QString& name, const QString& text,
+                      const QKeySequence& keys, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        QObject::connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("file_menu"));
+    open_action = add(file, QStringLiteral("open_action"), QStringLiteral("&Open\u2026"),
+                      QKeySequence::Open, &BLEApp::open_file);
+    save_data_action = add(file, QStringLiteral("save_data_action"),
+                           QStringLiteral("&Save Data\u2026"), {}, &BLEApp::save_data);
+    save_plot_action = add(file, QStringLiteral("save_plot_action"),
+                           QStringLiteral("Save &Plot\u2026"), {}, &BLEApp::save_plot);
+    file->addSeparator();
+    quit_action = add(file, QStringLiteral("quit_action"), QStringLiteral("&Quit"),
+                      QKeySequence::Quit, [this] { master->close(); });
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("help_menu"));
+    about_action = add(help, QStringLiteral("about_action"), QStringLiteral("&About"), {},
+                       &BLEApp::show_about);
+    about_qt_action = add(help, QStringLiteral("about_qt_action"), QStringLiteral("About &Qt"), {},
+                          &BLEApp::show_about_qt);
+}
 
 void BLEApp::build_window() {
     auto* root_layout = column_layout(master);
+    build_menu_bar(root_layout);
+    // A saved file dropped on the window opens for review.
+    master->setAcceptDrops(true);
 
     main_frame = make_frame(QStringLiteral("main_frame"), master);
     pack(root_layout, main_frame, 10);
@@ -200,7 +231,10 @@ void BLEApp::build_window() {
         make_button(QStringLiteral("disconnect_button"), "Disconnect", &BLEApp::disconnect_device);
     save_button = make_button(QStringLiteral("save_button"), "Save Data", &BLEApp::save_data);
     clear_button = make_button(QStringLiteral("clear_button"), "Clear Data", &BLEApp::clear_data);
+    // The menu's Save Data follows the button, whatever changes it.
+    save_button->installEventFilter(this);
     apply(control_states::window_built);
+    save_data_action->setEnabled(save_button->isEnabled());
     reconnect_checkbox = new QCheckBox(QStringLiteral("Reconnect automatically"), left_frame);
     reconnect_checkbox->setObjectName(QStringLiteral("reconnect_checkbox"));
     QObject::connect(reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
@@ -295,46 +329,15 @@ void BLEApp::build_window() {
     reconnect_label->setVisible(false);
     root_layout->addWidget(reconnect_label);
 
-    tree_model = new ReadingsTableModel(data, this);
-    tree_model->setObjectName(QStringLiteral("tree_model"));
-    tree = new ReadingsView(master);
-    tree->setObjectName(QStringLiteral("tree"));
-    tree->setAccessibleName(QStringLiteral("Readings"));
-    tree->setModel(tree_model);
-    capacitance_plot = new CapacitancePlot(
-        [this](std::size_t reading) { return data[reading].total_capacitance_pf; }, master);
+    const ReadingsArea area = make_readings_area(data, master, this);
+    tree_model = area.table_model;
+    tree = area.table;
+    capacitance_plot = area.plot;
     QObject::connect(capacitance_plot, &CapacitancePlot::save_requested, this, &BLEApp::save_plot);
-    summary_model = new SummaryTableModel(this);
-    summary_model->setObjectName(QStringLiteral("summary_model"));
-    auto* summary_frame = make_frame(QStringLiteral("summary_frame"), master);
-    auto* summary_layout = column_layout(summary_frame);
-    auto* summary_label = new QLabel(QString::fromLatin1(SummaryView::name), summary_frame);
-    summary_label->setObjectName(QStringLiteral("summary_label"));
-    summary_label->setFont(bold_font);
-    summary_view = new SummaryView(summary_model, summary_frame);
-    summary_label->setBuddy(summary_view);
-    summary_layout->addWidget(summary_label);
-    summary_layout->addSpacing(4);
-    summary_layout->addWidget(summary_view, 1);
-    // The plot and the summary beside it: the plot takes the width the window gains.
-    auto* figures = new QSplitter(Qt::Horizontal, master);
-    figures->setObjectName(QStringLiteral("figures_splitter"));
-    figures->setChildrenCollapsible(false);
-    figures->addWidget(capacitance_plot);
-    figures->addWidget(summary_frame);
-    figures->setStretchFactor(0, 1);
-    figures->setStretchFactor(1, 0);
-    // The table and the figures under it share the rest of the window in both directions; the
-    // operator moves the line between them.
-    auto* splitter = new ReadingsSplitter(Qt::Vertical, master);
-    splitter->setObjectName(QStringLiteral("readings_splitter"));
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(tree);
-    splitter->addWidget(figures);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    summary_model = area.summary_model;
+    summary_view = area.summary_view;
     root_layout->addSpacing(10);
-    root_layout->addWidget(splitter, 1);
+    root_layout->addWidget(area.splitter, 1);
     root_layout->addSpacing(10);
 
     reading_count_label = new QLabel(master);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/ble_app.h"
@@ -98,14 +99,26 @@ void BLEApp::clear_data() {
 }
 
 void BLEApp::save_plot() {
-    const auto path = ask_save_path({.proposed_name = QStringLiteral("capacitance.png"),
+    save_plot_of(capacitance_plot, QString());
+}
+
+void BLEApp::save_plot_of(CapacitancePlot* plot, const QString& source) {
+    const QString proposed = source.isEmpty()
+                                 ? QStringLiteral("capacitance.png")
+                                 : QFileInfo(source).completeBaseName() + QStringLiteral(".png");
+    const QPointer<CapacitancePlot> shown(plot);
+    const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("png"),
                                      .filter_name = QStringLiteral("PNG images"),
                                      .filter_pattern = QStringLiteral("*.png")});
     if (!path) {
         return;
     }
-    if (!capacitance_plot->save_png(*path)) {
+    // A review window may have been closed while the dialog was open.
+    if (!shown) {
+        return;
+    }
+    if (!shown->save_png(*path)) {
         show_error(QStringLiteral("Save Plot"), QStringLiteral("The plot could not be saved to %1.")
                                                     .arg(QDir::toNativeSeparators(*path)));
         return;

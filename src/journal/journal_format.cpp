@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "export/csv_reader.h"
 #include "export/csv_writer.h"
 
 QByteArray journal_state_json(const JournalState& state) {
@@ -249,21 +250,6 @@ std::string_view next_piece(std::string_view& rest) {
     return piece;
 }
 
-std::optional<ReadingRecord> parse_record(std::string_view line) {
-    std::string_view rest;
-    std::optional<std::string> level = first_field(line, &rest);
-    if (!level) {
-        return std::nullopt;
-    }
-    const auto value = whole_number<std::int64_t>(next_piece(rest));
-    const auto raw = whole_number<std::int64_t>(next_piece(rest));
-    const auto capacitance = whole_number<double>(rest);
-    if (!value || !raw || !capacitance) {
-        return std::nullopt;
-    }
-    return ReadingRecord{std::move(*level), *value, *raw, *capacitance};
-}
-
 // Lines of the file after offset, each given to take (line, line number); a line cut short at the
 // end ends the walk. Returns where the last whole line ends.
 template <typename Take>
@@ -291,35 +277,13 @@ std::size_t walk_lines(std::string_view bytes, std::size_t offset, std::string_v
 }  // namespace
 
 JournalReadings parse_journal_readings(std::string_view csv, std::string_view line_end) {
-    std::string header;
-    append_csv_header(header, line_end);
     JournalReadings result;
-    if (csv.size() < header.size()) {
-        if (!std::string_view(header).starts_with(csv)) {
-            throw JournalUnreadable("its first line is not the readings' column names");
-        }
-        return result;  // the header itself was cut short: no reading yet
+    ReadingsCsvReader reader(ReadingsCsvReader::Source::journal, line_end);
+    try {
+        result.bytes = reader.feed(csv, result.records);
+    } catch (const CsvUnreadable& unreadable) {
+        throw JournalUnreadable(unreadable.what());
     }
-    if (!csv.starts_with(header)) {
-        throw JournalUnreadable("its first line is not the readings' column names");
-    }
-    std::string written;
-    result.bytes =
-        walk_lines(csv, header.size(), line_end, [&](std::string_view line, std::size_t number) {
-            std::optional<ReadingRecord> record = parse_record(line);
-            // The line must be exactly what this program writes for its record, or the file Save
-            // Data writes after a recovery would differ from the one it would have written before.
-            written.clear();
-            if (record) {
-                append_csv_record(written, *record, line_end);
-            }
-            if (!record ||
-                std::string_view(written).substr(0, written.size() - line_end.size()) != line) {
-                not_a_line("line", number + 1);
-            }
-            result.records.push_back(std::move(*record));
-            return true;
-        });
     return result;
 }
 

@@ -23,6 +23,18 @@ class Dialogs {
     // The chosen path, or nothing when the operator cancelled.
     virtual std::optional<QString> ask_save_path(const SaveRequest& request) = 0;
 
+    // The file to open, or nothing when the operator cancelled.
+    struct OpenRequest {
+        QString filter_name;
+        QString filter_pattern;
+        QString start_folder = {};  // empty: wherever the dialog starts by itself
+    };
+    virtual std::optional<QString> ask_open_path(const OpenRequest& request) = 0;
+
+    // The program's About box (text is rich text), and Qt's own.
+    virtual void show_about(const QString& title, const QString& text) = 0;
+    virtual void show_about_qt() = 0;
+
     // Asked when the window is closed while it holds readings not yet saved.
     enum class CloseAnswer { save, discard, cancel };
     virtual CloseAnswer ask_save_before_close() = 0;

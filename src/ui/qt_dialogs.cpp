@@ -34,6 +34,30 @@ std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::ask_open_path(const OpenRequest& request) {
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("%1 (%2)").arg(request.filter_name, request.filter_pattern),
+         QStringLiteral("All files (*)")});
+    if (!request.start_folder.isEmpty()) {
+        dialog.setDirectory(request.start_folder);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::show_about(const QString& title, const QString& text) {
+    QMessageBox::about(parent_, title, text);
+}
+
+void QtDialogs::show_about_qt() {
+    QMessageBox::aboutQt(parent_);
+}
+
 void QtDialogs::alert() {
     if (parent_) {
         QApplication::alert(parent_->window());

@@ -14,6 +14,9 @@ class QtDialogs : public Dialogs {
     void show_warning(const QString& title, const QString& message) override;
     void show_info(const QString& title, const QString& message) override;
     std::optional<QString> ask_save_path(const SaveRequest& request) override;
+    std::optional<QString> ask_open_path(const OpenRequest& request) override;
+    void show_about(const QString& title, const QString& text) override;
+    void show_about_qt() override;
     CloseAnswer ask_save_before_close() override;
     RecoverAnswer ask_recover(const QString& message) override;
     bool ask_other_sensor(const QString& message) override;

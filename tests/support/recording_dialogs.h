@@ -37,6 +37,15 @@ class RecordingDialogs : public Dialogs {
         return save_answer;
     }
 
+    std::optional<QString> ask_open_path(const OpenRequest& request) override {
+        open_requests.push_back(request);
+        return open_answer;
+    }
+    void show_about(const QString& title, const QString& text) override {
+        abouts << title + QStringLiteral(": ") + text;
+    }
+    void show_about_qt() override { ++about_qt; }
+
     void alert() override { ++alerts; }
     CloseAnswer ask_save_before_close() override {
         ++close_questions;
@@ -65,6 +74,10 @@ class RecordingDialogs : public Dialogs {
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> save_requests;
+    std::vector<OpenRequest> open_requests;
+    std::optional<QString> open_answer;
+    QStringList abouts;
+    int about_qt = 0;
     int alerts = 0;
     int close_questions = 0;
     CloseAnswer close_answer = CloseAnswer::cancel;

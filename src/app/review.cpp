@@ -1,0 +1,119 @@
+// Opening saved files for review (File > Open, or files dropped on the window), the menu bar's
+// other entries, and the About box. A review window never touches the live readings, the journal
+// or the link: the collection goes on while it reads and while it is open.
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QtGlobal>
+
+#include "app/ble_app.h"
+#include "journal/reading_journal.h"
+#include "review/review_window.h"
+#include "ui/capacitance_plot.h"
+
+namespace {
+
+// The local files among a drag's URLs; empty when it carries anything else.
+QStringList local_files(const QMimeData* mime) {
+    QStringList paths;
+    if (!mime || !mime->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+}  // namespace
+
+void BLEApp::open_file() {
+    const auto path = dialogs_->ask_open_path({.filter_name = QStringLiteral("CSV files"),
+                                               .filter_pattern = QStringLiteral("*.csv"),
+                                               .start_folder = last_save_folder_});
+    if (path) {
+        open_review(*path);
+    }
+}
+
+ReviewWindow* BLEApp::open_review(const QString& path) {
+    auto* window = new ReviewWindow(path, loop);
+    reviews_.push_back(window);
+    // Queued: the box comes from the Qt event loop, outside a pass, so that the collection goes
+    // on while it is shown.
+    QObject::connect(
+        window, &ReviewWindow::unreadable, this,
+        [this](const QString& file, const QString& reason) {
+            dialogs_->show_error(QStringLiteral("Open"),
+                                 QStringLiteral("The file %1 cannot be opened: %2.")
+                                     .arg(QDir::toNativeSeparators(file), reason));
+        },
+        Qt::QueuedConnection);
+    QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this,
+                     [this, window] { save_plot_of(window->area().plot, window->path()); });
+    window->show();
+    return window;
+}
+
+std::vector<ReviewWindow*> BLEApp::review_windows() const {
+    std::vector<ReviewWindow*> open;
+    for (const QPointer<ReviewWindow>& window : reviews_) {
+        if (window) {
+            open.push_back(window);
+        }
+    }
+    return open;
+}
+
+void BLEApp::close_reviews() {
+    for (ReviewWindow* window : review_windows()) {
+        window->close();
+    }
+    reviews_.clear();
+}
+
+bool BLEApp::take_drop(QEvent* event) {
+    if (event->type() == QEvent::DragEnter) {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        if (!local_files(enter->mimeData()).isEmpty()) {
+            enter->acceptProposedAction();
+        }
+        return true;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QStringList paths = local_files(drop->mimeData());
+    if (paths.isEmpty()) {
+        return true;
+    }
+    drop->acceptProposedAction();
+    for (const QString& path : paths) {
+        open_review(path);
+    }
+    return true;
+}
+
+void BLEApp::show_about() {
+    const QString folder = QDir::toNativeSeparators(journal_->folder());
+    dialogs_->show_about(
+        QStringLiteral("About BLE Device Interface"),
+        QStringLiteral("<h3>BLE Device Interface %1</h3>"
+                       "<p>Collects the readings of a capacitive skin sensor over Bluetooth Low "
+                       "Energy and saves them as CSV files.</p>"
+                       "<p>Running on Qt %2.</p>"
+                       "<p>Licensed under the MIT License.</p>"
+                       "<p>Readings not yet saved are kept in %3</p>")
+            .arg(QStringLiteral(PROGRAM_VERSION), QString::fromLatin1(qVersion()),
+                 folder.toHtmlEscaped()));
+}
+
+void BLEApp::show_about_qt() {
+    dialogs_->show_about_qt();
+}

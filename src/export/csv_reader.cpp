@@ -1,0 +1,280 @@
+#include "export/csv_reader.h"
+
+#include <QByteArrayView>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "export/csv_writer.h"
+#include "measure/number_text.h"
+
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr std::size_t field_count = ReadingRecord::field_names.size();
+
+// One line as it stands in the bytes: its fields as written (quotes and all) and how it ends.
+struct ScannedLine {
+    std::array<std::string_view, field_count> fields;
+    std::size_t count = 0;  // fields on the line, also past the four kept
+    std::size_t end = 0;    // where the next line begins
+    std::string_view line_end;
+};
+
+std::string line_text(std::size_t line) {
+    return "line " + std::to_string(line);
+}
+
+// A field's text for a message: short, and free of control characters.
+std::string shown(std::string_view raw) {
+    constexpr std::size_t most = 24;
+    std::string text(raw.substr(0, most));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            c = '?';
+        }
+    }
+    if (raw.size() > most) {
+        text += "...";
+    }
+    return '"' + text + '"';
+}
+
+// The line starting at at; nothing when the bytes end inside it. line is its number, for a
+// message.
+std::optional<ScannedLine> scan_line(std::string_view bytes, std::size_t at, std::size_t line) {
+    ScannedLine scanned;
+    std::size_t i = at;
+    while (true) {
+        const std::size_t start = i;
+        if (i < bytes.size() && bytes[i] == '"') {
+            // A quoted field may hold commas and line ends; its closing quote is one not doubled.
+            ++i;
+            while (true) {
+                const std::size_t quote = bytes.find('"', i);
+                if (quote == std::string_view::npos || quote + 1 == bytes.size()) {
+                    return std::nullopt;
+                }
+                if (bytes[quote + 1] == '"') {
+                    i = quote + 2;
+                    continue;
+                }
+                i = quote + 1;
+                break;
+            }
+            if (bytes[i] == '\r') {
+                if (i + 1 == bytes.size()) {
+                    return std::nullopt;
+                }
+                if (bytes[i + 1] != '\n') {
+                    throw CsvUnreadable(line, line_text(line) +
+                                                  " has a quoted field that goes on "
+                                                  "after its closing quote");
+                }
+            } else if (bytes[i] != ',' && bytes[i] != '\n') {
+                throw CsvUnreadable(line, line_text(line) +
+                                              " has a quoted field that goes on "
+                                              "after its closing quote");
+            }
+        } else {
+            i = bytes.find_first_of(",\n", i);
+            if (i == std::string_view::npos) {
+                return std::nullopt;
+            }
+        }
+        std::string_view field = bytes.substr(start, i - start);
+        if (bytes[i] == '\r') {
+            ++i;  // after a quoted field: the line ends in CR LF
+            scanned.line_end = "\r\n";
+        } else if (bytes[i] == '\n') {
+            scanned.line_end = "\n";
+            if (field.ends_with('\r') && !field.starts_with('"')) {
+                field.remove_suffix(1);
+                scanned.line_end = "\r\n";
+            }
+        }
+        if (scanned.count < field_count) {
+            scanned.fields[scanned.count] = field;
+        }
+        ++scanned.count;
+        if (bytes[i] == ',') {
+            ++i;
+            continue;
+        }
+        scanned.end = i + 1;
+        return scanned;
+    }
+}
+
+template <typename Number>
+std::optional<Number> whole_text_as(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string integer_text(std::int64_t value) {
+    char buffer[24];
+    return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr};
+}
+
+// The field without its quotes, the doubled quotes made single.
+std::string unquoted(std::string_view field) {
+    if (!field.starts_with('"')) {
+        return std::string(field);
+    }
+    std::string value;
+    value.reserve(field.size());
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+        value += field[i];
+        if (field[i] == '"') {
+            ++i;  // the second of a doubled quote
+        }
+    }
+    return value;
+}
+
+// The record of a line of four fields, exactly as the writer writes it, or why not.
+ReadingRecord record_of(const ScannedLine& scanned, std::size_t line, std::string& written) {
+    const auto wrong = [line](const std::string& what) {
+        return CsvUnreadable(line, line_text(line) + ": " + what);
+    };
+    ReadingRecord record;
+    record.pressure_level = unquoted(scanned.fields[0]);
+    if (!QByteArrayView(record.pressure_level.data(),
+                        static_cast<qsizetype>(record.pressure_level.size()))
+             .isValidUtf8()) {
+        throw wrong("its pressure level is not UTF-8 text");
+    }
+    written.clear();
+    append_csv_field(written, record.pressure_level);
+    if (written != scanned.fields[0]) {
+        throw wrong("its pressure level " + shown(scanned.fields[0]) +
+                    " is not quoted as Save Data quotes it");
+    }
+    const auto integer = [&](std::size_t index, const char* what) {
+        const std::string_view field = scanned.fields[index];
+        const auto value = whole_text_as<std::int64_t>(field);
+        if (!value) {
+            throw wrong(std::string("its ") + what + ' ' + shown(field) + " is not a whole number");
+        }
+        if (integer_text(*value) != field) {
+            throw wrong(std::string("its ") + what + ' ' + shown(field) +
+                        " is not written as Save Data writes it");
+        }
+        return *value;
+    };
+    record.pressure_value = integer(1, "pressure value");
+    record.sensor_data = integer(2, "raw count");
+    const std::string_view capacitance = scanned.fields[3];
+    const auto value = whole_text_as<double>(capacitance);
+    if (!value) {
+        throw wrong("its capacitance " + shown(capacitance) + " is not a number");
+    }
+    if (number_text(*value) != capacitance) {
+        throw wrong("its capacitance " + shown(capacitance) +
+                    " is not written as Save Data writes it");
+    }
+    record.total_capacitance_pf = *value;
+    return record;
+}
+
+std::string header_text() {
+    std::string header;
+    append_csv_header(header, "");
+    return header;
+}
+
+[[noreturn]] void not_the_header(std::size_t line) {
+    throw CsvUnreadable(line, line_text(line) + " is not the column headings of a readings file (" +
+                                  header_text() + ")");
+}
+
+}  // namespace
+
+ReadingsCsvReader::ReadingsCsvReader(Source source, std::string_view line_end)
+    : source_(source), line_end_(line_end) {}
+
+std::size_t ReadingsCsvReader::feed(std::string_view bytes, std::vector<ReadingRecord>& records) {
+    std::size_t at = 0;
+    if (!start_seen_) {
+        if (source_ == Source::saved_file) {
+            if (bytes.size() < byte_order_mark.size() && byte_order_mark.starts_with(bytes)) {
+                return 0;  // too few bytes yet to tell
+            }
+            if (bytes.starts_with(byte_order_mark)) {
+                at = byte_order_mark.size();
+            }
+        }
+        start_seen_ = true;
+    }
+    if (!header_read_) {
+        // Bytes that cannot become the headings are refused at once, however long their line.
+        static const std::string header = header_text();
+        const std::string_view start = bytes.substr(at, header.size());
+        if (!std::string_view(header).starts_with(start)) {
+            not_the_header(1);
+        }
+    }
+    while (at < bytes.size()) {
+        const std::size_t line = lines_ + 1;
+        const std::optional<ScannedLine> scanned = scan_line(bytes, at, line);
+        if (!scanned) {
+            if (bytes.size() - at > longest_line) {
+                throw CsvUnreadable(
+                    line, line_text(line) + " is longer than any line of a readings file");
+            }
+            break;
+        }
+        if (source_ == Source::journal && scanned->line_end != line_end_) {
+            throw CsvUnreadable(line, line_text(line) + " does not end as this program ends lines");
+        }
+        if (!header_read_) {
+            std::size_t index = 0;
+            if (scanned->count != field_count ||
+                !std::all_of(scanned->fields.begin(), scanned->fields.end(),
+                             [&index](std::string_view field) {
+                                 return field == ReadingRecord::field_names[index++];
+                             })) {
+                not_the_header(line);
+            }
+            header_read_ = true;
+        } else if (scanned->count != field_count) {
+            throw CsvUnreadable(line, line_text(line) + " has " + std::to_string(scanned->count) +
+                                          (scanned->count == 1 ? " field" : " fields") +
+                                          ", not the 4 of a reading");
+        } else {
+            records.push_back(record_of(*scanned, line, written_));
+        }
+        lines_ += static_cast<std::size_t>(
+            std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(scanned->end), '\n'));
+        at = scanned->end;
+    }
+    return at;
+}
+
+void ReadingsCsvReader::finish(std::string_view rest) const {
+    if (source_ == Source::journal) {
+        return;  // a line cut short by a dying process is not damage
+    }
+    const std::size_t line = lines_ + 1;
+    if (!header_read_ && (rest.empty() || rest == byte_order_mark)) {
+        throw CsvUnreadable(line, "the file is empty");
+    }
+    if (!rest.empty()) {
+        throw CsvUnreadable(line, line_text(line) + " is cut short: the file ends inside it");
+    }
+}
+
+std::vector<ReadingRecord> read_saved_readings(std::string_view bytes) {
+    ReadingsCsvReader reader(ReadingsCsvReader::Source::saved_file);
+    std::vector<ReadingRecord> records;
+    const std::size_t used = reader.feed(bytes, records);
+    reader.finish(bytes.substr(used));
+    return records;
+}

@@ -1,0 +1,115 @@
+#include "review/readings_file_reader.h"
+
+#include <QFile>
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "async/event_loop.h"
+#include "export/csv_reader.h"
+
+struct ReadingsFileReader::Shared {
+    std::shared_ptr<EventLoop> loop;
+    Progress progress;
+    Done done;
+    std::atomic<bool> stopped{false};
+    // Set on the GUI thread only; a callback that finds it set does nothing.
+    bool gone = false;
+};
+
+namespace {
+
+struct Outcome {
+    std::vector<ReadingRecord> records;
+    QString reason;
+};
+
+template <typename Stopped, typename Report>
+Outcome read_file(const QString& path, Stopped&& stopped, Report&& report) {
+    Outcome outcome;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome.reason = file.errorString();
+        return outcome;
+    }
+    const qint64 size = file.size();
+    ReadingsCsvReader reader(ReadingsCsvReader::Source::saved_file);
+    std::string pending;  // bytes of a line not yet whole
+    std::string piece(static_cast<std::size_t>(ReadingsFileReader::piece_size), '\0');
+    qint64 read_so_far = 0;
+    try {
+        while (!stopped()) {
+            const qint64 count = file.read(piece.data(), ReadingsFileReader::piece_size);
+            if (count < 0) {
+                outcome.reason = file.errorString();
+                outcome.records.clear();
+                return outcome;
+            }
+            if (count == 0) {
+                reader.finish(pending);
+                break;
+            }
+            read_so_far += count;
+            pending.append(piece.data(), static_cast<std::size_t>(count));
+            const std::size_t used = reader.feed(pending, outcome.records);
+            pending.erase(0, used);
+            report(read_so_far, std::max(size, read_so_far));
+        }
+    } catch (const CsvUnreadable& unreadable) {
+        outcome.reason = QString::fromUtf8(unreadable.what());
+        outcome.records.clear();
+        return outcome;
+    }
+    // The readings are kept as long as the window is open: no room beyond them.
+    outcome.records.shrink_to_fit();
+    return outcome;
+}
+
+}  // namespace
+
+ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString path,
+                                       Progress progress, Done done)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->loop = std::move(loop);
+    shared_->progress = std::move(progress);
+    shared_->done = std::move(done);
+    std::thread([shared = shared_, path = std::move(path)] {
+        // One report of progress waits for a pass at most: a fast read does not fill the queue.
+        auto report_waiting = std::make_shared<std::atomic<bool>>(false);
+        Outcome outcome = read_file(
+            path, [&shared] { return shared->stopped.load(); },
+            [&shared, &report_waiting](qint64 read, qint64 size) {
+                if (report_waiting->exchange(true)) {
+                    return;
+                }
+                shared->loop->post([shared, report_waiting, read, size] {
+                    report_waiting->store(false);
+                    if (!shared->gone) {
+                        // A copy: the reader may go while its callback runs.
+                        const Progress progress = shared->progress;
+                        progress(read, size);
+                    }
+                });
+            });
+        if (shared->stopped) {
+            return;
+        }
+        auto result = std::make_shared<Outcome>(std::move(outcome));
+        shared->loop->post([shared, result] {
+            if (!shared->gone) {
+                const Done done = std::move(shared->done);
+                done(std::move(result->records), std::move(result->reason));
+            }
+        });
+    }).detach();
+}
+
+ReadingsFileReader::~ReadingsFileReader() {
+    shared_->gone = true;
+    shared_->stopped = true;
+    // Only the GUI thread calls them, and it does so no more.
+    shared_->progress = nullptr;
+    shared_->done = nullptr;
+}

@@ -1,0 +1,39 @@
+// Reading a saved readings file for review, on a thread of its own, a piece at a time: a file of
+// a million readings, or one on a slow disk, never holds the window. What it finds comes back
+// through the program's event loop, so the window takes it in on the GUI thread.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "measure/reading.h"
+
+class EventLoop;
+
+class ReadingsFileReader {
+  public:
+    // How far the reading has come, in bytes of the file.
+    using Progress = std::function<void(qint64 read, qint64 size)>;
+    // The readings, or why there are none: the reason as the operator should read it, with the
+    // line where it was found.
+    using Done = std::function<void(std::vector<ReadingRecord> records, QString reason)>;
+
+    // Starts reading at once. progress and done run in later passes of loop, never after the
+    // reader is gone.
+    ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString path, Progress progress, Done done);
+    // Stops the reading: the thread ends after the piece it is reading, without being waited
+    // for.
+    ~ReadingsFileReader();
+    ReadingsFileReader(const ReadingsFileReader&) = delete;
+    ReadingsFileReader& operator=(const ReadingsFileReader&) = delete;
+
+    // The size of the pieces read at a time.
+    static constexpr qint64 piece_size = 1 << 20;
+
+  private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};

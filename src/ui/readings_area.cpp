@@ -1,0 +1,83 @@
+#include "ui/readings_area.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QSplitter>
+
+#include "ui/capacitance_plot.h"
+#include "ui/readings_table_model.h"
+#include "ui/readings_view.h"
+#include "ui/summary_table_model.h"
+#include "ui/summary_view.h"
+
+namespace {
+
+// A splitter whose size hint leaves room for its handle, so that at the window's start size the
+// table above it gets all of its 15 rows.
+class ReadingsSplitter : public QSplitter {
+  public:
+    using QSplitter::QSplitter;
+    QSize sizeHint() const override {
+        const QSize children = QSplitter::sizeHint();
+        return {children.width(), children.height() + handleWidth()};
+    }
+};
+
+}  // namespace
+
+ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidget* window,
+                                QObject* models_owner) {
+    ReadingsArea area{};
+    area.table_model = new ReadingsTableModel(records, models_owner);
+    area.table_model->setObjectName(QStringLiteral("tree_model"));
+    area.table = new ReadingsView(window);
+    area.table->setObjectName(QStringLiteral("tree"));
+    area.table->setAccessibleName(QStringLiteral("Readings"));
+    area.table->setModel(area.table_model);
+    area.plot = new CapacitancePlot(
+        [&records](std::size_t reading) { return records[reading].total_capacitance_pf; }, window);
+    area.summary_model = new SummaryTableModel(models_owner);
+    area.summary_model->setObjectName(QStringLiteral("summary_model"));
+
+    auto* summary_frame = new QFrame(window);
+    summary_frame->setObjectName(QStringLiteral("summary_frame"));
+    auto* summary_layout = new QVBoxLayout(summary_frame);
+    summary_layout->setContentsMargins(0, 0, 0, 0);
+    summary_layout->setSpacing(0);
+    auto* summary_label = new QLabel(QString::fromLatin1(SummaryView::name), summary_frame);
+    summary_label->setObjectName(QStringLiteral("summary_label"));
+    QFont bold = summary_label->font();
+    bold.setBold(true);
+    summary_label->setFont(bold);
+    area.summary_view = new SummaryView(area.summary_model, summary_frame);
+    summary_label->setBuddy(area.summary_view);
+    summary_layout->addWidget(summary_label);
+    summary_layout->addSpacing(4);
+    summary_layout->addWidget(area.summary_view, 1);
+
+    // The plot and the summary beside it: the plot takes the width the window gains.
+    auto* figures = new QSplitter(Qt::Horizontal, window);
+    figures->setObjectName(QStringLiteral("figures_splitter"));
+    figures->setChildrenCollapsible(false);
+    figures->addWidget(area.plot);
+    figures->addWidget(summary_frame);
+    figures->setStretchFactor(0, 1);
+    figures->setStretchFactor(1, 0);
+    // The table and the figures under it share the rest of the window in both directions.
+    area.splitter = new ReadingsSplitter(Qt::Vertical, window);
+    area.splitter->setObjectName(QStringLiteral("readings_splitter"));
+    area.splitter->setChildrenCollapsible(false);
+    area.splitter->addWidget(area.table);
+    area.splitter->addWidget(figures);
+    area.splitter->setStretchFactor(0, 1);
+    area.splitter->setStretchFactor(1, 1);
+    return area;
+}
+
+QString reading_count_text(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 reading")
+                      : QStringLiteral("%1 readings")
+                            .arg(QLocale().toString(static_cast<qulonglong>(count)));
+}

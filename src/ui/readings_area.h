@@ -1,0 +1,37 @@
+// The readings as the operator sees them, in the main window and in a review window alike: the
+// table, and under it the plot beside the summary by pressure level, each pair on a splitter the
+// operator moves.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+#include "measure/reading.h"
+
+class CapacitancePlot;
+class QObject;
+class QSplitter;
+class QWidget;
+class ReadingsTableModel;
+class ReadingsView;
+class SummaryTableModel;
+class SummaryView;
+
+struct ReadingsArea {
+    ReadingsTableModel* table_model;
+    ReadingsView* table;
+    CapacitancePlot* plot;
+    SummaryTableModel* summary_model;
+    SummaryView* summary_view;
+    // The table over the figures: what the window's layout holds.
+    QSplitter* splitter;
+};
+
+// The widgets are the window's, the models models_owner's; records, the readings list, outlives
+// both.
+ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidget* window,
+                                QObject* models_owner);
+
+// "1 reading", "1,234 readings": the count under the table.
+QString reading_count_text(std::size_t count);

@@ -1,0 +1,433 @@
+// Saved files opened again: the one reader of the readings CSV on its own, then review windows
+// beside the live window as the operator uses them.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+#include <string>
+
+#include "export/csv_reader.h"
+#include "export/csv_writer.h"
+#include "journal/reading_journal.h"
+#include "review/review_window.h"
+#include "support/app_harness.h"
+#include "support/file_bytes.h"
+#include "ui/capacitance_plot.h"
+#include "ui/summary_table_model.h"
+
+namespace {
+
+const std::string header = "PressureLevel,PressureValue,SensorData,Total Capacitance (pF)\n";
+
+// Readings whose fields the writer quotes, or writes in its shortest form.
+std::vector<ReadingRecord> awkward_records() {
+    return {{"Level 1", 120, 6700000, 12.5},
+            {"Say \"hi\", twice", -3, -6300000, 0.0001},
+            {"two\nlines", 0, 1, 1e+16},
+            {"Level 1", 7, 6800000, 13.25}};
+}
+
+QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return {};
+    }
+    return path;
+}
+
+QByteArray bytes_of(const std::string& text) {
+    return {text.data(), static_cast<qsizetype>(text.size())};
+}
+
+// The readings of bytes read as a saved file is, handed over in pieces of piece bytes.
+std::vector<ReadingRecord> read_in_pieces(std::string_view bytes, std::size_t piece) {
+    ReadingsCsvReader reader(ReadingsCsvReader::Source::saved_file);
+    std::vector<ReadingRecord> records;
+    std::string pending;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        pending.append(bytes.substr(at, piece));
+        pending.erase(0, reader.feed(pending, records));
+    }
+    reader.finish(pending);
+    return records;
+}
+
+// Waits, the window's passes running, until window has read its file (or closed).
+bool read_through(const QPointer<ReviewWindow>& window) {
+    return QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 10000);
+}
+
+// Connected and collecting, with a few readings in the table.
+void collect(AppHarness& harness, int readings) {
+    harness.connect_and_start();
+    for (int i = 0; i < readings; ++i) {
+        harness.link()->deliver(QByteArray("Level ") + QByteArray::number(1 + i % 3) + ", " +
+                                QByteArray::number(100 + i) + ",+" +
+                                QByteArray::number(6700000 + 1000 * i));
+    }
+    harness.pass();
+}
+
+QStringList rows_of(const QAbstractItemModel& model) {
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            cells << model.index(row, column).data().toString();
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+}  // namespace
+
+class ReviewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void what_the_writer_writes_reads_back_exactly_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const std::string lf = readings_csv(awkward_records(), "\n");
+        const std::string crlf = readings_csv(awkward_records(), "\r\n");
+        QTest::newRow("line feeds") << bytes_of(lf);
+        QTest::newRow("CR LF, as on Windows") << bytes_of(crlf);
+        QTest::newRow("a byte-order mark first") << bytes_of("\xEF\xBB\xBF" + crlf);
+        std::string mixed = lf;
+        mixed.replace(mixed.find(",12.5\n"), 6, ",12.5\r\n");
+        QTest::newRow("line ends of both kinds") << bytes_of(mixed);
+    }
+    void what_the_writer_writes_reads_back_exactly() {
+        QFETCH(QByteArray, bytes);
+        const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        QCOMPARE(read_saved_readings(text), awkward_records());
+        // However the bytes come in, the same readings.
+        for (const std::size_t piece : {1, 2, 3, 7, 64}) {
+            QCOMPARE(read_in_pieces(text, piece), awkward_records());
+        }
+    }
+
+    void a_file_that_is_not_a_readings_file_is_refused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = bytes_of(header);
+        QTest::newRow("empty") << QByteArray() << 1 << "the file is empty";
+        QTest::newRow("a byte-order mark alone")
+            << QByteArray("\xEF\xBB\xBF") << 1 << "the file is empty";
+        QTest::newRow("another program's CSV")
+            << QByteArray("Name,Age\nAnna,41\n") << 1
+            << "line 1 is not the column headings of a readings file "
+               "(PressureLevel,PressureValue,SensorData,Total Capacitance (pF))";
+        QTest::newRow("headings in another order")
+            << QByteArray("PressureValue,PressureLevel,SensorData,Total Capacitance (pF)\n") << 1
+            << "line 1 is not the column headings";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 1
+                                << "line 1 is not the column headings";
+        QTest::newRow("headings cut short") << QByteArray("PressureLevel,PressureVal") << 1
+                                            << "line 1 is cut short: the file ends inside it";
+        QTest::newRow("a reading cut short") << head + "Level 1,120,6700000,12.5" << 2
+                                             << "line 2 is cut short: the file ends inside it";
+        QTest::newRow("a quoted level never closed") << head + "\"Level 1,120,6700000,12.5\n"
+                                                     << 2 << "line 2 is cut short";
+        QTest::newRow("too few fields") << head + "Level 1,120,12.5\n"
+                                        << 2 << "line 2 has 3 fields, not the 4 of a reading";
+        QTest::newRow("too many fields") << head + "Level 1,120,6700000,12.5,x\n"
+                                         << 2 << "line 2 has 5 fields";
+        QTest::newRow("one field") << head + "Level 1\n" << 2 << "line 2 has 1 field,";
+        QTest::newRow("a pressure value that is not a number")
+            << head + "Level 1,abc,6700000,12.5\n"
+            << 2 << "line 2: its pressure value \"abc\" is not a whole number";
+        QTest::newRow("a raw count with a fraction")
+            << head + "Level 1,120,6700000.5,12.5\n"
+            << 2 << "line 2: its raw count \"6700000.5\" is not a whole number";
+        QTest::newRow("a raw count past 64 bits")
+            << head + "Level 1,120,99999999999999999999,12.5\n"
+            << 2 << "its raw count \"99999999999999999999\" is not a whole number";
+        QTest::newRow("a capacitance that is not a number")
+            << head + "Level 1,120,6700000,many\n"
+            << 2 << "line 2: its capacitance \"many\" is not a number";
+        QTest::newRow("a number not as Save Data writes it")
+            << head + "Level 1,0120,6700000,12.5\n"
+            << 2 << "line 2: its pressure value \"0120\" is not written as Save Data writes it";
+        QTest::newRow("a capacitance not as Save Data writes it")
+            << head + "Level 1,120,6700000,12.50\n"
+            << 2 << "line 2: its capacitance \"12.50\" is not written as Save Data writes it";
+        QTest::newRow("a level quoted that needs no quotes")
+            << head + "\"Level 1\",120,6700000,12.5\n"
+            << 2 << "line 2: its pressure level \"\"Level 1\"\" is not quoted";
+        QTest::newRow("a level that is not UTF-8")
+            << head + "Level \xff,120,6700000,12.5\n"
+            << 2 << "line 2: its pressure level is not UTF-8 text";
+        QTest::newRow("text after a closing quote")
+            << head + "\"Level\" 1,120,6700000,12.5\n"
+            << 2 << "line 2 has a quoted field that goes on after its closing quote";
+        QTest::newRow("a fault after a level of two lines")
+            << head + "\"two\nlines\",1,6700000,12.5\nLevel 1,x,6700000,12.5\n"
+            << 4 << "line 4: its pressure value \"x\" is not a whole number";
+        QTest::newRow("a line with no end in sight")
+            << head + QByteArray(70000, 'x') << 2 << "line 2 is longer than any line";
+        QTest::newRow("a field of control bytes, shown safely")
+            << head + "Level 1,\x01\x02,6700000,12.5\n"
+            << 2 << "its pressure value \"??\" is not a whole number";
+    }
+    void a_file_that_is_not_a_readings_file_is_refused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        for (const std::size_t piece : {text.size() + 1, std::size_t(1), std::size_t(5)}) {
+            try {
+                read_in_pieces(text, std::max<std::size_t>(piece, 1));
+                QFAIL("read as readings");
+            } catch (const CsvUnreadable& unreadable) {
+                QCOMPARE(unreadable.line(), std::size_t(line));
+                QVERIFY2(QString::fromUtf8(unreadable.what()).contains(reason), unreadable.what());
+            }
+        }
+
+        // Through the window: a box that names the file, the line and what is wrong, shown
+        // outside the passes, and no window left of it.
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString path = write_file(dir, QStringLiteral("damaged.csv"), bytes);
+        QPointer<ReviewWindow> window = harness.app->open_review(path);
+        QVERIFY(read_through(window));
+        QTRY_COMPARE(harness.dialogs->boxes.size(), std::size_t(1));
+        const RecordingDialogs::Box& box = harness.dialogs->boxes.front();
+        QCOMPARE(box.kind, QStringLiteral("error"));
+        QCOMPARE(box.title, QStringLiteral("Open"));
+        QVERIFY2(box.message.startsWith(QStringLiteral("The file %1 cannot be opened: ")
+                                            .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(box.message));
+        QVERIFY2(box.message.contains(reason), qPrintable(box.message));
+        QVERIFY(!box.inside_pass);
+        QTRY_VERIFY(!window);
+        QVERIFY(harness.app->review_windows().empty());
+    }
+
+    void a_file_that_cannot_be_read_is_reported() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone.csv"));
+        QPointer<ReviewWindow> window = harness.app->open_review(path);
+        QVERIFY(read_through(window));
+        QTRY_COMPARE(harness.dialogs->boxes.size(), std::size_t(1));
+        QVERIFY2(harness.dialogs->boxes.front().message.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(harness.dialogs->boxes.front().message));
+        QTRY_VERIFY(!window);
+    }
+
+    void a_saved_file_reopens_with_its_rows_summary_and_plot() {
+        AppHarness harness;
+        collect(harness, 40);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
+        harness.click("save_button");
+        const QByteArray saved = file_bytes(*harness.dialogs->save_answer);
+
+        harness.dialogs->open_answer = harness.dialogs->save_answer;
+        harness.app->open_action->trigger();
+        QCOMPARE(harness.app->review_windows().size(), std::size_t(1));
+        QPointer<ReviewWindow> window = harness.app->review_windows().front();
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("saved.csv"));
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->progress_bar()->isVisible());
+
+        // The rows are the file's lines, cell for cell: the numbers as the file holds them.
+        QStringList file_rows;
+        for (const QByteArray& line : saved.split('\n').mid(1)) {
+            if (!line.isEmpty()) {
+                file_rows << QString::fromUtf8(line).replace(QLatin1Char(','), QLatin1Char('|'));
+            }
+        }
+        QCOMPARE(rows_of(*window->area().table_model), file_rows);
+        // The live table shows the numbers as the sensor sent them.
+        QCOMPARE(harness.cell(0, 1), QStringLiteral(" 100"));
+        QCOMPARE(window->area().table_model->index(0, 1).data().toString(), QStringLiteral("100"));
+
+        // The summary and the plot are the live window's.
+        QCOMPARE(rows_of(*window->area().summary_model), rows_of(*harness.app->summary_model));
+        window->area().plot->resize(harness.app->capacitance_plot->size());
+        QCoreApplication::processEvents();
+        QCOMPARE(window->area().plot->drawn_points(),
+                 harness.app->capacitance_plot->drawn_points());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("reading_count_label"))->text(),
+                 QStringLiteral("40 readings"));
+    }
+
+    void a_file_of_headings_alone_opens_as_an_empty_review() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        QPointer<ReviewWindow> window = harness.app->open_review(
+            write_file(dir, QStringLiteral("empty.csv"), bytes_of(header)));
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        QCOMPARE(window->area().table_model->rowCount(), 0);
+        QCOMPARE(window->area().summary_model->rowCount(), 0);
+        QVERIFY(window->area().plot->drawn_points().isEmpty());
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t(0));
+    }
+
+    void two_reviews_beside_a_live_collection() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const std::vector<ReadingRecord> records = awkward_records();
+        QPointer<ReviewWindow> first = harness.app->open_review(
+            write_file(dir, QStringLiteral("first.csv"), bytes_of(readings_csv(records))));
+        QPointer<ReviewWindow> second = harness.app->open_review(
+            write_file(dir, QStringLiteral("second.csv"),
+                       bytes_of(readings_csv(std::span(records).first(2)))));
+        collect(harness, 5);
+        QVERIFY(read_through(first));
+        QVERIFY(read_through(second));
+        for (int i = 0; i < 5; ++i) {
+            harness.link()->deliver("Level 9,1,6700000");
+            harness.pass();
+        }
+        // The live window gains every reading; the reviews keep their files' readings.
+        QCOMPARE(harness.rows(), 10);
+        QCOMPARE(harness.app->data.size(), std::size_t(10));
+        QCOMPARE(first->readings(), records);
+        QCOMPARE(first->area().table_model->rowCount(), 4);
+        QCOMPARE(second->area().table_model->rowCount(), 2);
+        QCOMPARE(harness.app->review_windows().size(), std::size_t(2));
+        // Closing a review window ends nothing else.
+        first->close();
+        QTRY_VERIFY(!first);
+        QCOMPARE(harness.app->review_windows().size(), std::size_t(1));
+        harness.link()->deliver("Level 9,1,6700000");
+        harness.pass();
+        QCOMPARE(harness.rows(), 11);
+        QVERIFY(harness.app->is_collecting);
+    }
+
+    void closing_the_main_window_ends_the_program_and_its_reviews_data() {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("nothing unsaved") << false << int(Dialogs::CloseAnswer::cancel) << true;
+        QTest::newRow("readings discarded") << true << int(Dialogs::CloseAnswer::discard) << true;
+        QTest::newRow("closing cancelled") << true << int(Dialogs::CloseAnswer::cancel) << false;
+    }
+    void closing_the_main_window_ends_the_program_and_its_reviews() {
+        QFETCH(bool, unsaved);
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString path =
+            write_file(dir, QStringLiteral("file.csv"), bytes_of(readings_csv(awkward_records())));
+        QPointer<ReviewWindow> first = harness.app->open_review(path);
+        QPointer<ReviewWindow> second = harness.app->open_review(path);
+        QVERIFY(read_through(first));
+        QVERIFY(read_through(second));
+        if (unsaved) {
+            collect(harness, 3);
+        }
+        harness.dialogs->close_answer = Dialogs::CloseAnswer(answer);
+        harness.app->quit_action->trigger();
+        QCOMPARE(harness.root.isVisible(), !ends);
+        if (ends) {
+            QTRY_VERIFY(!first && !second);
+            // No window is left open: the program ends with its last window.
+            QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+            const QWindowList windows = QGuiApplication::topLevelWindows();
+            QVERIFY(std::none_of(windows.begin(), windows.end(),
+                                 [](const QWindow* window) { return window->isVisible(); }));
+        } else {
+            QVERIFY(first && first->isVisible());
+            QVERIFY(second && second->isVisible());
+        }
+    }
+
+    void the_menus_save_data_follows_the_button() {
+        AppHarness harness;
+        const auto agree = [&harness] {
+            return harness.app->save_data_action->isEnabled() ==
+                   harness.button("save_button")->isEnabled();
+        };
+        QVERIFY(agree());
+        QVERIFY(!harness.app->save_data_action->isEnabled());
+        collect(harness, 3);
+        QVERIFY(agree());
+        harness.click_and_settle("stop_button");
+        QVERIFY(agree());
+        QVERIFY(harness.app->save_data_action->isEnabled());
+        // It does what the button does.
+        QTemporaryDir dir;
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("menu.csv"));
+        harness.app->save_data_action->trigger();
+        QCOMPARE(file_bytes(*harness.dialogs->save_answer),
+                 bytes_of(readings_csv(harness.app->data)));
+        harness.click_and_settle("clear_button");
+        QVERIFY(agree());
+        QVERIFY(!harness.app->save_data_action->isEnabled());
+    }
+
+    void open_by_its_keys_and_by_dropping_a_file() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString path =
+            write_file(dir, QStringLiteral("file.csv"), bytes_of(readings_csv(awkward_records())));
+        QApplication::setActiveWindow(&harness.root);
+        QVERIFY(QTest::qWaitForWindowActive(&harness.root));
+        QTest::keyClick(&harness.root, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(harness.dialogs->open_requests.size(), std::size_t(1));
+        QCOMPARE(harness.dialogs->open_requests.front().filter_pattern, QStringLiteral("*.csv"));
+        QVERIFY(harness.app->review_windows().empty());  // the dialog was cancelled
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&harness.root, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&harness.root, &drop);
+        QCOMPARE(harness.app->review_windows().size(), std::size_t(1));
+        QPointer<ReviewWindow> window = harness.app->review_windows().front();
+        QVERIFY(read_through(window));
+        QCOMPARE(window->readings(), awkward_records());
+
+        // What is not a local file is not taken.
+        QMimeData text;
+        text.setText(QStringLiteral("Level 1,120,6700000,12.5"));
+        QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton,
+                                Qt::NoModifier);
+        refused.setAccepted(false);
+        QApplication::sendEvent(&harness.root, &refused);
+        QVERIFY(!refused.isAccepted());
+    }
+
+    void about_names_the_program_its_qt_licence_and_journal() {
+        AppHarness harness;
+        harness.app->about_action->trigger();
+        QCOMPARE(harness.dialogs->abouts.size(), 1);
+        const QString about = harness.dialogs->abouts.front();
+        QVERIFY2(about.startsWith(QStringLiteral("About BLE Device Interface: ")),
+                 qPrintable(about));
+        QVERIFY2(about.contains(QStringLiteral("BLE Device Interface " PROGRAM_VERSION)),
+                 qPrintable(about));
+        QVERIFY2(about.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())),
+                 qPrintable(about));
+        QVERIFY2(about.contains(QStringLiteral("MIT License")), qPrintable(about));
+        QVERIFY2(about.contains(QDir::toNativeSeparators(harness.app->journal().folder())),
+                 qPrintable(about));
+        harness.app->about_qt_action->trigger();
+        QCOMPARE(harness.dialogs->about_qt, 1);
+    }
+};
+
+QTEST_MAIN(ReviewTest)
+#include "test_review.moc"
