@@ -2,6 +2,7 @@
 // a private D-Bus bus that this test starts itself.
 #include <QCheckBox>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,10 +14,12 @@
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
 #include "private_bus.h"
+#include "review/review_window.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
 #include "support/private_bus_main.h"
 #include "ui/capacitance_plot.h"
+#include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
 
 namespace {
@@ -321,6 +324,52 @@ class EndToEndTest : public QObject {
         const QList<QByteArray> lines = saved.readAll().trimmed().split('\n');
         QCOMPARE(lines.size(), stack.rows() + 1);
         QVERIFY(lines.last().startsWith("R" + QByteArray::number(stack.rows() - 1) + ","));
+    }
+
+    void a_saved_file_opened_for_review_while_the_collection_goes_on() {
+        RealStack stack(numbered_sensor(50));
+        QVERIFY(stack.started);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 40, 10000);
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTemporaryDir folder;
+        stack.dialogs->save_answer = folder.filePath(QStringLiteral("readings.csv"));
+        stack.click("save_button");
+        QCOMPARE(stack.dialogs->summary(), QStringList{"info: Save Data: Data saved successfully"});
+        // The next set goes on in the same table while the saved one is looked at.
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.app->is_collecting, 5000);
+        QFile saved(*stack.dialogs->save_answer);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().trimmed().split('\n');
+        const qsizetype saved_readings = lines.size() - 1;
+
+        stack.dialogs->open_answer = stack.dialogs->save_answer;
+        stack.app->open_action->trigger();
+        QCOMPARE(stack.app->review_windows().size(), std::size_t(1));
+        QPointer<ReviewWindow> review = stack.app->review_windows().front();
+        QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
+        const QAbstractItemModel& rows = *review->area().table_model;
+        QCOMPARE(rows.rowCount(), saved_readings);
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                cells << rows.index(row, column).data().toString();
+            }
+            QCOMPARE(cells.join(QLatin1Char(',')).toUtf8(), lines[row + 1]);
+        }
+
+        // The main window gains every reading as before, the review keeps the file's.
+        const int rows_at_open = stack.rows();
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= rows_at_open + 50, 10000);
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTest::qWait(300);
+        QCOMPARE(first_misplaced_reading(stack.app->data), QString());
+        QCOMPARE(review->area().table_model->rowCount(), saved_readings);
+        QCOMPARE(stack.dialogs->boxes.size(), std::size_t(1));
     }
 
     void failing_subscribe_and_unsubscribe_data() {
