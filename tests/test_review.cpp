@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
@@ -264,6 +265,12 @@ class ReviewTest : public QObject {
                  harness.app->capacitance_plot->drawn_points());
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("reading_count_label"))->text(),
                  QStringLiteral("40 readings"));
+
+        // Its plot is saved under the file's own name.
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.png"));
+        emit window->area().plot->save_requested();
+        QCOMPARE(harness.dialogs->save_requests.back().proposed_name, QStringLiteral("saved.png"));
+        QVERIFY(QImage(*harness.dialogs->save_answer).size() == window->area().plot->size());
     }
 
     void a_file_of_headings_alone_opens_as_an_empty_review() {

@@ -21,14 +21,9 @@ struct ReadingsFileReader::Shared {
 
 namespace {
 
-struct Outcome {
-    std::vector<ReadingRecord> records;
-    QString reason;
-};
-
 template <typename Stopped, typename Report>
-Outcome read_file(const QString& path, Stopped&& stopped, Report&& report) {
-    Outcome outcome;
+ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, Report&& report) {
+    ReadingsFileReader::Contents outcome;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         outcome.reason = file.errorString();
@@ -64,6 +59,10 @@ Outcome read_file(const QString& path, Stopped&& stopped, Report&& report) {
     }
     // The readings are kept as long as the window is open: no room beyond them.
     outcome.records.shrink_to_fit();
+    outcome.summary.take_in(outcome.records);
+    for (const ReadingRecord& record : outcome.records) {
+        outcome.capacitances.append(record.total_capacitance_pf);
+    }
     return outcome;
 }
 
@@ -78,7 +77,7 @@ ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString 
     std::thread([shared = shared_, path = std::move(path)] {
         // One report of progress waits for a pass at most: a fast read does not fill the queue.
         auto report_waiting = std::make_shared<std::atomic<bool>>(false);
-        Outcome outcome = read_file(
+        Contents outcome = read_file(
             path, [&shared] { return shared->stopped.load(); },
             [&shared, &report_waiting](qint64 read, qint64 size) {
                 if (report_waiting->exchange(true)) {
@@ -96,11 +95,11 @@ ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString 
         if (shared->stopped) {
             return;
         }
-        auto result = std::make_shared<Outcome>(std::move(outcome));
+        auto result = std::make_shared<Contents>(std::move(outcome));
         shared->loop->post([shared, result] {
             if (!shared->gone) {
                 const Done done = std::move(shared->done);
-                done(std::move(result->records), std::move(result->reason));
+                done(std::move(*result));
             }
         });
     }).detach();

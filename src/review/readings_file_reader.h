@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "measure/level_summary.h"
 #include "measure/reading.h"
+#include "ui/min_max_pyramid.h"
 
 class EventLoop;
 
@@ -17,9 +19,16 @@ class ReadingsFileReader {
   public:
     // How far the reading has come, in bytes of the file.
     using Progress = std::function<void(qint64 read, qint64 size)>;
-    // The readings, or why there are none: the reason as the operator should read it, with the
-    // line where it was found.
-    using Done = std::function<void(std::vector<ReadingRecord> records, QString reason)>;
+    // What a file holds, with the figures the window shows of it counted on the reader's
+    // thread too: a million readings are then taken in at the cost of a move. Or why there are
+    // no readings: the reason as the operator should read it, with the line where it was found.
+    struct Contents {
+        std::vector<ReadingRecord> records;
+        LevelSummary summary;
+        MinMaxPyramid capacitances;
+        QString reason;
+    };
+    using Done = std::function<void(Contents contents)>;
 
     // Starts reading at once. progress and done run in later passes of loop, never after the
     // reader is gone.

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "async/event_loop.h"
-#include "review/readings_file_reader.h"
 #include "ui/capacitance_plot.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
@@ -46,9 +45,7 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
 
     reader_ = std::make_unique<ReadingsFileReader>(
         std::move(loop), path, [this](qint64 read, qint64 size) { show_progress(read, size); },
-        [this](std::vector<ReadingRecord> records, QString reason) {
-            show_readings(std::move(records), reason);
-        });
+        [this](ReadingsFileReader::Contents contents) { show_contents(std::move(contents)); });
 }
 
 ReviewWindow::~ReviewWindow() = default;
@@ -57,19 +54,19 @@ void ReviewWindow::show_progress(qint64 read, qint64 size) {
     progress_->setValue(size > 0 ? static_cast<int>(read * 1000 / size) : 0);
 }
 
-void ReviewWindow::show_readings(std::vector<ReadingRecord> records, const QString& reason) {
+void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     reader_.reset();
-    if (!reason.isEmpty()) {
-        emit unreadable(path_, reason);
+    if (!contents.reason.isEmpty()) {
+        emit unreadable(path_, contents.reason);
         close();
         return;
     }
-    records_ = std::move(records);
+    records_ = std::move(contents.records);
     progress_->setVisible(false);
     area_.splitter->setVisible(true);
     area_.table_model->show_rows(records_.size());
-    area_.plot->readings_added(records_.size());
-    area_.summary_model->take_in(records_);
+    area_.plot->adopt(std::move(contents.capacitances));
+    area_.summary_model->adopt(std::move(contents.summary));
     reading_count_label_->setText(reading_count_text(records_.size()));
     emit opened();
 }

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "measure/reading.h"
+#include "review/readings_file_reader.h"
 #include "ui/readings_area.h"
 #include "ui/root_window.h"
 
 class EventLoop;
 class QLabel;
 class QProgressBar;
-class ReadingsFileReader;
 
 class ReviewWindow : public RootWindow {
     Q_OBJECT
@@ -38,7 +38,7 @@ class ReviewWindow : public RootWindow {
 
   private:
     void show_progress(qint64 read, qint64 size);
-    void show_readings(std::vector<ReadingRecord> records, const QString& reason);
+    void show_contents(ReadingsFileReader::Contents contents);
 
     QString path_;
     std::vector<ReadingRecord> records_;

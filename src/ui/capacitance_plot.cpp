@@ -115,6 +115,11 @@ void CapacitancePlot::readings_added(std::size_t count) {
     }
 }
 
+void CapacitancePlot::adopt(MinMaxPyramid summarised) {
+    pyramid_ = std::move(summarised);
+    redraw();
+}
+
 bool CapacitancePlot::add_marker(std::vector<std::size_t>& markers, std::size_t readings) {
     if (!markers.empty() && markers.back() >= readings) {
         return false;  // a second one with no reading between marks the same place

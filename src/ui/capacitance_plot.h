@@ -30,6 +30,9 @@ class CapacitancePlot : public QChartView {
     // The readings now number count; those past the ones already plotted are added. Called once
     // per pass, never per reading.
     void readings_added(std::size_t count);
+    // Shows readings summarised elsewhere (a file read on a thread of its own) in place of the
+    // ones plotted; value_at gives each of them.
+    void adopt(MinMaxPyramid summarised);
     // The device asked for the sensor to be removed after the first readings readings.
     void sensor_removal_after(std::size_t readings);
     // The link to the sensor was lost during a collection after the first readings readings:

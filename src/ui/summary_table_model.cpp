@@ -1,6 +1,7 @@
 #include "ui/summary_table_model.h"
 
 #include <QFont>
+#include <utility>
 
 #include "measure/exact_text.h"
 
@@ -15,9 +16,21 @@ void SummaryTableModel::take_in(const std::vector<ReadingRecord>& records) {
     if (records.size() == summary_.counted()) {
         return;
     }
+    summary_.take_in(records);
+    show_counted();
+}
+
+void SummaryTableModel::adopt(LevelSummary counted) {
+    clear();
+    summary_ = std::move(counted);
+    if (summary_.counted() > 0) {
+        show_counted();
+    }
+}
+
+void SummaryTableModel::show_counted() {
     // The rows shown change only between the begin and the end of their insertion; the figures
     // change at once, and are announced after.
-    summary_.take_in(records);
     const std::vector<std::size_t> touched = summary_.take_touched();
     const std::vector<LevelSummary::Level>& levels = summary_.levels();
     level_texts_.resize(levels.size());

@@ -26,6 +26,9 @@ class SummaryTableModel : public QAbstractTableModel {
 
     // Counts the readings of records not yet counted; records is the readings list.
     void take_in(const std::vector<ReadingRecord>& records);
+    // Shows a summary of readings counted elsewhere (a file read on a thread of its own) in place
+    // of the one shown.
+    void adopt(LevelSummary counted);
     void clear();
     const LevelSummary& summary() const { return summary_; }
     QString cell_text(int row, int column) const;
@@ -37,6 +40,8 @@ class SummaryTableModel : public QAbstractTableModel {
 
   private:
     using RowTexts = std::array<QString, column_count>;
+    // The figures of summary_ as counted: the rows' texts made, the changes announced.
+    void show_counted();
     RowTexts texts_of(const RunningStatistics& statistics, QString level) const;
     const RowTexts& row_texts(int row) const;
 
