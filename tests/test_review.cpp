@@ -1,6 +1,8 @@
 // Saved files opened again: the one reader of the readings CSV on its own, then review windows
 // beside the live window as the operator uses them.
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,6 +22,8 @@
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
 #include "ui/capacitance_plot.h"
+#include "ui/readings_view.h"
+#include "ui/row_copying.h"
 #include "ui/summary_table_model.h"
 
 namespace {
@@ -265,6 +269,20 @@ class ReviewTest : public QObject {
                  harness.app->capacitance_plot->drawn_points());
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("reading_count_label"))->text(),
                  QStringLiteral("40 readings"));
+
+        // Announced as a window, its table as a table; its rows copy as the main window's do.
+        QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(window.data());
+        QVERIFY(announced);
+        QCOMPARE(announced->role(), QAccessible::Window);
+        QCOMPARE(announced->text(QAccessible::Name), QStringLiteral("saved.csv"));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->area().table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Readings"));
+        window->area().table->selectAll();
+        copy_selected_rows(*window->area().table);
+        const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(copied.size(), 1 + 40 + 1);  // the headings, the rows, the last line's end
+        QCOMPARE(copied[1], file_rows[0].replace(QLatin1Char('|'), QLatin1Char('\t')));
 
         // Its plot is saved under the file's own name.
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.png"));
