@@ -38,6 +38,9 @@ class RecoveringDialogs : public Dialogs {
     void show_warning(const QString&, const QString&) override {}
     void show_info(const QString&, const QString&) override {}
     std::optional<QString> ask_save_path(const SaveRequest&) override { return std::nullopt; }
+    std::optional<QString> ask_open_path(const OpenRequest&) override { return std::nullopt; }
+    void show_about(const QString&, const QString&) override {}
+    void show_about_qt() override {}
     CloseAnswer ask_save_before_close() override { return CloseAnswer::cancel; }
     RecoverAnswer ask_recover(const QString&) override { return RecoverAnswer::recover; }
     bool ask_other_sensor(const QString&) override { return false; }

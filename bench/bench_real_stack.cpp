@@ -1,10 +1,7 @@
 // Readings per second from the simulated sensor into the table through the real stack: D-Bus,
 // Qt Bluetooth, the event loop's passes and notification_handler. The simulator offers far more
 // than a BLE link can carry; the figure is what the program takes in, and every reading is checked
-// to have arrived once and in order. It also tells the memory the program takes per reading: the
-// growth of its resident set from the idle, connected window to the window holding every reading
-// (table, readings list and plot), divided by their number. The simulator, a process of its own,
-// is not counted.
+// to have arrived once and in order.
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,16 +14,12 @@
 #include "app/ble_app.h"
 #include "bench_main.h"
 #include "private_bus.h"
-#include "resident_memory.h"
 #include "simulated_bluez.h"
 
 namespace {
 
 PrivateBus* bus = nullptr;
 
-// Memory is read as the growth of the process over its idle size; memory freed by an earlier case
-// is reused by a later one, so for bytes per reading run one case per process
-// (--benchmark_filter='readings:1000000/spaced:1').
 void BM_RealStackThroughput(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool spaced = state.range(1) != 0;
@@ -87,8 +80,7 @@ void BM_RealStackThroughput(benchmark::State& state) {
             state.SkipWithError("no connection");
             return;
         }
-        QTest::qWait(500);  // the window settles before its idle size is taken
-        const std::size_t idle = resident_bytes();
+        QTest::qWait(500);  // the window settles
         QElapsedTimer clock;
         clock.start();
         app.start_collection();
@@ -107,9 +99,8 @@ void BM_RealStackThroughput(benchmark::State& state) {
             state.SkipWithError("not every reading arrived");
         }
         state.counters["readings_per_second"] = count / seconds;
-        QTest::qWait(300);  // the last pass has drawn
-        state.counters["bytes_per_reading"] =
-            static_cast<double>(resident_bytes() - idle) / static_cast<double>(count);
+        // No memory figure: with the readings sent back to back it would measure the bus's
+        // backlog, not the program. scripts/bench gives the program's memory at a paced rate.
         process.terminate();
         process.waitForFinished();
         state.counters["lost_or_out_of_order"] = count - in_order;

@@ -31,3 +31,35 @@ configure_and_build() {
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -- -j"$(nproc)"
 }
+
+# Starts a private D-Bus bus in the folder $1 and the simulated sensor of the build folder $2 on
+# it, with the arguments after those two; exports DBUS_SYSTEM_BUS_ADDRESS for the program and
+# sets SIM_PID. stop_simulated_sensor ends both.
+start_simulated_sensor() {
+    local work=$1 build=$2
+    shift 2
+    "$build/sim/simulated-sensor" --print-bus-config "$work" >"$work/bus.conf"
+    dbus-daemon --config-file="$work/bus.conf" --fork --print-address=3 --print-pid=4 \
+        3>"$work/bus.address" 4>"$work/bus.pid"
+    export DBUS_SYSTEM_BUS_ADDRESS
+    DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$work/bus.address")
+    "$build/sim/simulated-sensor" --bus "$DBUS_SYSTEM_BUS_ADDRESS" "$@" &
+    SIM_PID=$!
+    for _ in $(seq 50); do
+        if dbus-send --bus="$DBUS_SYSTEM_BUS_ADDRESS" --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner string:org.bluez 2>/dev/null | grep -q 'boolean true'; then
+            return 0
+        fi
+        kill -0 "$SIM_PID" 2>/dev/null || { echo "The simulated sensor did not start." >&2; return 1; }
+        sleep 0.1
+    done
+    echo "The simulated sensor did not appear on its bus." >&2
+    return 1
+}
+
+stop_simulated_sensor() {
+    local work=$1
+    [ -n "${SIM_PID:-}" ] && kill "$SIM_PID" 2>/dev/null || true
+    [ -s "$work/bus.pid" ] && kill "$(cat "$work/bus.pid")" 2>/dev/null || true
+    SIM_PID=""
+}

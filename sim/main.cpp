@@ -86,18 +86,43 @@ int main(int argc, char* argv[]) {
         "spaced",
         "Write readings with a space after each comma and the raw count zero-padded to eight "
         "digits (\"Level 2, 145, 06912078\").");
+    const QCommandLineOption burst(
+        "burst",
+        "Send N readings as fast as the bus takes them once subscribed, then go on at --rate: a "
+        "table that already holds many readings.",
+        "N", "0");
     const QCommandLineOption verbose("verbose", "Log every D-Bus call.");
     const QCommandLineOption bus_config(
         "print-bus-config",
         "Print a dbus-daemon configuration for a private bus whose socket "
         "lives in the folder, and exit.",
         "folder");
-    parser.addOptions(
-        {bus,           rate,           name,       address,           decoy,
-         second,        replay,         no_adapter, adapter_off,       refuse,
-         fail_start,    fail_stop,      drop_after, out_of_range,      drop_after_connect,
-         notify_delay,  ignore_connect, unresolved, ignore_disconnect, name_delay,
-         restart_after, restart_away,   spaced,     verbose,           bus_config});
+    parser.addOptions({bus,
+                       rate,
+                       name,
+                       address,
+                       decoy,
+                       second,
+                       replay,
+                       no_adapter,
+                       adapter_off,
+                       refuse,
+                       fail_start,
+                       fail_stop,
+                       drop_after,
+                       out_of_range,
+                       drop_after_connect,
+                       notify_delay,
+                       ignore_connect,
+                       unresolved,
+                       ignore_disconnect,
+                       name_delay,
+                       restart_after,
+                       restart_away,
+                       spaced,
+                       burst,
+                       verbose,
+                       bus_config});
     parser.process(application);
     if (parser.isSet(bus_config)) {
         std::fputs(qPrintable(permissive_bus_config(parser.value(bus_config))), stdout);
@@ -127,6 +152,7 @@ int main(int argc, char* argv[]) {
     options.restart_after = parser.isSet(restart_after) ? parser.value(restart_after).toInt() : -1;
     options.restart_away_ms = parser.value(restart_away).toInt();
     options.spaced = parser.isSet(spaced);
+    options.burst = parser.value(burst).toInt();
     options.verbose = parser.isSet(verbose);
     if (parser.isSet(replay)) {
         QFile file(parser.value(replay));

@@ -113,8 +113,18 @@ SimulatedBluez::Sensor* SimulatedBluez::add_sensor(const QString& name, const QS
     sensor->script.set_replay(options_.replay);
     sensor->script.set_spaced(options_.spaced);
     sensor->stream_timer = new QTimer(this);
+    sensor->burst_left = options_.burst;
     Sensor* const raw = sensor.get();
     connect(sensor->stream_timer, &QTimer::timeout, this, [this, raw] {
+        if (raw->burst_left > 0) {
+            // In slices, so that the bus never holds more than a few hundred at a time.
+            const int slice = std::min(raw->burst_left, 500);
+            raw->burst_left -= slice;
+            for (int i = 0; i < slice && raw->stream_timer->isActive(); ++i) {
+                send_next(*raw);
+            }
+            return;
+        }
         const double per_tick =
             options_.readings_per_second * raw->stream_timer->interval() / 1000.0;
         const int count = std::max(1, static_cast<int>(std::lround(per_tick)));

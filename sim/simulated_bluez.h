@@ -48,6 +48,7 @@ struct SimulatorOptions {
     int restart_after = -1;      // readings; the Bluetooth service then restarts; -1 never
     int restart_away_ms = 2000;  // how long a restarting service is gone from the bus
     QList<QByteArray> replay;    // payloads sent before generated readings
+    int burst = 0;               // readings sent back to back once subscribed, before the rate
     bool verbose = false;        // log every call Qt makes
 };
 
@@ -94,6 +95,7 @@ class SimulatedBluez : public QDBusVirtualObject {
         QTimer* stream_timer = nullptr;
         bool dropped = false;  // the fault of drop_link_after has happened
         bool in_range = true;
+        int burst_left = 0;  // of the burst, still to be sent
     };
 
     void build_tree();
