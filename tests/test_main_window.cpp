@@ -3,9 +3,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -208,6 +210,37 @@ class MainWindowTest : public QObject {
             QVERIFY2(widget->y() > previous_y, name);
             previous_y = widget->y();
         }
+    }
+
+    // The table draws only the rows a pass uncovers and moves the rest: what it shows must be
+    // what drawing it whole shows, pass after pass, whether a pass adds a few rows or many.
+    void the_table_drawn_pass_by_pass_is_the_table_drawn_whole() {
+        AppHarness harness;
+        harness.connect_and_start();
+        QWidget* viewport = harness.tree()->viewport();
+        const auto shown = [&harness, viewport] {
+            QCoreApplication::processEvents();
+            // What the window holds now (the offscreen screen grabs the window's store).
+            const QPoint at = viewport->mapTo(&harness.root, QPoint(0, 0));
+            return harness.root.screen()
+                ->grabWindow(harness.root.winId(), at.x(), at.y(), viewport->width(),
+                             viewport->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        int reading = 0;
+        for (const int per_pass : {3, 5, 1, 12, 40, 5, 5}) {
+            for (int i = 0; i < per_pass; ++i, ++reading) {
+                harness.link()->deliver("Level " + QByteArray::number(reading % 4) + "," +
+                                        QByteArray::number(100 + reading) + ",6700000");
+            }
+            harness.pass();
+            const QImage drawn = shown();
+            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(drawn.size(), whole.size());
+            QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
+        }
+        QCOMPARE(harness.cell(harness.rows() - 1, 1), QStringLiteral("170"));
     }
 };
 

@@ -345,6 +345,12 @@ void BLEApp::build_window() {
     // Its name is its text ("42 readings"), which is what a screen reader should say.
     reading_count_label->setAccessibleDescription(QStringLiteral("Readings in the table"));
     reading_count_label->setContentsMargins(0, 0, 10, 0);
+    // A size of its own, wide enough for any count: its text changes with every pass, and a label
+    // whose size can change lays the whole window out again each time.
+    reading_count_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    reading_count_label->setFixedSize(
+        reading_count_label->fontMetrics().horizontalAdvance(reading_count_text(999'999'999)) + 14,
+        reading_count_label->fontMetrics().height());
     // Whether the readings are being kept on disk, said only when they are not, or are again.
     journal_label = new QLabel(master);
     journal_label->setObjectName(QStringLiteral("journal_label"));

@@ -1,10 +1,12 @@
 #include "ui/readings_view.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 #include "ui/readings_columns.h"
@@ -240,8 +242,14 @@ void ReadingsView::update_row_range() {
 void ReadingsView::rowsInserted(const QModelIndex& parent, int first, int last) {
     QAbstractItemView::rowsInserted(parent, first, last);
     update_row_range();
-    if (first <= first_visible_row() + fully_visible_rows()) {
-        viewport()->update();
+    // Only the new rows that fall into the viewport are drawn; rows below it come into view by
+    // scrolling, which moves what is drawn.
+    const int top = first_visible_row();
+    const int bottom = top + viewport()->height() / row_height_ + 1;
+    if (first <= bottom && last >= top) {
+        const int from = std::max(first, top);
+        viewport()->update(0, (from - top) * row_height_, viewport()->width(),
+                           (std::min(last, bottom) - from + 1) * row_height_);
     }
 }
 
@@ -255,7 +263,12 @@ void ReadingsView::scrollContentsBy(int dx, int dy) {
     if (dx != 0) {
         header_->setOffset(horizontalScrollBar()->value());
     }
-    if (dx != 0 || dy != 0) {
+    // What is drawn moves with the scroll, and only the rows it uncovers are drawn: a pass that
+    // adds five rows at the end draws five rows, not the whole table.
+    const int rows_shown = viewport()->height() / row_height_ + 1;
+    if (dx == 0 && dy != 0 && std::abs(dy) < rows_shown) {
+        viewport()->scroll(0, dy * row_height_);
+    } else if (dx != 0 || dy != 0) {
         viewport()->update();
     }
 }
@@ -280,17 +293,26 @@ void ReadingsView::stretch_columns() {
     }
 }
 
-void ReadingsView::paintEvent(QPaintEvent*) {
+void ReadingsView::paintEvent(QPaintEvent* event) {
     if (!model()) {
         return;
     }
     QPainter painter(viewport());
-    const int first = first_visible_row();
-    const int last = std::min(row_count() - 1, first + viewport()->height() / row_height_ + 1);
+    // The rows the region to draw touches, no others: a pass draws the rows it uncovered and the
+    // row under the pointer, not the rows between them.
+    const QRegion& region = event->region();
+    const QRect dirty = region.boundingRect();
+    const int top = first_visible_row();
+    const int first = top + std::max(0, dirty.top()) / row_height_;
+    const int last = std::min(row_count() - 1, top + std::max(0, dirty.bottom()) / row_height_);
     const int columns = model()->columnCount(rootIndex());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     for (int row = first; row <= last; ++row) {
+        if (!region.intersects(
+                QRect(0, (row - top) * row_height_, viewport()->width(), row_height_))) {
+            continue;
+        }
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = model()->index(row, column, rootIndex());
             QStyleOptionViewItem cell = option;
