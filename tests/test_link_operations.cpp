@@ -3,6 +3,7 @@
 #include <QTest>
 #include <thread>
 
+#include "link/qt_ble_link.h"
 #include "support/app_harness.h"
 
 namespace {
@@ -48,6 +49,18 @@ class LinkOperationsTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Advice that names where a system keeps its settings is given on that system only.
+    void the_permission_advice_names_only_this_systems_settings() {
+        const QString advice = permission_denied_text();
+        QVERIFY(advice.startsWith(QStringLiteral("This program may not use Bluetooth.")));
+#if defined(Q_OS_MACOS)
+        QVERIFY(advice.contains(QStringLiteral("System Settings, Privacy & Security, Bluetooth")));
+#else
+        QVERIFY2(!advice.contains(QStringLiteral("System Settings")), qPrintable(advice));
+        QVERIFY2(!advice.contains(QStringLiteral("Privacy & Security")), qPrintable(advice));
+#endif
+    }
+
     // Buttons: Connect Start Stop Disconnect Save Clear.
     void control_states_data() {
         QTest::addColumn<QString>("steps");

@@ -38,10 +38,24 @@ QString scan_failure_text(QBluetoothDeviceDiscoveryAgent::Error error, const QSt
 
 }  // namespace
 
+void use_bluez_over_dbus() {
+    constexpr char variable[] = "BLUETOOTH_FORCE_DBUS_LE_VERSION";
+    if (qEnvironmentVariableIsEmpty(variable)) {
+        qputenv(variable, "5.66");
+    }
+}
+
 QString permission_denied_text() {
+    // Where the permission is given is the system's own: only macOS has this path.
+#if defined(Q_OS_MACOS)
     return QStringLiteral(
         "This program may not use Bluetooth. Allow it in System Settings, Privacy & Security, "
         "Bluetooth, then press Connect again.");
+#else
+    return QStringLiteral(
+        "This program may not use Bluetooth. Allow it in this computer's Bluetooth or privacy "
+        "settings, then press Connect again.");
+#endif
 }
 
 QString device_key(const QBluetoothDeviceInfo& info) {
