@@ -13,6 +13,7 @@
 
 #include "app/ble_app.h"
 #include "bench_main.h"
+#include "link/qt_ble_link.h"
 #include "private_bus.h"
 #include "simulated_bluez.h"
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
+    use_bluez_over_dbus();
     QApplication application(argc, argv);
     PrivateBus private_bus;
     QString error;

@@ -2,15 +2,11 @@
 #include <QWidget>
 
 #include "app/ble_app.h"
+#include "link/qt_ble_link.h"
 #include "ui/root_window.h"
 
 int main(int argc, char* argv[]) {
-    // Qt picks its BlueZ backend by asking bluetoothd for its version; without an answer it falls
-    // back to raw ATT sockets, which need privileges. The variable is read as that version, and
-    // from 5.42 on Qt uses the D-Bus backend, which needs none.
-    if (qEnvironmentVariableIsEmpty("BLUETOOTH_FORCE_DBUS_LE_VERSION")) {
-        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
-    }
+    use_bluez_over_dbus();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("BLE Device Interface"));
 

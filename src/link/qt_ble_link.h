@@ -72,5 +72,11 @@ class QtBLELink : public BLELink {
 // How the stack names a device: its address on Linux and Windows, an identifier on macOS.
 QString device_key(const QBluetoothDeviceInfo& info);
 
+// Makes Qt talk to BlueZ over D-Bus, which needs no privileges. Qt picks its BlueZ backend by
+// asking bluetoothd for its version and, without an answer, falls back to raw ATT sockets, which
+// need them; this variable is read as that version, and from 5.42 on Qt uses D-Bus. A value the
+// user set stays. Call before the application object exists.
+void use_bluez_over_dbus();
+
 // What the operator reads when the system does not let the program use Bluetooth.
 QString permission_denied_text();

@@ -5,14 +5,12 @@
 #include <QApplication>
 #include <QTest>
 
+#include "link/qt_ble_link.h"
 #include "private_bus.h"
 
 template <typename Test>
 int run_on_private_bus(int argc, char* argv[], PrivateBus*& bus) {
-    // Qt picks its BlueZ backend by the daemon's version; from 5.42 on it uses D-Bus only.
-    if (qEnvironmentVariableIsEmpty("BLUETOOTH_FORCE_DBUS_LE_VERSION")) {
-        qputenv("BLUETOOTH_FORCE_DBUS_LE_VERSION", "5.66");
-    }
+    use_bluez_over_dbus();
     QApplication application(argc, argv);
     PrivateBus private_bus;
     QString error;
