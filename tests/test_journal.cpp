@@ -2,6 +2,7 @@
 // can leave, what it sets aside, who may read it, and how it rides out a disk that fails.
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -104,6 +105,21 @@ class JournalTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Where every release kept its journals: the user's data folder of the program's name,
+    // whatever name the application gives itself.
+    void the_journal_stays_where_the_released_program_keeps_it() {
+        const QString own_name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("BLE Device Interface"));
+        const QString expected =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+            QStringLiteral("/journal");
+        QCOMPARE(default_journal_folder(), expected);
+        QCoreApplication::setApplicationName(QStringLiteral("Renamed"));
+        const QString renamed = default_journal_folder();
+        QCoreApplication::setApplicationName(own_name);
+        QCOMPARE(renamed, expected);
+    }
+
     void the_journal_is_the_file_save_data_writes() {
         QTemporaryDir dir;
         const auto records = awkward_records();

@@ -7,8 +7,8 @@
 #include <QUuid>
 
 QString default_journal_folder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-           QStringLiteral("/journal");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QLatin1Char('/') + QLatin1String(journal_home) + QStringLiteral("/journal");
 }
 
 JournalFiles JournalFiles::make_new(const QString& folder) {

@@ -17,6 +17,10 @@ class JournalFault : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The folder, in the user's data folder, that holds the journals: named here and not taken from
+// the application's name, so that a program renamed still finds every journal its releases left.
+inline constexpr char journal_home[] = "BLE Device Interface";
+
 // The folder of the running user's journals.
 QString default_journal_folder();
 
