@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app/ble_app.h"
+#include "export/file_name.h"
 #include "journal/journal_files.h"
 #include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
@@ -262,9 +263,13 @@ void BLEApp::build_window() {
         pack(right, label, 5);
         pack(right, field, 5);
     };
-    person_var = new TextVariable(QStringLiteral("person_var"), QStringLiteral("Patient"), this);
-    person_dropdown = make_dropdown(QStringLiteral("person_dropdown"),
-                                    {"Patient", "Volunteer", "Control"}, bold_font, right_frame);
+    QStringList people;
+    for (const PersonType& type : person_types) {
+        people << QLatin1String(type.name);
+    }
+    person_var = new TextVariable(QStringLiteral("person_var"), people.front(), this);
+    person_dropdown =
+        make_dropdown(QStringLiteral("person_dropdown"), people, bold_font, right_frame);
     person_var->bind(person_dropdown);
     add_labelled(person_label, QStringLiteral("person_label"),
                  "Select patient, control or volunteer:", person_dropdown);
@@ -297,10 +302,13 @@ void BLEApp::build_window() {
     std::tie(study_part3_entry, study_part3_var) = add_study_part(3, 4, QStringLiteral("000"));
     std::tie(study_part4_entry, study_part4_var) = add_study_part(4, 3, QStringLiteral("00"));
 
-    skin_type_var =
-        new TextVariable(QStringLiteral("skin_type_var"), QStringLiteral("Lesional"), this);
-    skin_type_dropdown = make_dropdown(QStringLiteral("skin_type_dropdown"),
-                                       {"Lesional", "Non-Lesional"}, bold_font, right_frame);
+    QStringList skins;
+    for (const char* skin : skin_types) {
+        skins << QLatin1String(skin);
+    }
+    skin_type_var = new TextVariable(QStringLiteral("skin_type_var"), skins.front(), this);
+    skin_type_dropdown =
+        make_dropdown(QStringLiteral("skin_type_dropdown"), skins, bold_font, right_frame);
     skin_type_var->bind(skin_type_dropdown);
     add_labelled(skin_type_label, QStringLiteral("skin_type_label"),
                  "Select skin type for measurement:", skin_type_dropdown);

@@ -1,13 +1,12 @@
 #include "export/file_name.h"
 
 QString person_abbreviation(const QString& person_type) {
-    if (person_type == QLatin1String("Volunteer")) {
-        return QStringLiteral("V");
+    for (const PersonType& type : person_types) {
+        if (person_type == QLatin1String(type.name)) {
+            return QLatin1String(type.abbreviation);
+        }
     }
-    if (person_type == QLatin1String("Control")) {
-        return QStringLiteral("C");
-    }
-    return QStringLiteral("P");
+    return QLatin1String(person_types.front().abbreviation);
 }
 
 QString file_name_safe(const QString& text) {

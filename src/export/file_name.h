@@ -4,6 +4,22 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
+
+// Who can be measured, as the window offers them and the file name shortens them; the first is
+// the one the window starts with, and anything else is taken for it.
+struct PersonType {
+    const char* name;
+    const char* abbreviation;
+};
+inline constexpr std::array<PersonType, 3> person_types{{
+    {"Patient", "P"},
+    {"Volunteer", "V"},
+    {"Control", "C"},
+}};
+
+// The skin a test measures; the first is the one the window starts with.
+inline constexpr std::array<const char*, 2> skin_types{"Lesional", "Non-Lesional"};
 
 QString person_abbreviation(const QString& person_type);
 
