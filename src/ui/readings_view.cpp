@@ -11,6 +11,7 @@
 
 #include "ui/readings_columns.h"
 #include "ui/row_copying.h"
+#include "ui/row_height.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int base_total_width() {
 ReadingsView::ReadingsView(QWidget* parent)
     : QAbstractItemView(parent),
       header_(new QHeaderView(Qt::Horizontal, this)),
-      row_height_(fontMetrics().height() + 6) {
+      row_height_(table_row_height(fontMetrics())) {
     header_->setObjectName(QStringLiteral("tree_header"));
     header_->setHighlightSections(false);
     header_->setSectionsClickable(false);

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "ui/row_copying.h"
+#include "ui/row_height.h"
 #include "ui/summary_table_model.h"
 
 namespace {
@@ -77,7 +78,7 @@ SummaryView::SummaryView(SummaryTableModel* model, QWidget* parent) : QTableView
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultSectionSize(table_row_height(fontMetrics()));
     // Wide enough for a level's text and for figures such as "-1234.567".
     const int figure_width = fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 10;
     for (int column = 0; column < model->columnCount(); ++column) {
