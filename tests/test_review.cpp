@@ -18,6 +18,7 @@
 #include "export/csv_reader.h"
 #include "export/csv_writer.h"
 #include "journal/reading_journal.h"
+#include "review/readings_file_reader.h"
 #include "review/review_window.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
@@ -292,6 +293,24 @@ class ReviewTest : public QObject {
         emit window->area().plot->save_requested();
         QCOMPARE(harness.dialogs->save_requests.back().proposed_name, QStringLiteral("saved.png"));
         QVERIFY(QImage(*harness.dialogs->save_answer).size() == window->area().plot->size());
+    }
+
+    void a_review_closed_while_it_reads_stops_reading_and_shows_nothing() {
+        QTemporaryDir dir;
+        std::vector<ReadingRecord> many(200000, awkward_records().front());
+        const QString path =
+            write_file(dir, QStringLiteral("large.csv"), bytes_of(readings_csv(many)));
+        {
+            AppHarness harness;
+            QPointer<ReviewWindow> window = harness.app->open_review(path);
+            QVERIFY(window->is_reading());
+            window->close();
+            QTRY_VERIFY(!window);
+            harness.pass(3);
+            QCOMPARE(harness.dialogs->boxes.size(), std::size_t(0));
+        }
+        // The window went, then the program: its reader's thread is gone with them.
+        QVERIFY(ReadingsFileReader::wait_for_threads(std::chrono::milliseconds(0)));
     }
 
     void a_file_of_headings_alone_opens_as_an_empty_review() {

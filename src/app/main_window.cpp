@@ -24,6 +24,7 @@
 #include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
+#include "review/readings_file_reader.h"
 #include "review/review_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/qt_dialogs.h"
@@ -143,6 +144,9 @@ BLEApp::~BLEApp() {
     for (ReviewWindow* window : review_windows()) {
         delete window;
     }
+    // The program is ending and its window is gone: a file still being read stops after its
+    // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
+    ReadingsFileReader::wait_for_threads(std::chrono::seconds(2));
 }
 
 void BLEApp::build_menu_bar(QBoxLayout* layout) {

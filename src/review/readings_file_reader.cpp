@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,6 +22,11 @@ struct ReadingsFileReader::Shared {
 };
 
 namespace {
+
+// The readers' threads still running.
+std::mutex running_mutex;
+std::condition_variable running_changed;
+int running = 0;
 
 template <typename Stopped, typename Report>
 ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, Report&& report) {
@@ -74,7 +81,18 @@ ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString 
     shared_->loop = std::move(loop);
     shared_->progress = std::move(progress);
     shared_->done = std::move(done);
+    {
+        const std::lock_guard lock(running_mutex);
+        ++running;
+    }
     std::thread([shared = shared_, path = std::move(path)] {
+        struct Finished {
+            ~Finished() {
+                const std::lock_guard lock(running_mutex);
+                --running;
+                running_changed.notify_all();
+            }
+        } finished;
         // One report of progress waits for a pass at most: a fast read does not fill the queue.
         auto report_waiting = std::make_shared<std::atomic<bool>>(false);
         Contents outcome = read_file(
@@ -103,6 +121,11 @@ ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString 
             }
         });
     }).detach();
+}
+
+bool ReadingsFileReader::wait_for_threads(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(running_mutex);
+    return running_changed.wait_for(lock, timeout, [] { return running == 0; });
 }
 
 ReadingsFileReader::~ReadingsFileReader() {

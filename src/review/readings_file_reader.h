@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,11 @@ class ReadingsFileReader {
     ~ReadingsFileReader();
     ReadingsFileReader(const ReadingsFileReader&) = delete;
     ReadingsFileReader& operator=(const ReadingsFileReader&) = delete;
+
+    // Waits at most timeout for the readers' threads that are still reading, stopped or not: the
+    // program calls it as it ends, so that no thread reads on while the program is taken down.
+    // True when none is left.
+    static bool wait_for_threads(std::chrono::milliseconds timeout);
 
     // The size of the pieces read at a time.
     static constexpr qint64 piece_size = 1 << 20;
