@@ -39,10 +39,10 @@ void BLEApp::set_output_streams(std::ostream& out, std::ostream& err) {
     loop->set_error_stream(err);
 }
 
-void BLEApp::set_status(const QString& text, const QColor& colour) {
-    status_label->setText(text);
+void BLEApp::show_status(const StatusLine& line) {
+    status_label->setText(QString::fromLatin1(line.text));
     QPalette palette = status_label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, QColor(QLatin1String(line.colour)));
     status_label->setPalette(palette);
 }
 

@@ -215,7 +215,7 @@ class BLEApp : public QObject {
     void saved_to(const QString& path);
     // Whether the window may close now; asks first when readings would be lost.
     bool may_close();
-    void set_status(const QString& text, const QColor& colour);
+    void show_status(const StatusLine& line);
     // What a scan looks for: while the table holds readings, the sensor they came from.
     ScanTarget scan_target() const;
     // The steps once a link is open: the status, the buttons, the sensor, the loss callback.

@@ -63,7 +63,7 @@ Task<> BLEApp::connect() {
     DeviceInfo device;
     std::exception_ptr failure;
     try {
-        set_status(QStringLiteral("Status: Connecting"), QColor(QStringLiteral("orange")));
+        show_status(status_lines::connecting);
         ScanTarget target = scan_target();
         const std::vector<DeviceInfo> devices = co_await ble_->scan(target);
         if (data.empty()) {
@@ -115,7 +115,7 @@ Task<> BLEApp::connect() {
 }
 
 void BLEApp::link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device) {
-    set_status(QStringLiteral("Status: Connected"), QColor(QStringLiteral("green")));
+    show_status(status_lines::connected);
     operator_disconnect_ = false;
     apply(control_states::connection_opened, start_button);
     if (link->address() == device.address) {
@@ -165,7 +165,7 @@ void BLEApp::on_disconnect(const QString&) {
 }
 
 void BLEApp::show_link_down() {
-    set_status(QStringLiteral("Status: Disconnected"), QColor(QStringLiteral("red")));
+    show_status(status_lines::disconnected);
     apply(control_states::link_down, connect_button);
     show_sensor();
 }

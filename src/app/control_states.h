@@ -1,6 +1,7 @@
 // Which of the six buttons each event of the window turns on or off, as one table: a row per
 // event, a column per button in the window's order. The operations apply a row with
-// BLEApp::apply(); nothing else enables or disables a button.
+// BLEApp::apply(); nothing else enables or disables a button. The status line's states are a
+// table of their own, applied with BLEApp::show_status().
 #pragma once
 
 #include <array>
@@ -31,3 +32,17 @@ inline constexpr ButtonStates readings_recovered{  keep,   keep, keep, keep,    
 // clang-format on
 
 }  // namespace control_states
+
+// What the status line says in each state of the link, and in which colour.
+struct StatusLine {
+    const char* text;
+    const char* colour;  // a colour name
+};
+
+namespace status_lines {
+
+inline constexpr StatusLine disconnected{"Status: Disconnected", "red"};
+inline constexpr StatusLine connecting{"Status: Connecting", "orange"};
+inline constexpr StatusLine connected{"Status: Connected", "green"};
+
+}  // namespace status_lines

@@ -38,10 +38,6 @@
 
 namespace {
 
-QColor status_red() {
-    return QColor(QStringLiteral("red"));
-}
-
 // Adds a widget to a box layout with padding on both sides along the layout's direction; the
 // padding of two neighbours adds up, it does not collapse into one gap.
 void pack(QBoxLayout* layout, QWidget* widget, int padding,
@@ -218,7 +214,7 @@ void BLEApp::build_window() {
     status_label = new QLabel(left_frame);
     status_label->setObjectName(QStringLiteral("status_label"));
     status_label->setFont(bold_font);
-    set_status(QStringLiteral("Status: Disconnected"), status_red());
+    show_status(status_lines::disconnected);
     pack(left, status_label, 5);
     // Two lines under the status, the address and the signal, so the operator can check the
     // sensor in hand against its label. Its name for a screen reader is its text.
@@ -327,7 +323,9 @@ void BLEApp::build_window() {
     notification_label = new QLabel(master);
     notification_label->setObjectName(QStringLiteral("notification_label"));
     QPalette notice_palette = notification_label->palette();
-    notice_palette.setColor(QPalette::WindowText, status_red());
+    // The red of a link that is down: the notice asks for the operator's hand as that does.
+    notice_palette.setColor(QPalette::WindowText,
+                            QColor(QLatin1String(status_lines::disconnected.colour)));
     notification_label->setPalette(notice_palette);
     // The line keeps the height of one line of text whether it holds one or not, so nothing
     // below it moves when the notice comes or goes.

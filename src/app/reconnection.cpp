@@ -125,7 +125,7 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
 }
 
 Task<std::optional<QString>> BLEApp::reconnect_attempt(std::uint64_t generation) {
-    set_status(QStringLiteral("Status: Connecting"), QColor(QStringLiteral("orange")));
+    show_status(status_lines::connecting);
     std::shared_ptr<BLELink> link;
     std::exception_ptr failure;
     try {
