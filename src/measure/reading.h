@@ -10,10 +10,26 @@
 #include <string>
 #include <string_view>
 
+// The four fields of a reading, in field order, once for every place that names them: the key in
+// the CSV file and the journal, the heading over the readings table, and the name the summary, the
+// plot and the table's column identifiers use.
+struct ReadingField {
+    std::string_view csv_key;
+    const char* heading;
+    const char* name;
+};
+inline constexpr std::array<ReadingField, 4> reading_fields{{
+    {"PressureLevel", "Pressure Level:", "Pressure Level"},
+    {"PressureValue", "Pressure Value", "Pressure Value"},
+    {"SensorData", "Raw Data", "Raw Data"},
+    {"Total Capacitance (pF)", "Sensor Capacitance (pF)", "Sensor Capacitance (pF)"},
+}};
+
 struct ReadingRecord {
     // The CSV column names, in field order.
     static constexpr std::array<std::string_view, 4> field_names{
-        "PressureLevel", "PressureValue", "SensorData", "Total Capacitance (pF)"};
+        reading_fields[0].csv_key, reading_fields[1].csv_key, reading_fields[2].csv_key,
+        reading_fields[3].csv_key};
 
     std::string pressure_level;  // as sent, not trimmed
     std::int64_t pressure_value = 0;

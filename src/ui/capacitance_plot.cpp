@@ -13,6 +13,7 @@
 #include <tuple>
 #include <utility>
 
+#include "measure/reading.h"
 #include "ui/axis_ticks.h"
 
 namespace {
@@ -83,7 +84,7 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
         axis->setMinorTickCount(0);
     }
     // The full name sits over the plot, where it always fits; the axis says only the unit.
-    plot->setTitle(QStringLiteral("Sensor Capacitance (pF)"));
+    plot->setTitle(QString::fromLatin1(reading_fields[3].heading));
     QFont title_font = plot->titleFont();
     title_font.setBold(true);
     plot->setTitleFont(title_font);

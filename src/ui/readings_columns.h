@@ -1,8 +1,10 @@
-// The columns of the readings table, once: identifier, heading and base width, in the order the
-// table shows them and the reading's fields run.
+// The columns of the readings table: a reading's fields (their identifiers and headings are the
+// fields' own) with the width each starts with, in the order the table shows them.
 #pragma once
 
 #include <array>
+
+#include "measure/reading.h"
 
 struct ReadingsColumn {
     const char* id;
@@ -11,8 +13,8 @@ struct ReadingsColumn {
 };
 
 inline constexpr std::array<ReadingsColumn, 4> readings_columns{{
-    {"Pressure Level", "Pressure Level:", 150},
-    {"Pressure Value", "Pressure Value", 100},
-    {"Raw Data", "Raw Data", 100},
-    {"Sensor Capacitance (pF)", "Sensor Capacitance (pF)", 200},
+    {reading_fields[0].name, reading_fields[0].heading, 150},
+    {reading_fields[1].name, reading_fields[1].heading, 100},
+    {reading_fields[2].name, reading_fields[2].heading, 100},
+    {reading_fields[3].name, reading_fields[3].heading, 200},
 }};

@@ -15,8 +15,8 @@
 class SummaryTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    static constexpr std::array<const char*, 6> headings{"Pressure Level", "Readings", "Mean (pF)",
-                                                         "SD (pF)",        "Min (pF)", "Max (pF)"};
+    static constexpr std::array<const char*, 6> headings{
+        reading_fields[0].name, "Readings", "Mean (pF)", "SD (pF)", "Min (pF)", "Max (pF)"};
     static constexpr int column_count = static_cast<int>(headings.size());
     static constexpr const char* all_readings_text = "All readings";
     // A deviation needs two readings; one reading shows this in its place.
