@@ -118,6 +118,27 @@ class MainWindowTest : public QObject {
         QCOMPARE(harness.app->study_part2_var->value(), QStringLiteral("07 b"));
     }
 
+    // A drop-down keeps its values apart from what its items say: relabelled (as a translation
+    // does), an item still gives the value the file name and the journal are made of.
+    void a_dropdowns_value_is_not_its_label() {
+        AppHarness harness;
+        auto* person = harness.root.findChild<QComboBox*>("person_dropdown");
+        auto* skin = harness.root.findChild<QComboBox*>("skin_type_dropdown");
+        person->setItemText(1, QStringLiteral("Freiwillige Person"));
+        skin->setItemText(1, QStringLiteral("Nicht l\u00e4sional"));
+        person->setCurrentText(QStringLiteral("Freiwillige Person"));
+        skin->setCurrentText(QStringLiteral("Nicht l\u00e4sional"));
+        QCOMPARE(harness.app->person_var->value(), QStringLiteral("Volunteer"));
+        QCOMPARE(harness.app->skin_type_var->value(), QStringLiteral("Non-Lesional"));
+        harness.app->save_data();  // the dialog is cancelled: only its proposed name is read
+        const QString proposed = harness.dialogs->save_requests.back().proposed_name;
+        QVERIFY2(proposed.startsWith(QLatin1Char('V')), qPrintable(proposed));
+        QVERIFY2(proposed.contains(QStringLiteral("_Non-Lesional1_")), qPrintable(proposed));
+        // And a value set from elsewhere (a recovery) picks its item, whatever its label.
+        harness.app->person_var->set_value(QStringLiteral("Control"));
+        QCOMPARE(person->currentIndex(), 2);
+    }
+
     void study_id_row_reads_left_to_right() {
         AppHarness harness;
         auto* frame = harness.root.findChild<QFrame*>("study_id_frame");

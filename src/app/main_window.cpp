@@ -79,11 +79,14 @@ QLineEdit* make_entry(const QString& name, int width_in_chars, const QFont& font
     return entry;
 }
 
-QComboBox* make_dropdown(const QString& name, const QStringList& options, const QFont& font,
-                         QWidget* parent) {
+// A drop-down of values, each shown as its label; the values are what the program keeps.
+QComboBox* make_dropdown(const QString& name, const QList<std::pair<QString, QString>>& items,
+                         const QFont& font, QWidget* parent) {
     auto* dropdown = new QComboBox(parent);
     dropdown->setObjectName(name);
-    dropdown->addItems(options);
+    for (const auto& [value, label] : items) {
+        dropdown->addItem(label, value);
+    }
     dropdown->setFont(font);
     dropdown->view()->setFont(font);
     dropdown->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -263,11 +266,11 @@ void BLEApp::build_window() {
         pack(right, label, 5);
         pack(right, field, 5);
     };
-    QStringList people;
+    QList<std::pair<QString, QString>> people;
     for (const PersonType& type : person_types) {
-        people << QLatin1String(type.name);
+        people.append({QLatin1String(type.name), QLatin1String(type.name)});
     }
-    person_var = new TextVariable(QStringLiteral("person_var"), people.front(), this);
+    person_var = new TextVariable(QStringLiteral("person_var"), people.front().first, this);
     person_dropdown =
         make_dropdown(QStringLiteral("person_dropdown"), people, bold_font, right_frame);
     person_var->bind(person_dropdown);
@@ -302,11 +305,11 @@ void BLEApp::build_window() {
     std::tie(study_part3_entry, study_part3_var) = add_study_part(3, 4, QStringLiteral("000"));
     std::tie(study_part4_entry, study_part4_var) = add_study_part(4, 3, QStringLiteral("00"));
 
-    QStringList skins;
+    QList<std::pair<QString, QString>> skins;
     for (const char* skin : skin_types) {
-        skins << QLatin1String(skin);
+        skins.append({QLatin1String(skin), QLatin1String(skin)});
     }
-    skin_type_var = new TextVariable(QStringLiteral("skin_type_var"), skins.front(), this);
+    skin_type_var = new TextVariable(QStringLiteral("skin_type_var"), skins.front().first, this);
     skin_type_dropdown =
         make_dropdown(QStringLiteral("skin_type_dropdown"), skins, bold_font, right_frame);
     skin_type_var->bind(skin_type_dropdown);

@@ -26,11 +26,16 @@ void TextVariable::bind(QLineEdit* entry) {
 }
 
 void TextVariable::bind(QComboBox* dropdown) {
-    dropdown->setCurrentText(value_);
-    connect(dropdown, &QComboBox::currentTextChanged, this, &TextVariable::set_value);
-    connect(this, &TextVariable::changed, dropdown, [dropdown](const QString& value) {
-        if (dropdown->currentText() != value) {
-            dropdown->setCurrentText(value);
+    // The value is the item's data, not its shown text: what files and the journal hold stays
+    // the same whatever the item is labelled.
+    const auto show = [dropdown](const QString& value) {
+        const int index = dropdown->findData(value);
+        if (index >= 0 && index != dropdown->currentIndex()) {
+            dropdown->setCurrentIndex(index);
         }
-    });
+    };
+    show(value_);
+    connect(dropdown, &QComboBox::currentIndexChanged, this,
+            [this, dropdown] { set_value(dropdown->currentData().toString()); });
+    connect(this, &TextVariable::changed, dropdown, show);
 }

@@ -17,6 +17,7 @@ class TextVariable : public QObject {
     void set_value(const QString& value);
 
     void bind(QLineEdit* entry);
+    // The drop-down's items hold their values as their data (Qt::UserRole).
     void bind(QComboBox* dropdown);
 
   signals:
