@@ -64,6 +64,9 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
         outcome.records.clear();
         return outcome;
     }
+    if (stopped()) {
+        return outcome;  // nobody waits for these readings
+    }
     // The readings are kept as long as the window is open: no room beyond them.
     outcome.records.shrink_to_fit();
     outcome.summary.take_in(outcome.records);
