@@ -248,15 +248,27 @@ class CrashRecoveryTest : public QObject {
                  file_bytes(program.output.filePath("expected.csv")));
     }
 
-    void killed_while_collecting() {
+    // Killed while collecting, or while every sync hangs (a stuck network home folder): every
+    // reading the window took comes back, once each, in order.
+    void killed_while_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("collecting") << "collecting";
+        QTest::newRow("the disk stalls") << "stalled";
+    }
+    void killed_while() {
+        QFETCH(QString, ending);
         QTemporaryDir journal;
-        DyingProgram program(journal.path(), "collecting");
+        DyingProgram program(journal.path(), ending);
         QVERIFY(program.ready);
         program.kill();
         NextStart window(journal.path());
         QCOMPARE(window.dialogs->recover_questions.size(), 1);
-        // Everything the dead window showed, and what its last passes wrote: once each, in order.
-        QVERIFY(window.rows() >= program.rows);
+        // Everything the dead window showed; still collecting, also what its last passes wrote.
+        if (ending == "collecting") {
+            QVERIFY(window.rows() >= program.rows);
+        } else {
+            QCOMPARE(window.rows(), program.rows);
+        }
         for (int row = 0; row < window.rows(); ++row) {
             QCOMPARE(window.cell(row, 0), QStringLiteral("R%1").arg(row));
             QCOMPARE(window.cell(row, 1), QStringLiteral(" %1").arg(row % 5));
@@ -286,20 +298,6 @@ class CrashRecoveryTest : public QObject {
         NextStart later(journal.path());
         QCOMPARE(later.dialogs->recover_questions.size(), 0);
         QCOMPARE(QDir(journal.path()).entryList({"journal-*"}, QDir::Files), QStringList{});
-    }
-
-    // Killed while a sync hangs: every reading the window took is recovered, in order.
-    void killed_while_the_disk_stalls() {
-        QTemporaryDir journal;
-        DyingProgram program(journal.path(), "stalled");
-        QVERIFY(program.ready);
-        program.kill();
-        NextStart window(journal.path());
-        QCOMPARE(window.dialogs->recover_questions.size(), 1);
-        QCOMPARE(window.rows(), program.rows);
-        for (int row = 0; row < window.rows(); ++row) {
-            QCOMPARE(window.cell(row, 0), QStringLiteral("R%1").arg(row));
-        }
     }
 
     void a_running_program_keeps_its_journal() {

@@ -68,5 +68,4 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     area_.plot->adopt(std::move(contents.capacitances));
     area_.summary_model->adopt(std::move(contents.summary));
     reading_count_label_->setText(reading_count_text(records_.size()));
-    emit opened();
 }

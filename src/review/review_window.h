@@ -31,8 +31,6 @@ class ReviewWindow : public RootWindow {
     QProgressBar* progress_bar() const { return progress_; }
 
   signals:
-    // The file was read and its readings are shown.
-    void opened();
     // The file is not a readings file, or could not be read; the window closes after this.
     void unreadable(const QString& path, const QString& reason);
 
