@@ -65,15 +65,14 @@ void BLEApp::show_journal_state() {
     }
     if (!problem.isEmpty()) {
         journal_label->setText(
-            QStringLiteral("Readings are not being kept on disk (%1). They are all in the table: "
-                           "save them with Save Data.")
+            tr("Readings are not being kept on disk (%1). They are all in the table: "
+               "save them with Save Data.")
                 .arg(problem));
     } else if (lagging > 0) {
-        journal_label->setText(
-            QStringLiteral("The disk is slow: the last %1 readings are not on disk yet.")
-                .arg(QLocale().toString(static_cast<qulonglong>(lagging))));
+        journal_label->setText(tr("The disk is slow: the last %1 readings are not on disk yet.")
+                                   .arg(QLocale().toString(static_cast<qulonglong>(lagging))));
     } else if (!shown_journal_problem_.isEmpty()) {
-        journal_label->setText(QStringLiteral("Readings are being kept on disk again."));
+        journal_label->setText(tr("Readings are being kept on disk again."));
     } else {
         journal_label->clear();  // the disk caught up
     }

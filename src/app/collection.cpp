@@ -18,7 +18,7 @@ void BLEApp::stop_collection() {
 
 Task<> BLEApp::start_notify() {
     if (!client || !client->is_connected()) {
-        show_warning(QStringLiteral("Warning"), QStringLiteral("Device not connected"));
+        show_warning(tr("Warning"), tr("Device not connected"));
         co_return;
     }
     is_collecting = true;
@@ -33,7 +33,7 @@ Task<> BLEApp::start_notify() {
     }
     if (failure) {
         // The collecting state stays: the operator ends the failed collection with Stop.
-        show_error(QStringLiteral("Error"), failure_text(failure));
+        show_error(tr("Error"), failure_text(failure));
     }
 }
 
@@ -55,7 +55,7 @@ Task<> BLEApp::stop_notify() {
         // Any other failure leaves this operation here, uncaught: the collection does not end, and
         // the caller (disconnect, or the task's own report) deals with it.
         if (link_failure) {
-            show_error(QStringLiteral("Error"), failure_text(link_failure));
+            show_error(tr("Error"), failure_text(link_failure));
         }
     }
     is_collecting = false;

@@ -17,7 +17,7 @@ namespace {
 
 QString other_sensor_question(const JournalSensor& kept, const DeviceInfo& other) {
     const QString signal = other.rssi ? QStringLiteral(" (%1 dBm)").arg(*other.rssi) : QString();
-    return QStringLiteral(
+    return BLEApp::tr(
                "The sensor of the readings in the table, %1, did not answer, but another sensor "
                "named %2 did: %3%4.\n\nConnect to the other sensor? Its readings would join the "
                "same table, after those of %1.")
@@ -28,16 +28,16 @@ QString other_sensor_question(const JournalSensor& kept, const DeviceInfo& other
 
 QString not_found_text(const ScanTarget& target) {
     if (target.address.isEmpty()) {
-        return QStringLiteral("Could not find device ") + target.name;
+        return BLEApp::tr("Could not find device %1").arg(target.name);
     }
-    return QStringLiteral(
+    return BLEApp::tr(
                "Could not find device %1 at %2, the sensor of the readings in the table. Check "
                "that it is switched on and near this computer, then press Connect again.")
         .arg(target.name, target.address);
 }
 
 void BLEApp::connect_device() {
-    stop_reconnecting(QStringLiteral("Reconnecting stopped: Connect was pressed."));
+    stop_reconnecting(tr("Reconnecting stopped: Connect was pressed."));
     loop->spawn(connect());
 }
 
@@ -87,7 +87,7 @@ Task<> BLEApp::connect() {
             }
         }
         if (match == devices.end()) {
-            show_error(QStringLiteral("Device Not Found"), not_found_text(target));
+            show_error(tr("Device Not Found"), not_found_text(target));
             co_return;
         }
         device = *match;
@@ -97,7 +97,7 @@ Task<> BLEApp::connect() {
         failure = std::current_exception();
     }
     if (failure) {
-        show_error(QStringLiteral("Error"), failure_text(failure));
+        show_error(tr("Error"), failure_text(failure));
         co_return;
     }
 
@@ -110,7 +110,7 @@ Task<> BLEApp::connect() {
         failure = std::current_exception();
     }
     if (failure) {
-        show_error(QStringLiteral("Connection Error"), failure_text(failure));
+        show_error(tr("Connection Error"), failure_text(failure));
     }
 }
 
@@ -130,11 +130,11 @@ void BLEApp::show_sensor() {
     const bool connected = client && client->is_connected();
     QString text;
     if (collection_sensor_ && (connected || !data.empty())) {
-        const QString state = !connected ? QStringLiteral("no longer connected")
+        const QString state = !connected ? tr("no longer connected")
                               : collection_sensor_->rssi
-                                  ? QStringLiteral("signal %1 dBm").arg(*collection_sensor_->rssi)
-                                  : QStringLiteral("signal not known");
-        text = QStringLiteral("Sensor %1\n%2").arg(collection_sensor_->address, state);
+                                  ? tr("signal %1 dBm").arg(*collection_sensor_->rssi)
+                                  : tr("signal not known");
+        text = tr("Sensor %1\n%2").arg(collection_sensor_->address, state);
     }
     sensor_label->setText(text);
 }
@@ -156,7 +156,7 @@ Task<> BLEApp::disconnect() {
         failure = std::current_exception();
     }
     if (failure) {
-        show_error(QStringLiteral("Disconnection Error"), failure_text(failure));
+        show_error(tr("Disconnection Error"), failure_text(failure));
     }
 }
 

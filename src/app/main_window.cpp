@@ -160,23 +160,22 @@ void BLEApp::build_menu_bar(QBoxLayout* layout) {
         QObject::connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("file_menu"));
-    open_action = add(file, QStringLiteral("open_action"), QStringLiteral("&Open\u2026"),
-                      QKeySequence::Open, &BLEApp::open_file);
-    save_data_action = add(file, QStringLiteral("save_data_action"),
-                           QStringLiteral("&Save Data\u2026"), {}, &BLEApp::save_data);
-    save_plot_action = add(file, QStringLiteral("save_plot_action"),
-                           QStringLiteral("Save &Plot\u2026"), {}, &BLEApp::save_plot);
+    open_action = add(file, QStringLiteral("open_action"), tr("&Open\u2026"), QKeySequence::Open,
+                      &BLEApp::open_file);
+    save_data_action = add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"), {},
+                           &BLEApp::save_data);
+    save_plot_action = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"), {},
+                           &BLEApp::save_plot);
     file->addSeparator();
-    quit_action = add(file, QStringLiteral("quit_action"), QStringLiteral("&Quit"),
-                      QKeySequence::Quit, [this] { master->close(); });
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    quit_action = add(file, QStringLiteral("quit_action"), tr("&Quit"), QKeySequence::Quit,
+                      [this] { master->close(); });
+    QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("help_menu"));
-    about_action = add(help, QStringLiteral("about_action"), QStringLiteral("&About"), {},
-                       &BLEApp::show_about);
-    about_qt_action = add(help, QStringLiteral("about_qt_action"), QStringLiteral("About &Qt"), {},
-                          &BLEApp::show_about_qt);
+    about_action = add(help, QStringLiteral("about_action"), tr("&About"), {}, &BLEApp::show_about);
+    about_qt_action =
+        add(help, QStringLiteral("about_qt_action"), tr("About &Qt"), {}, &BLEApp::show_about_qt);
 }
 
 void BLEApp::build_window() {
@@ -213,7 +212,7 @@ void BLEApp::build_window() {
         return button;
     };
     connect_button =
-        make_button(QStringLiteral("connect_button"), "Connect", &BLEApp::connect_device);
+        make_button(QStringLiteral("connect_button"), tr("Connect"), &BLEApp::connect_device);
     status_label = new QLabel(left_frame);
     status_label->setObjectName(QStringLiteral("status_label"));
     status_label->setFont(bold_font);
@@ -224,26 +223,28 @@ void BLEApp::build_window() {
     sensor_label = new QLabel(left_frame);
     sensor_label->setObjectName(QStringLiteral("sensor_label"));
     sensor_label->setAlignment(Qt::AlignHCenter);
-    sensor_label->setAccessibleDescription(QStringLiteral("The sensor"));
+    sensor_label->setAccessibleDescription(tr("The sensor"));
     sensor_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Room for its two lines whether it holds them or not, so the buttons under it never move.
     sensor_label->setMinimumHeight(2 * sensor_label->fontMetrics().lineSpacing());
     pack(left, sensor_label, 2);
-    start_button = make_button(QStringLiteral("start_button"), "Start", &BLEApp::start_collection);
-    stop_button = make_button(QStringLiteral("stop_button"), "Stop", &BLEApp::stop_collection);
-    disconnect_button =
-        make_button(QStringLiteral("disconnect_button"), "Disconnect", &BLEApp::disconnect_device);
-    save_button = make_button(QStringLiteral("save_button"), "Save Data", &BLEApp::save_data);
-    clear_button = make_button(QStringLiteral("clear_button"), "Clear Data", &BLEApp::clear_data);
+    start_button =
+        make_button(QStringLiteral("start_button"), tr("Start"), &BLEApp::start_collection);
+    stop_button = make_button(QStringLiteral("stop_button"), tr("Stop"), &BLEApp::stop_collection);
+    disconnect_button = make_button(QStringLiteral("disconnect_button"), tr("Disconnect"),
+                                    &BLEApp::disconnect_device);
+    save_button = make_button(QStringLiteral("save_button"), tr("Save Data"), &BLEApp::save_data);
+    clear_button =
+        make_button(QStringLiteral("clear_button"), tr("Clear Data"), &BLEApp::clear_data);
     // The menu's Save Data follows the button, whatever changes it.
     save_button->installEventFilter(this);
     apply(control_states::window_built);
     save_data_action->setEnabled(save_button->isEnabled());
-    reconnect_checkbox = new QCheckBox(QStringLiteral("Reconnect automatically"), left_frame);
+    reconnect_checkbox = new QCheckBox(tr("Reconnect automatically"), left_frame);
     reconnect_checkbox->setObjectName(QStringLiteral("reconnect_checkbox"));
     QObject::connect(reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) {
-            stop_reconnecting(QStringLiteral("Reconnecting stopped."));
+            stop_reconnecting(tr("Reconnecting stopped."));
         }
     });
     pack(left, reconnect_checkbox, 5);
@@ -259,44 +260,45 @@ void BLEApp::build_window() {
     };
     // A bold label over its field. The field's accessible name is the label's text without its
     // colon, which is what a screen reader should say for it.
-    auto add_labelled = [&](QLabel*& label, const QString& name, const char* text, QWidget* field) {
+    auto add_labelled = [&](QLabel*& label, const QString& name, const QString& text,
+                            QWidget* field) {
         label = make_label(name, text, right_frame, true);
         label->setBuddy(field);
-        field->setAccessibleName(QString::fromUtf8(text).chopped(1));
+        field->setAccessibleName(text.chopped(1));
         pack(right, label, 5);
         pack(right, field, 5);
     };
     QList<std::pair<QString, QString>> people;
     for (const PersonType& type : person_types) {
-        people.append({QLatin1String(type.name), QLatin1String(type.name)});
+        people.append({QLatin1String(type.name), shown_person_type(type)});
     }
     person_var = new TextVariable(QStringLiteral("person_var"), people.front().first, this);
     person_dropdown =
         make_dropdown(QStringLiteral("person_dropdown"), people, bold_font, right_frame);
     person_var->bind(person_dropdown);
     add_labelled(person_label, QStringLiteral("person_label"),
-                 "Select patient, control or volunteer:", person_dropdown);
+                 tr("Select patient, control or volunteer:"), person_dropdown);
 
     study_id_label =
-        make_label(QStringLiteral("study_id_label"), "Enter study ID:", right_frame, true);
+        make_label(QStringLiteral("study_id_label"), tr("Enter study ID:"), right_frame, true);
     pack(right, study_id_label, 5);
     study_id_frame = make_frame(QStringLiteral("study_id_frame"), right_frame);
-    study_id_frame->setAccessibleName(QStringLiteral("Study ID"));
+    study_id_frame->setAccessibleName(tr("Study ID"));
     pack(right, study_id_frame, 5);
     auto* study_row = row_layout(study_id_frame);
-    study_row->addWidget(
-        make_label(QStringLiteral("study_prefix_label"), "S -", study_id_frame, true));
+    study_row->addWidget(make_label(QStringLiteral("study_prefix_label"), QStringLiteral("S -"),
+                                    study_id_frame, true));
     auto add_study_part = [&](int part, int width, const QString& initial) {
         auto* entry = make_entry(QStringLiteral("study_part%1_entry").arg(part), width, bold_font,
                                  study_id_frame);
         auto* variable =
             new TextVariable(QStringLiteral("study_part%1_var").arg(part), initial, this);
         variable->bind(entry);
-        entry->setAccessibleName(QStringLiteral("Study ID part %1").arg(part));
+        entry->setAccessibleName(tr("Study ID part %1").arg(part));
         study_row->addWidget(entry);
         if (part < 4) {
             study_row->addWidget(make_label(QStringLiteral("study_separator%1_label").arg(part),
-                                            "-", study_id_frame, false));
+                                            QStringLiteral("-"), study_id_frame, false));
         }
         return std::pair{entry, variable};
     };
@@ -307,21 +309,21 @@ void BLEApp::build_window() {
 
     QList<std::pair<QString, QString>> skins;
     for (const char* skin : skin_types) {
-        skins.append({QLatin1String(skin), QLatin1String(skin)});
+        skins.append({QLatin1String(skin), shown_skin_type(skin)});
     }
     skin_type_var = new TextVariable(QStringLiteral("skin_type_var"), skins.front().first, this);
     skin_type_dropdown =
         make_dropdown(QStringLiteral("skin_type_dropdown"), skins, bold_font, right_frame);
     skin_type_var->bind(skin_type_dropdown);
     add_labelled(skin_type_label, QStringLiteral("skin_type_label"),
-                 "Select skin type for measurement:", skin_type_dropdown);
+                 tr("Select skin type for measurement:"), skin_type_dropdown);
 
     test_number_var =
         new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
     test_number_entry = make_entry(QStringLiteral("test_number_entry"), 3, bold_font, right_frame);
     test_number_var->bind(test_number_entry);
-    add_labelled(test_number_label, QStringLiteral("test_number_label"),
-                 "Enter test number:", test_number_entry);
+    add_labelled(test_number_label, QStringLiteral("test_number_label"), tr("Enter test number:"),
+                 test_number_entry);
 
     notification_label = new QLabel(master);
     notification_label->setObjectName(QStringLiteral("notification_label"));
@@ -336,7 +338,7 @@ void BLEApp::build_window() {
     pack(root_layout, notification_label, 5);
     reconnect_label = new QLabel(master);
     reconnect_label->setObjectName(QStringLiteral("reconnect_label"));
-    reconnect_label->setAccessibleDescription(QStringLiteral("Reconnecting"));
+    reconnect_label->setAccessibleDescription(tr("Reconnecting"));
     reconnect_label->setWordWrap(true);
     reconnect_label->setContentsMargins(10, 0, 10, 0);
     reconnect_label->setVisible(false);
@@ -356,7 +358,7 @@ void BLEApp::build_window() {
     reading_count_label = new QLabel(master);
     reading_count_label->setObjectName(QStringLiteral("reading_count_label"));
     // Its name is its text ("42 readings"), which is what a screen reader should say.
-    reading_count_label->setAccessibleDescription(QStringLiteral("Readings in the table"));
+    reading_count_label->setAccessibleDescription(tr("Readings in the table"));
     reading_count_label->setContentsMargins(0, 0, 10, 0);
     // A size of its own, wide enough for any count: its text changes with every pass, and a label
     // whose size can change lays the whole window out again each time.
@@ -367,7 +369,7 @@ void BLEApp::build_window() {
     // Whether the readings are being kept on disk, said only when they are not, or are again.
     journal_label = new QLabel(master);
     journal_label->setObjectName(QStringLiteral("journal_label"));
-    journal_label->setAccessibleDescription(QStringLiteral("Whether readings are kept on disk"));
+    journal_label->setAccessibleDescription(tr("Whether readings are kept on disk"));
     journal_label->setWordWrap(true);
     journal_label->setContentsMargins(10, 0, 10, 0);
     auto* bottom_row = new QHBoxLayout;

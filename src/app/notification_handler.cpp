@@ -1,4 +1,5 @@
 // One notification from the sensor becomes a record, a table row, a notice or a parse-failure line.
+#include <QCoreApplication>
 #include <QLabel>
 #include <ostream>
 #include <utility>
@@ -15,7 +16,7 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload) {
         case NotificationOutcome::Kind::dropped:
             return;
         case NotificationOutcome::Kind::notice:
-            notification_label->setText(QString::fromUtf8(NOTICE_TEXT.data(), NOTICE_TEXT.size()));
+            notification_label->setText(QCoreApplication::translate("ReadingField", NOTICE_TEXT));
             capacitance_plot->sensor_removal_after(data.size());
             journal_->mark_sensor_removal(data.size());
             // The end of a set of readings: on the disk itself before the sensor comes off.

@@ -20,7 +20,7 @@ QString duration_text(std::chrono::milliseconds duration) {
     using std::chrono::seconds;
     if (duration >= minutes(1) && duration % minutes(1) == std::chrono::milliseconds(0)) {
         const auto count = duration_cast<minutes>(duration).count();
-        return count == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(count);
+        return count == 1 ? BLEApp::tr("1 minute") : BLEApp::tr("%1 minutes").arg(count);
     }
     return QStringLiteral("%1 s").arg(
         QString::number(static_cast<double>(duration.count()) / 1000.0, 'f', 1));
@@ -64,7 +64,7 @@ Task<> BLEApp::close_attempt(std::shared_ptr<BLELink> link) {
         failure = std::current_exception();
     }
     if (failure) {
-        show_error(QStringLiteral("Disconnection Error"), failure_text(failure));
+        show_error(tr("Disconnection Error"), failure_text(failure));
         co_return;
     }
     if (shown && link == client) {
@@ -82,7 +82,7 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
         reconnect_label->setText(line);
         reconnect_label->setVisible(true);
     };
-    say(QStringLiteral("The link to the sensor was lost at %1. Reconnecting to %2 by itself.")
+    say(tr("The link to the sensor was lost at %1. Reconnecting to %2 by itself.")
             .arg(when, address));
     QString reason;
     int attempt = 0;
@@ -93,7 +93,7 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
             break;
         }
         ++attempt;
-        say(QStringLiteral("The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.")
+        say(tr("The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.")
                 .arg(when, address)
                 .arg(attempt));
         const std::optional<QString> failed = co_await reconnect_attempt(generation);
@@ -104,8 +104,8 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
             reconnecting_ = false;
             const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - lost);
-            say(QStringLiteral("The link to the sensor was lost at %1 and was back %2 later; the "
-                               "readings go on in the same table.")
+            say(tr("The link to the sensor was lost at %1 and was back %2 later; the "
+                   "readings go on in the same table.")
                     .arg(when, duration_text(gap)));
             co_return;
         }
@@ -115,13 +115,12 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
         co_return;
     }
     reconnecting_ = false;
-    say(QStringLiteral("The link to the sensor was lost at %1 and could not be made again.")
-            .arg(when));
-    show_error(QStringLiteral("Connection Error"),
-               QStringLiteral("The sensor %1 could not be reached again within %2 of the link's "
-                              "loss at %3. %4")
+    say(tr("The link to the sensor was lost at %1 and could not be made again.").arg(when));
+    show_error(tr("Connection Error"),
+               tr("The sensor %1 could not be reached again within %2 of the link's "
+                  "loss at %3. %4")
                    .arg(address, duration_text(reconnect_policy.give_up_after), when,
-                        reason.isEmpty() ? QStringLiteral("No attempt could be made.") : reason));
+                        reason.isEmpty() ? tr("No attempt could be made.") : reason));
 }
 
 Task<std::optional<QString>> BLEApp::reconnect_attempt(std::uint64_t generation) {

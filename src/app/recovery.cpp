@@ -37,15 +37,15 @@ QString recovery_question(const FoundJournal& found) {
         return locale.toString(static_cast<qulonglong>(n));
     };
     QString question =
-        QStringLiteral(
+        BLEApp::tr(
             "The program ended before the readings of a collection were saved.\n\n"
             "Recover the %1 readings of the collection that began at %2?")
             .arg(count(found.records.size()),
                  found.state.began.isValid()
                      ? locale.toString(found.state.began.toLocalTime(), QLocale::LongFormat)
-                     : QStringLiteral("an unknown time"));
+                     : BLEApp::tr("an unknown time"));
     if (found.unsaved() < found.records.size()) {
-        question += QStringLiteral(" %1 of them were not saved.").arg(count(found.unsaved()));
+        question += BLEApp::tr(" %1 of them were not saved.").arg(count(found.unsaved()));
     }
     return question;
 }
@@ -56,15 +56,13 @@ void BLEApp::offer_recovery() {
     JournalScan scan = scan_journals(journal_->folder());
     for (const SetAside& aside : scan.unreadable) {
         show_warning(
-            QStringLiteral("Recover Readings"),
-            QStringLiteral("The journal %1 could not be read: %2. Nothing was recovered from it, "
-                           "and it was not deleted: %3.")
+            tr("Recover Readings"),
+            tr("The journal %1 could not be read: %2. Nothing was recovered from it, "
+               "and it was not deleted: %3.")
                 .arg(aside.journal, aside.reason,
                      aside.kept_in.isEmpty()
-                         ? QStringLiteral("it is still in %1")
-                               .arg(QDir::toNativeSeparators(journal_->folder()))
-                         : QStringLiteral("it is kept in %1")
-                               .arg(QDir::toNativeSeparators(aside.kept_in))));
+                         ? tr("it is still in %1").arg(QDir::toNativeSeparators(journal_->folder()))
+                         : tr("it is kept in %1").arg(QDir::toNativeSeparators(aside.kept_in))));
     }
     for (FoundJournal& found : scan.recoverable) {
         // One collection at a time: any others are offered at the next start.
@@ -78,8 +76,7 @@ void BLEApp::offer_recovery() {
                 try {
                     remove_journal(found.files);
                 } catch (const JournalFault& fault) {
-                    show_error(QStringLiteral("Recover Readings"),
-                               QString::fromStdString(fault.what()));
+                    show_error(tr("Recover Readings"), QString::fromStdString(fault.what()));
                 }
                 continue;
         }

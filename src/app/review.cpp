@@ -36,7 +36,7 @@ QStringList local_files(const QMimeData* mime) {
 }  // namespace
 
 void BLEApp::open_file() {
-    const auto path = dialogs_->ask_open_path({.filter_name = QStringLiteral("CSV files"),
+    const auto path = dialogs_->ask_open_path({.filter_name = tr("CSV files"),
                                                .filter_pattern = QStringLiteral("*.csv"),
                                                .start_folder = last_save_folder_});
     if (path) {
@@ -52,9 +52,8 @@ ReviewWindow* BLEApp::open_review(const QString& path) {
     QObject::connect(
         window, &ReviewWindow::unreadable, this,
         [this](const QString& file, const QString& reason) {
-            dialogs_->show_error(QStringLiteral("Open"),
-                                 QStringLiteral("The file %1 cannot be opened: %2.")
-                                     .arg(QDir::toNativeSeparators(file), reason));
+            dialogs_->show_error(tr("Open"), tr("The file %1 cannot be opened: %2.")
+                                                 .arg(QDir::toNativeSeparators(file), reason));
         },
         Qt::QueuedConnection);
     QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this,
@@ -103,13 +102,13 @@ bool BLEApp::take_drop(QEvent* event) {
 void BLEApp::show_about() {
     const QString folder = QDir::toNativeSeparators(journal_->folder());
     dialogs_->show_about(
-        QStringLiteral("About BLE Device Interface"),
-        QStringLiteral("<h3>BLE Device Interface %1</h3>"
-                       "<p>Collects the readings of a capacitive skin sensor over Bluetooth Low "
-                       "Energy and saves them as CSV files.</p>"
-                       "<p>Running on Qt %2.</p>"
-                       "<p>Licensed under the MIT License.</p>"
-                       "<p>Readings not yet saved are kept in %3</p>")
+        tr("About BLE Device Interface"),
+        tr("<h3>BLE Device Interface %1</h3>"
+           "<p>Collects the readings of a capacitive skin sensor over Bluetooth Low "
+           "Energy and saves them as CSV files.</p>"
+           "<p>Running on Qt %2.</p>"
+           "<p>Licensed under the MIT License.</p>"
+           "<p>Readings not yet saved are kept in %3</p>")
             .arg(QStringLiteral(PROGRAM_VERSION), QString::fromLatin1(qVersion()),
                  folder.toHtmlEscaped()));
 }

@@ -26,7 +26,7 @@ bool BLEApp::save_readings() {
                          test_number_var->value(), QDateTime::currentDateTime());
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("csv"),
-                                     .filter_name = QStringLiteral("CSV files"),
+                                     .filter_name = tr("CSV files"),
                                      .filter_pattern = QStringLiteral("*.csv")});
     if (!path) {
         return false;
@@ -34,16 +34,15 @@ bool BLEApp::save_readings() {
     // The readings are taken now, after the dialog: those that arrived meanwhile are included.
     if (const auto reason = save_readings_csv(*path, data)) {
         // Unreported, a failed save would look like a saved measurement.
-        show_error(QStringLiteral("Save Data"),
-                   QStringLiteral("The readings could not be saved to %1: %2")
-                       .arg(QDir::toNativeSeparators(*path), *reason));
+        show_error(tr("Save Data"), tr("The readings could not be saved to %1: %2")
+                                        .arg(QDir::toNativeSeparators(*path), *reason));
         return false;
     }
     // What arrives while the box is open is not in the file.
     journal_->set_saved(data.size());
     saved_to(*path);
     show_journal_state();
-    show_info(QStringLiteral("Save Data"), QStringLiteral("Data saved successfully"));
+    show_info(tr("Save Data"), tr("Data saved successfully"));
     return true;
 }
 
@@ -109,7 +108,7 @@ void BLEApp::save_plot_of(CapacitancePlot* plot, const QString& source) {
     const QPointer<CapacitancePlot> shown(plot);
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("png"),
-                                     .filter_name = QStringLiteral("PNG images"),
+                                     .filter_name = tr("PNG images"),
                                      .filter_pattern = QStringLiteral("*.png")});
     if (!path) {
         return;
@@ -119,8 +118,8 @@ void BLEApp::save_plot_of(CapacitancePlot* plot, const QString& source) {
         return;
     }
     if (!shown->save_png(*path)) {
-        show_error(QStringLiteral("Save Plot"), QStringLiteral("The plot could not be saved to %1.")
-                                                    .arg(QDir::toNativeSeparators(*path)));
+        show_error(tr("Save Plot"),
+                   tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
         return;
     }
     saved_to(*path);

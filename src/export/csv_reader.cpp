@@ -1,6 +1,7 @@
 #include "export/csv_reader.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -22,8 +23,13 @@ struct ScannedLine {
     std::string_view line_end;
 };
 
-std::string line_text(std::size_t line) {
-    return "line " + std::to_string(line);
+// A reason in the operator's language, its %1 the line's number and its %2, where it has one, a
+// piece of the file.
+std::string reason(const char* text, std::size_t line, const std::string& piece = {}) {
+    QString translated = QCoreApplication::translate("ReadingsCsvReader", text);
+    translated = piece.empty() ? translated.arg(line)
+                               : translated.arg(QString::number(line), QString::fromUtf8(piece));
+    return translated.toStdString();
 }
 
 // A field's text for a message: short, and free of control characters.
@@ -40,6 +46,9 @@ std::string shown(std::string_view raw) {
     }
     return '"' + text + '"';
 }
+
+constexpr const char* quote_out_of_place = QT_TRANSLATE_NOOP(
+    "ReadingsCsvReader", "line %1 has a quoted field that goes on after its closing quote");
 
 // The line starting at at; nothing when the bytes end inside it. line is its number, for a
 // message.
@@ -68,14 +77,10 @@ std::optional<ScannedLine> scan_line(std::string_view bytes, std::size_t at, std
                     return std::nullopt;
                 }
                 if (bytes[i + 1] != '\n') {
-                    throw CsvUnreadable(line, line_text(line) +
-                                                  " has a quoted field that goes on "
-                                                  "after its closing quote");
+                    throw CsvUnreadable(line, reason(quote_out_of_place, line));
                 }
             } else if (bytes[i] != ',' && bytes[i] != '\n') {
-                throw CsvUnreadable(line, line_text(line) +
-                                              " has a quoted field that goes on "
-                                              "after its closing quote");
+                throw CsvUnreadable(line, reason(quote_out_of_place, line));
             }
         } else {
             i = bytes.find_first_of(",\n", i);
@@ -140,44 +145,61 @@ std::string unquoted(std::string_view field) {
 
 // The record of a line of four fields, exactly as the writer writes it, or why not.
 ReadingRecord record_of(const ScannedLine& scanned, std::size_t line, std::string& written) {
-    const auto wrong = [line](const std::string& what) {
-        return CsvUnreadable(line, line_text(line) + ": " + what);
+    const auto wrong = [line](const char* text, std::string_view field = {}) {
+        return CsvUnreadable(line,
+                             reason(text, line, field.empty() ? std::string() : shown(field)));
     };
     ReadingRecord record;
     record.pressure_level = unquoted(scanned.fields[0]);
     if (!QByteArrayView(record.pressure_level.data(),
                         static_cast<qsizetype>(record.pressure_level.size()))
              .isValidUtf8()) {
-        throw wrong("its pressure level is not UTF-8 text");
+        throw wrong(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                      "line %1: its pressure level is not UTF-8 text"));
     }
     written.clear();
     append_csv_field(written, record.pressure_level);
     if (written != scanned.fields[0]) {
-        throw wrong("its pressure level " + shown(scanned.fields[0]) +
-                    " is not quoted as Save Data quotes it");
+        throw wrong(QT_TRANSLATE_NOOP(
+                        "ReadingsCsvReader",
+                        "line %1: its pressure level %2 is not quoted as Save Data quotes it"),
+                    scanned.fields[0]);
     }
-    const auto integer = [&](std::size_t index, const char* what) {
+    // Whole sentences for each field, so that a translation can put the words in its own order.
+    const auto integer = [&](std::size_t index, const char* not_whole, const char* not_as_written) {
         const std::string_view field = scanned.fields[index];
         const auto value = whole_text_as<std::int64_t>(field);
         if (!value) {
-            throw wrong(std::string("its ") + what + ' ' + shown(field) + " is not a whole number");
+            throw wrong(not_whole, field);
         }
         if (integer_text(*value) != field) {
-            throw wrong(std::string("its ") + what + ' ' + shown(field) +
-                        " is not written as Save Data writes it");
+            throw wrong(not_as_written, field);
         }
         return *value;
     };
-    record.pressure_value = integer(1, "pressure value");
-    record.sensor_data = integer(2, "raw count");
+    record.pressure_value = integer(
+        1,
+        QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                          "line %1: its pressure value %2 is not a whole number"),
+        QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                          "line %1: its pressure value %2 is not written as Save Data writes it"));
+    record.sensor_data = integer(
+        2,
+        QT_TRANSLATE_NOOP("ReadingsCsvReader", "line %1: its raw count %2 is not a whole number"),
+        QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                          "line %1: its raw count %2 is not written as Save Data writes it"));
     const std::string_view capacitance = scanned.fields[3];
     const auto value = whole_text_as<double>(capacitance);
     if (!value) {
-        throw wrong("its capacitance " + shown(capacitance) + " is not a number");
+        throw wrong(
+            QT_TRANSLATE_NOOP("ReadingsCsvReader", "line %1: its capacitance %2 is not a number"),
+            capacitance);
     }
     if (number_text(*value) != capacitance) {
-        throw wrong("its capacitance " + shown(capacitance) +
-                    " is not written as Save Data writes it");
+        throw wrong(
+            QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                              "line %1: its capacitance %2 is not written as Save Data writes it"),
+            capacitance);
     }
     record.total_capacitance_pf = *value;
     return record;
@@ -190,8 +212,11 @@ std::string header_text() {
 }
 
 [[noreturn]] void not_the_header(std::size_t line) {
-    throw CsvUnreadable(line, line_text(line) + " is not the column headings of a readings file (" +
-                                  header_text() + ")");
+    throw CsvUnreadable(
+        line,
+        reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                 "line %1 is not the column headings of a readings file (%2)"),
+               line, header_text()));
 }
 
 }  // namespace
@@ -226,12 +251,18 @@ std::size_t ReadingsCsvReader::feed(std::string_view bytes, std::vector<ReadingR
         if (!scanned) {
             if (bytes.size() - at > longest_line) {
                 throw CsvUnreadable(
-                    line, line_text(line) + " is longer than any line of a readings file");
+                    line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                                   "line %1 is longer than any line of a readings "
+                                                   "file"),
+                                 line));
             }
             break;
         }
         if (source_ == Source::journal && scanned->line_end != line_end_) {
-            throw CsvUnreadable(line, line_text(line) + " does not end as this program ends lines");
+            throw CsvUnreadable(
+                line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                               "line %1 does not end as this program ends lines"),
+                             line));
         }
         if (!header_read_) {
             std::size_t index = 0;
@@ -244,9 +275,15 @@ std::size_t ReadingsCsvReader::feed(std::string_view bytes, std::vector<ReadingR
             }
             header_read_ = true;
         } else if (scanned->count != field_count) {
-            throw CsvUnreadable(line, line_text(line) + " has " + std::to_string(scanned->count) +
-                                          (scanned->count == 1 ? " field" : " fields") +
-                                          ", not the 4 of a reading");
+            throw CsvUnreadable(
+                line,
+                scanned->count == 1
+                    ? reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                               "line %1 has 1 field, not the 4 of a reading"),
+                             line)
+                    : reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                               "line %1 has %2 fields, not the 4 of a reading"),
+                             line, std::to_string(scanned->count)));
         } else {
             records.push_back(record_of(*scanned, line, written_));
         }
@@ -264,10 +301,15 @@ void ReadingsCsvReader::finish(std::string_view rest) const {
     }
     const std::size_t line = lines_ + 1;
     if (!header_read_ && (rest.empty() || rest == byte_order_mark)) {
-        throw CsvUnreadable(line, "the file is empty");
+        throw CsvUnreadable(
+            line,
+            QCoreApplication::translate("ReadingsCsvReader", "the file is empty").toStdString());
     }
     if (!rest.empty()) {
-        throw CsvUnreadable(line, line_text(line) + " is cut short: the file ends inside it");
+        throw CsvUnreadable(
+            line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                           "line %1 is cut short: the file ends inside it"),
+                         line));
     }
 }
 

@@ -17,14 +17,15 @@ JournalFiles JournalFiles::make_new(const QString& folder) {
 
 void make_private_folder(const QString& path) {
     if (!QDir().mkpath(path)) {
-        throw JournalFault("the folder " + QDir::toNativeSeparators(path).toStdString() +
-                           " cannot be made");
+        throw JournalFault(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "the folder %1 cannot be made"),
+                           QDir::toNativeSeparators(path)));
     }
     QFile folder(path);
     if (!folder.setPermissions(PRIVATE_FILE | QFileDevice::ExeOwner)) {
-        throw JournalFault("the folder " + QDir::toNativeSeparators(path).toStdString() +
-                           " cannot be closed to other users (" +
-                           folder.errorString().toStdString() + ")");
+        throw JournalFault(journal_reason(
+            QT_TRANSLATE_NOOP("Journal", "the folder %1 cannot be closed to other users (%2)"),
+            QDir::toNativeSeparators(path), folder.errorString()));
     }
 }
 
@@ -38,9 +39,8 @@ std::unique_ptr<QLockFile> take_journal_lock(const JournalFiles& files) {
     return lock;
 }
 
-std::string fault_text(const QString& what, const QFileDevice& file) {
-    return what.toStdString() + " " + QDir::toNativeSeparators(file.fileName()).toStdString() +
-           ": " + file.errorString().toStdString();
+std::string fault_text(const char* what, const QFileDevice& file) {
+    return journal_reason(what, QDir::toNativeSeparators(file.fileName()), file.errorString());
 }
 
 void write_journal_state(const JournalFiles& files, const QByteArray& json) {
@@ -48,9 +48,9 @@ void write_journal_state(const JournalFiles& files, const QByteArray& json) {
     // QSaveFile writes a new file and renames it over the old one; that file is private from the
     // start, before anything is written into it.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PRIVATE_FILE)) {
-        throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
+        throw JournalFault(fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
     }
     if (file.write(json) != json.size() || !file.commit()) {
-        throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
+        throw JournalFault(fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
     }
 }

@@ -50,5 +50,6 @@ std::unique_ptr<QLockFile> take_journal_lock(const JournalFiles& files);
 // Replaces the state file as a whole with json, so that it is never seen half written.
 void write_journal_state(const JournalFiles& files, const QByteArray& json);  // JournalFault
 
-// The reason a file operation failed, for the operator.
-std::string fault_text(const QString& what, const QFileDevice& file);
+// The reason a file operation failed, for the operator: what, a text of the context "Journal" with
+// %1 for the file and %2 for the system's reason ("cannot write %1: %2").
+std::string fault_text(const char* what, const QFileDevice& file);

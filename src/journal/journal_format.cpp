@@ -1,5 +1,6 @@
 #include "journal/journal_format.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,15 +54,13 @@ namespace {
 
 // A rising list of reading counts under key, empty when the key is absent.
 std::vector<std::size_t> rising_counts(const QJsonObject& object, const char* key,
-                                       const char* what) {
+                                       const char* damage) {
     std::vector<std::size_t> counts;
     const QJsonValue values = object.value(QLatin1String(key));
     if (values.isUndefined()) {
         return counts;
     }
-    const auto damaged = [what] {
-        return JournalUnreadable(std::string("its description has damaged ") + what);
-    };
+    const auto damaged = [damage] { return JournalUnreadable(journal_reason(damage)); };
     if (!values.isArray()) {
         throw damaged();
     }
@@ -78,24 +77,36 @@ std::vector<std::size_t> rising_counts(const QJsonObject& object, const char* ke
 
 }  // namespace
 
+std::string journal_reason(const char* text, const QString& first, const QString& second) {
+    const QString translated = QCoreApplication::translate("Journal", text);
+    if (!second.isNull()) {
+        return translated.arg(first, second).toStdString();
+    }
+    return (first.isNull() ? translated : translated.arg(first)).toStdString();
+}
+
 JournalState parse_journal_state(QByteArrayView json) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
     if (!document.isObject()) {
-        throw JournalUnreadable("its description is not readable (" +
-                                error.errorString().toStdString() + ")");
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is not readable (%1)"),
+                           error.errorString()));
     }
     const QJsonObject object = document.object();
     const QJsonValue format_value = object.value(QStringLiteral("format"));
     const int format = format_value.isDouble() ? format_value.toInt(-1) : -1;
     if (format != JOURNAL_FORMAT) {
-        throw JournalUnreadable("it is of format " + std::to_string(format) +
-                                ", which this version of the program does not read");
+        throw JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP(
+                "Journal", "it is of format %1, which this version of the program does not read"),
+            QString::number(format)));
     }
     const auto text = [&object](const char* key) {
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isString()) {
-            throw JournalUnreadable(std::string("its description has no ") + key);
+            throw JournalUnreadable(journal_reason(
+                QT_TRANSLATE_NOOP("Journal", "its description has no %1"), QLatin1String(key)));
         }
         return value.toString();
     };
@@ -105,38 +116,48 @@ JournalState parse_journal_state(QByteArrayView json) {
     if (began.isString()) {
         state.began = QDateTime::fromString(began.toString(), Qt::ISODateWithMs);
         if (!state.began.isValid()) {
-            throw JournalUnreadable("its description has a damaged start time");
+            throw JournalUnreadable(journal_reason(
+                QT_TRANSLATE_NOOP("Journal", "its description has a damaged start time")));
         }
     } else if (!began.isNull()) {
-        throw JournalUnreadable("its description has no start time");
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description has no start time")));
     }
     const QJsonValue saved_value = object.value(QStringLiteral("saved"));
     const qint64 saved = saved_value.isDouble() ? saved_value.toInteger(-1) : -1;
     if (saved < 0 || static_cast<double>(saved) != saved_value.toDouble()) {
-        throw JournalUnreadable("its description has no count of saved readings");
+        throw JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP("Journal", "its description has no count of saved readings")));
     }
     state.saved = static_cast<std::size_t>(saved);
     state.selections.person = text("person");
     const QJsonArray study_id = object.value(QStringLiteral("study_id")).toArray();
     if (study_id.size() != 4) {
-        throw JournalUnreadable("its description has no study ID");
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description has no study ID")));
     }
     for (int part = 0; part < 4; ++part) {
         if (!study_id[part].isString()) {
-            throw JournalUnreadable("its description has no study ID");
+            throw JournalUnreadable(
+                journal_reason(QT_TRANSLATE_NOOP("Journal", "its description has no study ID")));
         }
         state.selections.study_id[static_cast<std::size_t>(part)] = study_id[part].toString();
     }
     state.selections.skin_type = text("skin_type");
     state.selections.test_number = text("test_number");
     // Absent from a journal written before the plot marked the sets: none then.
-    state.removal_markers = rising_counts(object, "removal_markers", "sensor-removal marks");
+    state.removal_markers = rising_counts(
+        object, "removal_markers",
+        QT_TRANSLATE_NOOP("Journal", "its description has damaged sensor-removal marks"));
     // Absent from a journal written before the sensors and the link's losses were kept.
-    state.link_losses = rising_counts(object, "link_losses", "marks of the link's losses");
+    state.link_losses = rising_counts(
+        object, "link_losses",
+        QT_TRANSLATE_NOOP("Journal", "its description has damaged marks of the link's losses"));
     const QJsonValue sensors = object.value(QStringLiteral("sensors"));
     if (!sensors.isUndefined()) {
         const auto damaged = [] {
-            return JournalUnreadable("its description has a damaged list of sensors");
+            return JournalUnreadable(journal_reason(
+                QT_TRANSLATE_NOOP("Journal", "its description has a damaged list of sensors")));
         };
         if (!sensors.isArray()) {
             throw damaged();
@@ -269,9 +290,10 @@ std::size_t walk_lines(std::string_view bytes, std::size_t offset, std::string_v
     return at;
 }
 
-[[noreturn]] void not_a_line(const char* what, std::size_t number) {
-    throw JournalUnreadable(std::string(what) + " " + std::to_string(number) +
-                            " is not one this program writes");
+[[noreturn]] void not_a_sent_text_line(std::size_t number) {
+    throw JournalUnreadable(journal_reason(
+        QT_TRANSLATE_NOOP("Journal", "sent-text line %1 is not one this program writes"),
+        QString::number(number)));
 }
 
 }  // namespace
@@ -307,20 +329,20 @@ JournalSentTexts parse_sent_texts(std::string_view lines, std::span<const Readin
         const auto row = text ? whole_number<std::size_t>(next_piece(rest)) : std::nullopt;
         const auto column = text ? whole_number<int>(rest) : std::nullopt;
         if (!row || !column) {
-            not_a_line("sent-text line", number);
+            not_a_sent_text_line(number);
         }
         SentText sent{*row, *column, std::move(*text)};
         written.clear();
         append_sent_text_line(written, sent, line_end);
         if (std::string_view(written).substr(0, written.size() - line_end.size()) != line) {
-            not_a_line("sent-text line", number);
+            not_a_sent_text_line(number);
         }
         // Only the two number columns, each cell once, in the order the table gave them.
         if ((sent.column != 1 && sent.column != 2) ||
             (!result.texts.empty() &&
              std::pair(sent.row, sent.column) <=
                  std::pair(result.texts.back().row, result.texts.back().column))) {
-            not_a_line("sent-text line", number);
+            not_a_sent_text_line(number);
         }
         if (sent.row >= records.size()) {
             return false;  // a row whose reading did not reach the journal
@@ -335,7 +357,7 @@ JournalSentTexts parse_sent_texts(std::string_view lines, std::span<const Readin
                  .isValidUtf8() ||
             parse_integer_field(sent.text) != value ||
             sent.text == std::string_view(plain, static_cast<std::size_t>(plain_end - plain))) {
-            not_a_line("sent-text line", number);
+            not_a_sent_text_line(number);
         }
         result.texts.push_back(std::move(sent));
         return true;

@@ -54,6 +54,11 @@ struct JournalState {
 // The version of the journal's files; a journal of another version is never read as this one.
 inline constexpr int JOURNAL_FORMAT = 1;
 
+// A reason of the journal's in the operator's language: text is of the context "Journal", its %1
+// and %2, where it has them, filled in one pass.
+std::string journal_reason(const char* text, const QString& first = QString(),
+                           const QString& second = QString());
+
 // A journal file that is not what this program writes: the reason, as the operator should read it.
 class JournalUnreadable : public std::runtime_error {
   public:

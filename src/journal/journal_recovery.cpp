@@ -18,7 +18,8 @@ std::optional<QByteArray> file_bytes(const QString& path) {
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw JournalUnreadable(fault_text(QStringLiteral("cannot read"), file));
+        throw JournalUnreadable(
+            fault_text(QT_TRANSLATE_NOOP("Journal", "cannot read %1: %2"), file));
     }
     return file.readAll();
 }
@@ -30,7 +31,8 @@ std::string_view view(const QByteArray& bytes) {
 FoundJournal read_journal(const JournalFiles& files) {
     const auto state = file_bytes(files.state());
     if (!state) {
-        throw JournalUnreadable("its description is missing");
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is missing")));
     }
     FoundJournal found =
         parse_journal(*state, file_bytes(files.readings()), file_bytes(files.sent_texts()));
@@ -101,7 +103,8 @@ void remove_journal(const JournalFiles& files) {
     for (const QString& path : existing_files(files)) {
         QFile file(path);
         if (!file.remove()) {
-            throw JournalFault(fault_text(QStringLiteral("cannot remove"), file));
+            throw JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot remove %1: %2"), file));
         }
     }
 }

@@ -105,11 +105,13 @@ struct JournalWriter::Shared {
         file.setFileName(path);
         // Unbuffered: each write is one system call, in the system's hands when it returns.
         if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, PRIVATE_FILE)) {
-            throw JournalFault(fault_text(QStringLiteral("cannot open"), file));
+            throw JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot open %1: %2"), file));
         }
         // Whatever a failed write left after the whole lines goes before anything new is written.
         if (!file.resize(whole_lines) || !file.seek(whole_lines)) {
-            const JournalFault fault(fault_text(QStringLiteral("cannot write"), file));
+            const JournalFault fault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
             file.close();
             throw fault;
         }
@@ -120,7 +122,8 @@ struct JournalWriter::Shared {
         }
         const auto length = static_cast<qint64>(bytes.size());
         if (file.write(bytes.data(), length) != length) {
-            throw JournalFault(fault_text(QStringLiteral("cannot write"), file));
+            throw JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
         }
         size += length;
     }
@@ -131,7 +134,8 @@ struct JournalWriter::Shared {
             make_private_folder(folder);
             auto taken = take_journal_lock(wanted);
             if (!taken) {
-                throw JournalFault("cannot lock " + wanted.lock().toStdString());
+                throw JournalFault(
+                    journal_reason(QT_TRANSLATE_NOOP("Journal", "cannot lock %1"), wanted.lock()));
             }
             if (first_state) {
                 write_journal_state(wanted, *first_state);
@@ -243,7 +247,8 @@ struct JournalWriter::Shared {
                 std::lock_guard guard(mutex);
                 sync_waiting = false;
             }
-            fail(JournalFault(fault_text(QStringLiteral("cannot put on disk"), readings)));
+            fail(JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings)));
             return;
         }
         queue(syncs, [this, readings_copy, sent_texts_copy] {
@@ -285,7 +290,8 @@ struct JournalWriter::Shared {
         readings_bytes = 0;
         sent_texts_bytes = 0;
         rows = 0;
-        fail(JournalFault(fault_text(QStringLiteral("cannot put on disk"), readings)));
+        fail(JournalFault(
+            fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings)));
     }
     void clear(const QByteArray& json) {
         {

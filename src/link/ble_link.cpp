@@ -1,5 +1,6 @@
 #include "link/ble_link.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 QString failure_text(const std::exception_ptr& error) {
@@ -8,7 +9,7 @@ QString failure_text(const std::exception_ptr& error) {
     } catch (const std::exception& failure) {
         return QString::fromUtf8(failure.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return QCoreApplication::translate("LinkMessages", "Unknown error");
     }
 }
 
@@ -17,7 +18,8 @@ std::exception_ptr link_error(const QString& text) {
 }
 
 QString bluetooth_service_gone_text() {
-    return QStringLiteral("This computer's Bluetooth service stopped. Press Connect again.");
+    return QCoreApplication::translate(
+        "LinkMessages", "This computer's Bluetooth service stopped. Press Connect again.");
 }
 
 bool ScanTarget::matches(const QString& device_name, const QString& device_address) const {

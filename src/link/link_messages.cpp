@@ -1,5 +1,6 @@
 #include "link/link_messages.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <utility>
 
@@ -15,39 +16,67 @@ struct Advice {
 // In the order of the enumeration.
 constexpr std::array advices{
     Advice{LinkFailure::still_closing,
-           "The sensor is still disconnecting. Wait a moment, then press Connect again."},
-    Advice{LinkFailure::no_bluetooth, "This computer offers no Bluetooth the program can use."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "The sensor is still disconnecting. Wait a moment, then press Connect again.")},
+    Advice{LinkFailure::no_bluetooth,
+           QT_TRANSLATE_NOOP("LinkMessages",
+                             "This computer offers no Bluetooth the program can use.")},
     Advice{LinkFailure::not_the_sensor,
-           "This device does not send the sensor's readings. Check that it is the sensor, then "
-           "press Connect again."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "This device does not send the sensor's readings. Check that it is the sensor, then "
+               "press Connect again.")},
     Advice{LinkFailure::connect_failed,
-           "Could not connect to the sensor. Check that it is switched on and near this "
-           "computer, then press Connect again."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "Could not connect to the sensor. Check that it is switched on and near this "
+               "computer, then press Connect again.")},
     Advice{LinkFailure::services_not_listed,
-           "The sensor connected but did not list its services. Switch it off and on, then "
-           "press Connect again."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "The sensor connected but did not list its services. Switch it off and on, then "
+               "press Connect again.")},
     Advice{LinkFailure::connect_unfinished,
-           "The sensor did not finish connecting. Check that it is switched on and near this "
-           "computer, then press Connect again."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "The sensor did not finish connecting. Check that it is switched on and near this "
+               "computer, then press Connect again.")},
     Advice{LinkFailure::lost_while_connecting,
-           "The sensor went away while connecting. Bring it near this computer, then press "
-           "Connect again."},
-    Advice{LinkFailure::link_down, "The link to the sensor went down. Press Connect again."},
-    Advice{LinkFailure::cancelled, "The connection was cancelled."},
-    Advice{LinkFailure::not_connected, "The sensor is not connected. Press Connect first."},
-    Advice{LinkFailure::no_readings, "This device does not send the sensor's readings."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "The sensor went away while connecting. Bring it near this computer, then press "
+               "Connect again.")},
+    Advice{LinkFailure::link_down,
+           QT_TRANSLATE_NOOP("LinkMessages",
+                             "The link to the sensor went down. Press Connect again.")},
+    Advice{LinkFailure::cancelled,
+           QT_TRANSLATE_NOOP("LinkMessages", "The connection was cancelled.")},
+    Advice{LinkFailure::not_connected,
+           QT_TRANSLATE_NOOP("LinkMessages", "The sensor is not connected. Press Connect first.")},
+    Advice{LinkFailure::no_readings,
+           QT_TRANSLATE_NOOP("LinkMessages", "This device does not send the sensor's readings.")},
     Advice{LinkFailure::start_unanswered,
-           "The sensor did not answer the request to start sending readings. Press Stop, then "
-           "Start again."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "The sensor did not answer the request to start sending readings. Press Stop, then "
+               "Start again.")},
     Advice{LinkFailure::stop_unanswered,
-           "The sensor did not answer the request to stop sending readings; readings it still "
-           "sends are kept. Disconnect to stop them."},
-    Advice{LinkFailure::start_refused,
-           "The sensor refused to start sending readings. Press Stop, then Start again; if that "
-           "fails too, switch the sensor off and on."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "The sensor did not answer the request to stop sending readings; readings it still "
+               "sends are kept. Disconnect to stop them.")},
+    Advice{
+        LinkFailure::start_refused,
+        QT_TRANSLATE_NOOP(
+            "LinkMessages",
+            "The sensor refused to start sending readings. Press Stop, then Start again; if that "
+            "fails too, switch the sensor off and on.")},
     Advice{LinkFailure::stop_refused,
-           "The sensor refused to stop sending readings; readings it still sends are kept. "
-           "Disconnect to stop them."},
+           QT_TRANSLATE_NOOP(
+               "LinkMessages",
+               "The sensor refused to stop sending readings; readings it still sends are kept. "
+               "Disconnect to stop them.")},
     Advice{LinkFailure::service_gone, nullptr},  // shared with every layer: ble_link.h
 };
 
@@ -64,7 +93,7 @@ static_assert([] {
 
 QString advice(LinkFailure failure) {
     const char* text = advices[static_cast<std::size_t>(failure)].text;
-    return text ? QString::fromUtf8(text) : bluetooth_service_gone_text();
+    return text ? QCoreApplication::translate("LinkMessages", text) : bluetooth_service_gone_text();
 }
 
 std::exception_ptr link_failure(LinkFailure failure, const QString& detail) {
@@ -81,15 +110,18 @@ QString seconds(int ms) {
 QString controller_error_detail(QLowEnergyController::Error error, const QString& qt_text) {
     switch (error) {
         case QLowEnergyController::UnknownError:
-            return QStringLiteral("the connection request failed or got no answer");
+            return QCoreApplication::translate("LinkMessages",
+                                               "the connection request failed or got no answer");
         case QLowEnergyController::UnknownRemoteDeviceError:
-            return QStringLiteral("the system does not know the device; scan again");
+            return QCoreApplication::translate("LinkMessages",
+                                               "the system does not know the device; scan again");
         case QLowEnergyController::InvalidBluetoothAdapterError:
-            return QStringLiteral("no usable Bluetooth adapter");
+            return QCoreApplication::translate("LinkMessages", "no usable Bluetooth adapter");
         case QLowEnergyController::RemoteHostClosedError:
-            return QStringLiteral("the device closed the connection");
+            return QCoreApplication::translate("LinkMessages", "the device closed the connection");
         case QLowEnergyController::MissingPermissionsError:
-            return QStringLiteral("this program may not use Bluetooth");
+            return QCoreApplication::translate("LinkMessages",
+                                               "this program may not use Bluetooth");
         default:
             return qt_text;
     }
@@ -98,10 +130,10 @@ QString controller_error_detail(QLowEnergyController::Error error, const QString
 QString service_error_detail(QLowEnergyService::ServiceError error) {
     switch (error) {
         case QLowEnergyService::DescriptorWriteError:
-            return QStringLiteral("the device refused the change");
+            return QCoreApplication::translate("LinkMessages", "the device refused the change");
         case QLowEnergyService::OperationError:
-            return QStringLiteral("the service is not ready");
+            return QCoreApplication::translate("LinkMessages", "the service is not ready");
         default:
-            return QStringLiteral("the request failed");
+            return QCoreApplication::translate("LinkMessages", "the request failed");
     }
 }

@@ -1,5 +1,6 @@
 #include "link/qt_ble_connection.h"
 
+#include <QCoreApplication>
 #include <QLowEnergyDescriptor>
 #include <algorithm>
 #include <utility>
@@ -58,14 +59,16 @@ Pending<> QtBLEConnection::open() {
     }
     if (state_ == State::closing) {
         result.reject(
-            link_failure(LinkFailure::still_closing, address_ + QStringLiteral(": closing")));
+            link_failure(LinkFailure::still_closing,
+                         QCoreApplication::translate("LinkMessages", "%1: closing").arg(address_)));
         return result;
     }
     release_controller();
     controller_ = QLowEnergyController::createCentral(device_);
     if (!controller_) {
-        result.reject(link_failure(LinkFailure::no_bluetooth,
-                                   address_ + QStringLiteral(": no Bluetooth support")));
+        result.reject(link_failure(
+            LinkFailure::no_bluetooth,
+            QCoreApplication::translate("LinkMessages", "%1: no Bluetooth support").arg(address_)));
         return result;
     }
     state_ = State::opening;
@@ -168,9 +171,10 @@ void QtBLEConnection::on_service_state(QLowEnergyService* changed,
                state == QLowEnergyService::RemoteService;
     });
     if (all_done && controller_->state() == QLowEnergyController::DiscoveredState) {
-        finish_open(link_failure(LinkFailure::not_the_sensor,
-                                 QStringLiteral("%1: no characteristic %2")
-                                     .arg(address_, uuid_text(wanted_characteristic_))));
+        finish_open(
+            link_failure(LinkFailure::not_the_sensor,
+                         QCoreApplication::translate("LinkMessages", "%1: no characteristic %2")
+                             .arg(address_, uuid_text(wanted_characteristic_))));
         state_ = State::closing;
         close_deadline_.start(deadlines_.close_ms);
         controller_->disconnectFromDevice();
@@ -193,10 +197,12 @@ void QtBLEConnection::on_open_deadline() {
     }
     finish_open(link_came_up_
                     ? link_failure(LinkFailure::services_not_listed,
-                                   QStringLiteral("%1: services not resolved within %2")
+                                   QCoreApplication::translate(
+                                       "LinkMessages", "%1: services not resolved within %2")
                                        .arg(address_, seconds(deadlines_.open_ms)))
                     : link_failure(LinkFailure::connect_unfinished,
-                                   QStringLiteral("%1: connection not completed within %2")
+                                   QCoreApplication::translate(
+                                       "LinkMessages", "%1: connection not completed within %2")
                                        .arg(address_, seconds(deadlines_.open_ms))));
     release_controller();
     state_ = State::closed;
@@ -213,8 +219,10 @@ void QtBLEConnection::on_close_deadline() {
 
 void QtBLEConnection::on_bluetooth_service_gone() {
     if (state_ == State::opening) {
-        finish_open(link_failure(LinkFailure::service_gone,
-                                 address_ + QStringLiteral(": the Bluetooth service went away")));
+        finish_open(link_failure(
+            LinkFailure::service_gone,
+            QCoreApplication::translate("LinkMessages", "%1: the Bluetooth service went away")
+                .arg(address_)));
     }
     on_link_down();
     // Its objects went with the service; a new opening starts from a new controller.
@@ -231,8 +239,10 @@ void QtBLEConnection::on_link_down() {
     close_deadline_.stop();
     end_subscription();
     if (was == State::opening) {
-        finish_open(link_failure(LinkFailure::lost_while_connecting,
-                                 address_ + QStringLiteral(": link lost while connecting")));
+        finish_open(link_failure(
+            LinkFailure::lost_while_connecting,
+            QCoreApplication::translate("LinkMessages", "%1: link lost while connecting")
+                .arg(address_)));
     }
     if (closing_) {
         std::exchange(closing_, std::nullopt)->resolve();
@@ -248,8 +258,9 @@ void QtBLEConnection::on_link_down() {
 void QtBLEConnection::end_subscription() {
     if (subscription_) {
         subscription_->deadline.stop();
-        subscription_->requests.end(
-            link_failure(LinkFailure::link_down, address_ + QStringLiteral(": link lost")));
+        subscription_->requests.end(link_failure(
+            LinkFailure::link_down,
+            QCoreApplication::translate("LinkMessages", "%1: link lost").arg(address_)));
         subscription_.reset();
     }
 }
@@ -263,8 +274,9 @@ Pending<> QtBLEConnection::close() {
         result.resolve();
         return result;
     }
-    finish_open(link_failure(LinkFailure::cancelled,
-                             address_ + QStringLiteral(": closed while connecting")));
+    finish_open(link_failure(
+        LinkFailure::cancelled,
+        QCoreApplication::translate("LinkMessages", "%1: closed while connecting").arg(address_)));
     state_ = State::closing;
     closing_ = result;
     close_deadline_.start(deadlines_.close_ms);
@@ -286,8 +298,9 @@ Pending<> QtBLEConnection::request_notifications(const QString& uuid_text, bool 
     Pending<> result(loop_);
     if (state_ != State::open) {
         if (enable) {
-            result.reject(link_failure(LinkFailure::not_connected,
-                                       address_ + QStringLiteral(": not connected")));
+            result.reject(link_failure(
+                LinkFailure::not_connected,
+                QCoreApplication::translate("LinkMessages", "%1: not connected").arg(address_)));
         } else {
             result.resolve();  // the subscription ended with the link
         }
@@ -296,13 +309,15 @@ Pending<> QtBLEConnection::request_notifications(const QString& uuid_text, bool 
     if (!subscription_ || QBluetoothUuid(uuid_text) != subscription_->characteristic.uuid()) {
         result.reject(
             link_failure(LinkFailure::no_readings,
-                         QStringLiteral("%1: no characteristic %2").arg(address_, uuid_text)));
+                         QCoreApplication::translate("LinkMessages", "%1: no characteristic %2")
+                             .arg(address_, uuid_text)));
         return result;
     }
     if (!subscription_->characteristic.clientCharacteristicConfiguration().isValid()) {
         result.reject(link_failure(
             LinkFailure::no_readings,
-            QStringLiteral("%1: characteristic %2 cannot notify").arg(address_, uuid_text)));
+            QCoreApplication::translate("LinkMessages", "%1: characteristic %2 cannot notify")
+                .arg(address_, uuid_text)));
         return result;
     }
     subscription_->requests.add(enable, std::move(handler), result);
@@ -328,7 +343,7 @@ void QtBLEConnection::on_request_deadline() {
     const bool start = subscription_->requests.sending_start();
     subscription_->requests.timed_out(
         link_failure(start ? LinkFailure::start_unanswered : LinkFailure::stop_unanswered,
-                     QStringLiteral("%1 on %2: no answer within %3")
+                     QCoreApplication::translate("LinkMessages", "%1 on %2: no answer within %3")
                          .arg(uuid_text(subscription_->characteristic.uuid()), address_,
                               seconds(deadlines_.notify_ms))));
     if (subscription_->requests.idle()) {
@@ -358,7 +373,7 @@ void QtBLEConnection::on_service_error(QLowEnergyService* service,
     }
     const bool start = subscription_->requests.sending_start();
     answer_request(link_failure(start ? LinkFailure::start_refused : LinkFailure::stop_refused,
-                                QStringLiteral("%1 on %2: %3")
+                                QCoreApplication::translate("LinkMessages", "%1 on %2: %3")
                                     .arg(uuid_text(subscription_->characteristic.uuid()), address_,
                                          service_error_detail(error))));
 }

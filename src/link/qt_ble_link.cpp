@@ -18,17 +18,20 @@ namespace {
 QString scan_failure_text(QBluetoothDeviceDiscoveryAgent::Error error, const QString& qt_text) {
     switch (error) {
         case QBluetoothDeviceDiscoveryAgent::PoweredOffError:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "LinkMessages",
                 "Bluetooth is switched off. Switch it on, then press Connect "
                 "again.");
         case QBluetoothDeviceDiscoveryAgent::InvalidBluetoothAdapterError:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "LinkMessages",
                 "No Bluetooth adapter found. Plug one in or switch it on, then "
                 "press Connect again.");
         case QBluetoothDeviceDiscoveryAgent::MissingPermissionsError:
             return QStringLiteral("%1 (%2)").arg(permission_denied_text(), qt_text);
         default:
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                       "LinkMessages",
                        "Scanning for the sensor failed. Check that this computer's "
                        "Bluetooth is present and switched on, then press Connect "
                        "again. (%1)")
@@ -48,11 +51,13 @@ void use_bluez_over_dbus() {
 QString permission_denied_text() {
     // Where the permission is given is the system's own: only macOS has this path.
 #if defined(Q_OS_MACOS)
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "LinkMessages",
         "This program may not use Bluetooth. Allow it in System Settings, Privacy & Security, "
         "Bluetooth, then press Connect again.");
 #else
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "LinkMessages",
         "This program may not use Bluetooth. Allow it in this computer's Bluetooth or privacy "
         "settings, then press Connect again.");
 #endif
@@ -183,7 +188,9 @@ std::shared_ptr<BLELink> QtBLELayer::create_link(const QString& address) {
     if (!device.isValid()) {
         const QBluetoothAddress parsed(address);
         if (parsed.isNull()) {
-            throw BLELinkError(QStringLiteral("Unknown device %1: scan for it first").arg(address));
+            throw BLELinkError(
+                QCoreApplication::translate("LinkMessages", "Unknown device %1: scan for it first")
+                    .arg(address));
         }
         device = QBluetoothDeviceInfo(parsed, QString(), 0);
         device.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);

@@ -3,6 +3,7 @@
 // can be tested and fuzzed alone.
 #pragma once
 
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,17 +13,22 @@
 
 // The four fields of a reading, in field order, once for every place that names them: the key in
 // the CSV file and the journal, the heading over the readings table, and the name the summary, the
-// plot and the table's column identifiers use.
+// plot and the table's column identifiers use. The key is the same in every language; the
+// heading and the name are shown in the operator's (context "ReadingField").
 struct ReadingField {
     std::string_view csv_key;
     const char* heading;
     const char* name;
 };
 inline constexpr std::array<ReadingField, 4> reading_fields{{
-    {"PressureLevel", "Pressure Level:", "Pressure Level"},
-    {"PressureValue", "Pressure Value", "Pressure Value"},
-    {"SensorData", "Raw Data", "Raw Data"},
-    {"Total Capacitance (pF)", "Sensor Capacitance (pF)", "Sensor Capacitance (pF)"},
+    {"PressureLevel", QT_TRANSLATE_NOOP("ReadingField", "Pressure Level:"),
+     QT_TRANSLATE_NOOP("ReadingField", "Pressure Level")},
+    {"PressureValue", QT_TRANSLATE_NOOP("ReadingField", "Pressure Value"),
+     QT_TRANSLATE_NOOP("ReadingField", "Pressure Value")},
+    {"SensorData", QT_TRANSLATE_NOOP("ReadingField", "Raw Data"),
+     QT_TRANSLATE_NOOP("ReadingField", "Raw Data")},
+    {"Total Capacitance (pF)", QT_TRANSLATE_NOOP("ReadingField", "Sensor Capacitance (pF)"),
+     QT_TRANSLATE_NOOP("ReadingField", "Sensor Capacitance (pF)")},
 }};
 
 struct ReadingRecord {
@@ -51,7 +57,9 @@ struct SentText {
 
 // The text the notice line shows, and the text in a notification that asks for it.
 inline constexpr std::string_view NOTICE_MARKER = "30 readings! Remove sensor";
-inline constexpr std::string_view NOTICE_TEXT = "30 readings received! Please remove sensor.";
+// The notice is shown in the operator's language (context "ReadingField").
+inline constexpr const char* NOTICE_TEXT =
+    QT_TRANSLATE_NOOP("ReadingField", "30 readings received! Please remove sensor.");
 inline constexpr std::string_view PARSE_FAILURE_PREFIX = "Error parsing data: ";
 
 struct NotificationOutcome {

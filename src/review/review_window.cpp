@@ -24,7 +24,7 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
     layout->setContentsMargins(10, 10, 10, 5);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progress_bar"));
-    progress_->setAccessibleName(QStringLiteral("Reading the file"));
+    progress_->setAccessibleName(tr("Reading the file"));
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
     layout->addWidget(progress_);
@@ -33,7 +33,7 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
     area_.splitter->setVisible(false);
     reading_count_label_ = new QLabel(this);
     reading_count_label_->setObjectName(QStringLiteral("reading_count_label"));
-    reading_count_label_->setAccessibleDescription(QStringLiteral("Readings in the file"));
+    reading_count_label_->setAccessibleDescription(tr("Readings in the file"));
     layout->addWidget(reading_count_label_, 0, Qt::AlignRight);
 
     const QSize wanted = area_.splitter->sizeHint() + QSize(20, 40);

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
@@ -68,7 +69,7 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
       x_axis_(new QValueAxis),
       y_axis_(new QValueAxis) {
     setObjectName(QStringLiteral("capacitance_plot"));
-    setAccessibleName(QStringLiteral("Capacitance plot"));
+    setAccessibleName(tr("Capacitance plot"));
     setRenderHint(QPainter::Antialiasing, false);
     QChart* plot = chart();
     plot->legend()->hide();
@@ -76,7 +77,7 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     plot->setDropShadowEnabled(false);
     plot->setMargins(QMargins(4, 4, 4, 4));
     plot->addSeries(series_);
-    x_axis_->setTitleText(QStringLiteral("Reading number"));
+    x_axis_->setTitleText(tr("Reading number"));
     for (QValueAxis* axis : {x_axis_, y_axis_}) {
         axis->setTickInterval(1);
         axis->setTickType(QValueAxis::TicksDynamic);
@@ -84,7 +85,7 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
         axis->setMinorTickCount(0);
     }
     // The full name sits over the plot, where it always fits; the axis says only the unit.
-    plot->setTitle(QString::fromLatin1(reading_fields[3].heading));
+    plot->setTitle(QCoreApplication::translate("ReadingField", reading_fields[3].heading));
     QFont title_font = plot->titleFont();
     title_font.setBold(true);
     plot->setTitleFont(title_font);
@@ -319,9 +320,9 @@ void CapacitancePlot::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CapacitancePlot::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* follow = menu.addAction(QStringLiteral("Follow the newest readings"));
+    QAction* follow = menu.addAction(tr("Follow the newest readings"));
     follow->setEnabled(!following_);
-    QAction* save = menu.addAction(QStringLiteral("Save plot as PNG image..."));
+    QAction* save = menu.addAction(tr("Save plot as PNG image..."));
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == follow) {
         follow_newest();

@@ -1,6 +1,7 @@
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,7 +41,7 @@ std::optional<QString> QtDialogs::ask_open_path(const OpenRequest& request) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
         {QStringLiteral("%1 (%2)").arg(request.filter_name, request.filter_pattern),
-         QStringLiteral("All files (*)")});
+         QCoreApplication::translate("QtDialogs", "All files (*)")});
     if (!request.start_folder.isEmpty()) {
         dialog.setDirectory(request.start_folder);
     }
@@ -68,7 +69,7 @@ void QtDialogs::alert() {
 Dialogs::CloseAnswer QtDialogs::ask_save_before_close() {
     const auto answer = QMessageBox::question(
         parent_, parent_ ? parent_->window()->windowTitle() : QString(),
-        QStringLiteral("Save the readings before closing?"),
+        QCoreApplication::translate("QtDialogs", "Save the readings before closing?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     switch (answer) {
         case QMessageBox::Save:
@@ -81,10 +82,13 @@ Dialogs::CloseAnswer QtDialogs::ask_save_before_close() {
 }
 
 Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Recover Readings"), message,
+    QMessageBox box(QMessageBox::Question,
+                    QCoreApplication::translate("QtDialogs", "Recover Readings"), message,
                     QMessageBox::NoButton, parent_);
-    QPushButton* recover = box.addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton* recover =
+        box.addButton(QCoreApplication::translate("QtDialogs", "Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QCoreApplication::translate("QtDialogs", "Discard"),
+                                         QMessageBox::DestructiveRole);
     box.setDefaultButton(recover);
     box.setEscapeButton(recover);
     box.exec();
@@ -92,10 +96,12 @@ Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
 }
 
 bool QtDialogs::ask_other_sensor(const QString& message) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Another Sensor"), message,
+    QMessageBox box(QMessageBox::Question,
+                    QCoreApplication::translate("QtDialogs", "Another Sensor"), message,
                     QMessageBox::Cancel, parent_);
     QPushButton* other =
-        box.addButton(QStringLiteral("Connect to the Other Sensor"), QMessageBox::AcceptRole);
+        box.addButton(QCoreApplication::translate("QtDialogs", "Connect to the Other Sensor"),
+                      QMessageBox::AcceptRole);
     // Readings of two sensors in one table cannot be told apart later: only a deliberate choice
     // mixes them, never a stray Enter.
     box.setDefaultButton(QMessageBox::Cancel);

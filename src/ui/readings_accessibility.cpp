@@ -1,5 +1,6 @@
 #include "ui/readings_accessibility.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QWidget>
@@ -52,7 +53,7 @@ void* ReadingsTableAccessible::interface_cast(QAccessible::InterfaceType type) {
 
 QString ReadingsTableAccessible::text(QAccessible::Text type) const {
     if (type == QAccessible::Name && view()->accessibleName().isEmpty()) {
-        return QStringLiteral("Readings");
+        return QCoreApplication::translate("ReadingsArea", "Readings");
     }
     return QAccessibleWidget::text(type);
 }

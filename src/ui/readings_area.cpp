@@ -1,6 +1,7 @@
 #include "ui/readings_area.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -34,7 +35,7 @@ ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidg
     area.table_model->setObjectName(QStringLiteral("tree_model"));
     area.table = new ReadingsView(window);
     area.table->setObjectName(QStringLiteral("tree"));
-    area.table->setAccessibleName(QStringLiteral("Readings"));
+    area.table->setAccessibleName(QCoreApplication::translate("ReadingsArea", "Readings"));
     area.table->setModel(area.table_model);
     area.plot = new CapacitancePlot(
         [&records](std::size_t reading) { return records[reading].total_capacitance_pf; }, window);
@@ -46,7 +47,8 @@ ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidg
     auto* summary_layout = new QVBoxLayout(summary_frame);
     summary_layout->setContentsMargins(0, 0, 0, 0);
     summary_layout->setSpacing(0);
-    auto* summary_label = new QLabel(QString::fromLatin1(SummaryView::name), summary_frame);
+    auto* summary_label =
+        new QLabel(QCoreApplication::translate("SummaryView", SummaryView::name), summary_frame);
     summary_label->setObjectName(QStringLiteral("summary_label"));
     QFont bold = summary_label->font();
     bold.setBold(true);
@@ -77,7 +79,7 @@ ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidg
 }
 
 QString reading_count_text(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 reading")
-                      : QStringLiteral("%1 readings")
+    return count == 1 ? QCoreApplication::translate("ReadingsArea", "1 reading")
+                      : QCoreApplication::translate("ReadingsArea", "%1 readings")
                             .arg(QLocale().toString(static_cast<qulonglong>(count)));
 }

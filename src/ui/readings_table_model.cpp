@@ -1,5 +1,6 @@
 #include "ui/readings_table_model.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -166,7 +167,8 @@ QVariant ReadingsTableModel::headerData(int section, Qt::Orientation orientation
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QString::fromUtf8(readings_columns[static_cast<std::size_t>(section)].heading);
+        return QCoreApplication::translate(
+            "ReadingField", readings_columns[static_cast<std::size_t>(section)].heading);
     }
     if (role == ColumnIdRole) {
         return QString::fromUtf8(readings_columns[static_cast<std::size_t>(section)].id);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -105,9 +106,11 @@ void copy_selected_rows(QAbstractItemView& view) {
     try {
         QGuiApplication::clipboard()->setText(tab_separated_rows(*view.model(), rows));
     } catch (const std::bad_alloc&) {
-        QMessageBox::warning(&view, QStringLiteral("Copy"),
-                             QStringLiteral("The rows could not be copied: there is not enough "
-                                            "memory for them. Select fewer rows and copy again."));
+        QMessageBox::warning(&view, QCoreApplication::translate("RowCopying", "Copy"),
+                             QCoreApplication::translate("RowCopying",
+                                                         "The rows could not be copied: there is "
+                                                         "not enough memory for them. Select "
+                                                         "fewer rows and copy again."));
     }
 }
 
@@ -174,12 +177,12 @@ void offer_row_copying(QAbstractItemView* view) {
 QMenu* row_copying_menu(QAbstractItemView* view, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("row_copying_menu"));
-    QAction* copy =
-        menu->addAction(QStringLiteral("Copy"), view, [view] { copy_selected_rows(*view); });
+    QAction* copy = menu->addAction(QCoreApplication::translate("RowCopying", "Copy"), view,
+                                    [view] { copy_selected_rows(*view); });
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(view->selectionModel() && view->selectionModel()->hasSelection());
-    QAction* select_all =
-        menu->addAction(QStringLiteral("Select All"), view, [view] { view->selectAll(); });
+    QAction* select_all = menu->addAction(QCoreApplication::translate("RowCopying", "Select All"),
+                                          view, [view] { view->selectAll(); });
     select_all->setShortcut(QKeySequence::SelectAll);
     select_all->setEnabled(view->model() && view->model()->rowCount() > 0);
     return menu;

@@ -1,5 +1,6 @@
 #include "ui/summary_table_model.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <utility>
 
@@ -37,7 +38,7 @@ void SummaryTableModel::show_counted() {
     for (const std::size_t level : touched) {
         level_texts_[level] = texts_of(levels[level].statistics, exact_text(levels[level].text));
     }
-    all_texts_ = texts_of(summary_.all(), QString::fromLatin1(all_readings_text));
+    all_texts_ = texts_of(summary_.all(), tr(all_readings_text));
 
     const int level_count = static_cast<int>(levels.size());
     if (!shows_rows_) {
@@ -142,5 +143,6 @@ QVariant SummaryTableModel::headerData(int section, Qt::Orientation orientation,
         role != Qt::DisplayRole) {
         return {};
     }
-    return QString::fromLatin1(headings[static_cast<std::size_t>(section)]);
+    const char* heading = headings[static_cast<std::size_t>(section)];
+    return section == 0 ? QCoreApplication::translate("ReadingField", heading) : tr(heading);
 }

@@ -15,10 +15,17 @@
 class SummaryTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
+    // The first is the reading field's own name, translated as such.
     static constexpr std::array<const char*, 6> headings{
-        reading_fields[0].name, "Readings", "Mean (pF)", "SD (pF)", "Min (pF)", "Max (pF)"};
+        reading_fields[0].name,
+        QT_TRANSLATE_NOOP("SummaryTableModel", "Readings"),
+        QT_TRANSLATE_NOOP("SummaryTableModel", "Mean (pF)"),
+        QT_TRANSLATE_NOOP("SummaryTableModel", "SD (pF)"),
+        QT_TRANSLATE_NOOP("SummaryTableModel", "Min (pF)"),
+        QT_TRANSLATE_NOOP("SummaryTableModel", "Max (pF)")};
     static constexpr int column_count = static_cast<int>(headings.size());
-    static constexpr const char* all_readings_text = "All readings";
+    static constexpr const char* all_readings_text =
+        QT_TRANSLATE_NOOP("SummaryTableModel", "All readings");
     // A deviation needs two readings; one reading shows this in its place.
     static constexpr const char* no_deviation_text = "\u2014";
 

@@ -9,7 +9,8 @@ class SummaryTableModel;
 class SummaryView : public QTableView {
     Q_OBJECT
   public:
-    static constexpr const char* name = "Summary by pressure level";
+    static constexpr const char* name =
+        QT_TRANSLATE_NOOP("SummaryView", "Summary by pressure level");
 
     explicit SummaryView(SummaryTableModel* model, QWidget* parent = nullptr);
     QSize sizeHint() const override;
