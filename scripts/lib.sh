@@ -18,9 +18,11 @@ ensure_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Qt Charts' CMake package needs Qt's OpenGL one as well.
+# Qt Charts' CMake package needs Qt's OpenGL one as well. Qt's Linguist tools turn the
+# translations into the program's; Qt's own translations give its boxes' buttons in the
+# operator's language.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-connectivity-dev libqt6bluetooth6 libgl-dev dbus
-                qt6-charts-dev libqt6opengl6-dev)
+                qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 
 # What building and checking the Debian package needs beyond the build itself.
 PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream file)

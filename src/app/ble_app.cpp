@@ -1,5 +1,6 @@
 #include "app/ble_app.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
@@ -40,7 +41,7 @@ void BLEApp::set_output_streams(std::ostream& out, std::ostream& err) {
 }
 
 void BLEApp::show_status(const StatusLine& line) {
-    status_label->setText(QString::fromLatin1(line.text));
+    status_label->setText(QCoreApplication::translate("StatusLine", line.text));
     QPalette palette = status_label->palette();
     palette.setColor(QPalette::WindowText, QColor(QLatin1String(line.colour)));
     status_label->setPalette(palette);

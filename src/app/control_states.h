@@ -4,6 +4,7 @@
 // table of their own, applied with BLEApp::show_status().
 #pragma once
 
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 
@@ -35,14 +36,17 @@ inline constexpr ButtonStates readings_recovered{  keep,   keep, keep, keep,    
 
 // What the status line says in each state of the link, and in which colour.
 struct StatusLine {
-    const char* text;
+    const char* text;    // in English; shown in the operator's language (context "StatusLine")
     const char* colour;  // a colour name
 };
 
 namespace status_lines {
 
-inline constexpr StatusLine disconnected{"Status: Disconnected", "red"};
-inline constexpr StatusLine connecting{"Status: Connecting", "orange"};
-inline constexpr StatusLine connected{"Status: Connected", "green"};
+inline constexpr StatusLine disconnected{QT_TRANSLATE_NOOP("StatusLine", "Status: Disconnected"),
+                                         "red"};
+inline constexpr StatusLine connecting{QT_TRANSLATE_NOOP("StatusLine", "Status: Connecting"),
+                                       "orange"};
+inline constexpr StatusLine connected{QT_TRANSLATE_NOOP("StatusLine", "Status: Connected"),
+                                      "green"};
 
 }  // namespace status_lines

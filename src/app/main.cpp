@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "app/ble_app.h"
+#include "app/translations.h"
 #include "link/qt_ble_link.h"
 #include "ui/root_window.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     use_bluez_over_dbus();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("BLE Device Interface"));
+    const Translations translations(QLocale::system());
 
     RootWindow root;
     BLEApp app(&root);

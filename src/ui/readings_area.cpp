@@ -47,8 +47,7 @@ ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidg
     auto* summary_layout = new QVBoxLayout(summary_frame);
     summary_layout->setContentsMargins(0, 0, 0, 0);
     summary_layout->setSpacing(0);
-    auto* summary_label =
-        new QLabel(QCoreApplication::translate("SummaryView", SummaryView::name), summary_frame);
+    auto* summary_label = new QLabel(SummaryView::tr(SummaryView::name), summary_frame);
     summary_label->setObjectName(QStringLiteral("summary_label"));
     QFont bold = summary_label->font();
     bold.setBold(true);

@@ -64,7 +64,7 @@ class FigureDelegate : public QStyledItemDelegate {
 
 SummaryView::SummaryView(SummaryTableModel* model, QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("summary_view"));
-    setAccessibleName(QString::fromLatin1(name));
+    setAccessibleName(tr(name));
     setModel(model);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);

@@ -1,0 +1,808 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>BLEApp</name>
+    <message>
+        <source>Readings are not being kept on disk (%1). They are all in the table: save them with Save Data.</source>
+        <translation>Die Messwerte werden nicht auf der Festplatte gesichert (%1). Sie stehen alle in der Tabelle: Speichern Sie sie mit „Daten speichern“.</translation>
+    </message>
+    <message>
+        <source>The disk is slow: the last %1 readings are not on disk yet.</source>
+        <translation>Die Festplatte ist langsam: Die letzten %1 Messwerte sind noch nicht gesichert.</translation>
+    </message>
+    <message>
+        <source>Readings are being kept on disk again.</source>
+        <translation>Die Messwerte werden wieder auf der Festplatte gesichert.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>Gerät nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>The sensor of the readings in the table, %1, did not answer, but another sensor named %2 did: %3%4.
+
+Connect to the other sensor? Its readings would join the same table, after those of %1.</source>
+        <translation>Der Sensor der Messwerte in der Tabelle, %1, hat nicht geantwortet, wohl aber ein anderer Sensor namens %2: %3%4.
+
+Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, nach denen von %1.</translation>
+    </message>
+    <message>
+        <source>Could not find device %1</source>
+        <translation>Gerät %1 wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Could not find device %1 at %2, the sensor of the readings in the table. Check that it is switched on and near this computer, then press Connect again.</source>
+        <translation>Gerät %1 mit der Adresse %2, der Sensor der Messwerte in der Tabelle, wurde nicht gefunden. Prüfen Sie, ob er eingeschaltet ist und in der Nähe dieses Computers liegt, und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>Reconnecting stopped: Connect was pressed.</source>
+        <translation>Neuverbindung beendet: „Verbinden“ wurde gedrückt.</translation>
+    </message>
+    <message>
+        <source>Device Not Found</source>
+        <translation>Gerät nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Connection Error</source>
+        <translation>Verbindungsfehler</translation>
+    </message>
+    <message>
+        <source>no longer connected</source>
+        <translation>nicht mehr verbunden</translation>
+    </message>
+    <message>
+        <source>signal %1 dBm</source>
+        <translation>Signal %1 dBm</translation>
+    </message>
+    <message>
+        <source>signal not known</source>
+        <translation>Signal unbekannt</translation>
+    </message>
+    <message>
+        <source>Sensor %1
+%2</source>
+        <translation>Sensor %1
+%2</translation>
+    </message>
+    <message>
+        <source>Disconnection Error</source>
+        <translation>Fehler beim Trennen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>Ö&amp;ffnen…</translation>
+    </message>
+    <message>
+        <source>&amp;Save Data…</source>
+        <translation>&amp;Daten speichern…</translation>
+    </message>
+    <message>
+        <source>Save &amp;Plot…</source>
+        <translation>Dia&amp;gramm speichern…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>About &amp;Qt</source>
+        <translation>Über &amp;Qt</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>The sensor</source>
+        <translation>Der Sensor</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>Daten speichern</translation>
+    </message>
+    <message>
+        <source>Clear Data</source>
+        <translation>Daten löschen</translation>
+    </message>
+    <message>
+        <source>Reconnect automatically</source>
+        <translation>Automatisch neu verbinden</translation>
+    </message>
+    <message>
+        <source>Reconnecting stopped.</source>
+        <translation>Neuverbindung beendet.</translation>
+    </message>
+    <message>
+        <source>Select patient, control or volunteer:</source>
+        <translation>Patient, Kontrolle oder Freiwillige(n) wählen:</translation>
+    </message>
+    <message>
+        <source>Enter study ID:</source>
+        <translation>Studien-ID eingeben:</translation>
+    </message>
+    <message>
+        <source>Study ID</source>
+        <translation>Studien-ID</translation>
+    </message>
+    <message>
+        <source>Study ID part %1</source>
+        <translation>Studien-ID, Teil %1</translation>
+    </message>
+    <message>
+        <source>Select skin type for measurement:</source>
+        <translation>Hauttyp der Messung wählen:</translation>
+    </message>
+    <message>
+        <source>Enter test number:</source>
+        <translation>Testnummer eingeben:</translation>
+    </message>
+    <message>
+        <source>Reconnecting</source>
+        <translation>Neuverbindung</translation>
+    </message>
+    <message>
+        <source>Readings in the table</source>
+        <translation>Messwerte in der Tabelle</translation>
+    </message>
+    <message>
+        <source>Whether readings are kept on disk</source>
+        <translation>Ob die Messwerte auf der Festplatte gesichert werden</translation>
+    </message>
+    <message>
+        <source>1 minute</source>
+        <translation>1 Minute</translation>
+    </message>
+    <message>
+        <source>%1 minutes</source>
+        <translation>%1 Minuten</translation>
+    </message>
+    <message>
+        <source>The link to the sensor was lost at %1. Reconnecting to %2 by itself.</source>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Die Verbindung zu %2 wird selbsttätig wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.</source>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Neuverbindung mit %2: Versuch %3.</translation>
+    </message>
+    <message>
+        <source>The link to the sensor was lost at %1 and was back %2 later; the readings go on in the same table.</source>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen und stand %2 später wieder; die Messwerte gehen in derselben Tabelle weiter.</translation>
+    </message>
+    <message>
+        <source>The link to the sensor was lost at %1 and could not be made again.</source>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen und konnte nicht wiederhergestellt werden.</translation>
+    </message>
+    <message>
+        <source>The sensor %1 could not be reached again within %2 of the link&apos;s loss at %3. %4</source>
+        <translation>Der Sensor %1 war innerhalb von %2 nach dem Verbindungsabbruch um %3 nicht wieder erreichbar. %4</translation>
+    </message>
+    <message>
+        <source>No attempt could be made.</source>
+        <translation>Es konnte kein Versuch unternommen werden.</translation>
+    </message>
+    <message>
+        <source>The program ended before the readings of a collection were saved.
+
+Recover the %1 readings of the collection that began at %2?</source>
+        <translation>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
+
+Die %1 Messwerte der Messreihe wiederherstellen, die am %2 begann?</translation>
+    </message>
+    <message>
+        <source>an unknown time</source>
+        <translation>einem unbekannten Zeitpunkt</translation>
+    </message>
+    <message>
+        <source> %1 of them were not saved.</source>
+        <translation> %1 davon waren nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Recover Readings</source>
+        <translation>Messwerte wiederherstellen</translation>
+    </message>
+    <message>
+        <source>The journal %1 could not be read: %2. Nothing was recovered from it, and it was not deleted: %3.</source>
+        <translation>Das Journal %1 konnte nicht gelesen werden: %2. Daraus wurde nichts wiederhergestellt, und es wurde nicht gelöscht: %3.</translation>
+    </message>
+    <message>
+        <source>it is still in %1</source>
+        <translation>Es liegt weiterhin in %1</translation>
+    </message>
+    <message>
+        <source>it is kept in %1</source>
+        <translation>Es wird in %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>CSV files</source>
+        <translation>CSV-Dateien</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be opened: %2.</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>About BLE Device Interface</source>
+        <translation>Über BLE Device Interface</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;BLE Device Interface %1&lt;/h3&gt;&lt;p&gt;Collects the readings of a capacitive skin sensor over Bluetooth Low Energy and saves them as CSV files.&lt;/p&gt;&lt;p&gt;Running on Qt %2.&lt;/p&gt;&lt;p&gt;Licensed under the MIT License.&lt;/p&gt;&lt;p&gt;Readings not yet saved are kept in %3&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;BLE Device Interface %1&lt;/h3&gt;&lt;p&gt;Erfasst die Messwerte eines kapazitiven Hautsensors über Bluetooth Low Energy und speichert sie als CSV-Dateien.&lt;/p&gt;&lt;p&gt;Läuft mit Qt %2.&lt;/p&gt;&lt;p&gt;Lizenziert unter der MIT-Lizenz.&lt;/p&gt;&lt;p&gt;Noch nicht gespeicherte Messwerte werden in %3 gesichert.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>The readings could not be saved to %1: %2</source>
+        <translation>Die Messwerte konnten nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Data saved successfully</source>
+        <translation>Daten erfolgreich gespeichert</translation>
+    </message>
+    <message>
+        <source>PNG images</source>
+        <translation>PNG-Bilder</translation>
+    </message>
+    <message>
+        <source>Save Plot</source>
+        <translation>Diagramm speichern</translation>
+    </message>
+    <message>
+        <source>The plot could not be saved to %1.</source>
+        <translation>Das Diagramm konnte nicht in %1 gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>CapacitancePlot</name>
+    <message>
+        <source>Capacitance plot</source>
+        <translation>Kapazitätsdiagramm</translation>
+    </message>
+    <message>
+        <source>Reading number</source>
+        <translation>Nummer des Messwerts</translation>
+    </message>
+    <message>
+        <source>Follow the newest readings</source>
+        <translation>Den neuesten Messwerten folgen</translation>
+    </message>
+    <message>
+        <source>Save plot as PNG image...</source>
+        <translation>Diagramm als PNG-Bild speichern...</translation>
+    </message>
+</context>
+<context>
+    <name>Journal</name>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be closed to other users (%2)</source>
+        <translation>der Ordner %1 kann nicht vor anderen Benutzern geschützt werden (%2)</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>its description is not readable (%1)</source>
+        <translation>seine Beschreibung ist nicht lesbar (%1)</translation>
+    </message>
+    <message>
+        <source>it is of format %1, which this version of the program does not read</source>
+        <translation>es hat das Format %1, das diese Version des Programms nicht liest</translation>
+    </message>
+    <message>
+        <source>its description has no %1</source>
+        <translation>seiner Beschreibung fehlt „%1“</translation>
+    </message>
+    <message>
+        <source>its description has a damaged start time</source>
+        <translation>seine Beschreibung hat eine beschädigte Startzeit</translation>
+    </message>
+    <message>
+        <source>its description has no start time</source>
+        <translation>seiner Beschreibung fehlt die Startzeit</translation>
+    </message>
+    <message>
+        <source>its description has no count of saved readings</source>
+        <translation>seiner Beschreibung fehlt die Zahl der gespeicherten Messwerte</translation>
+    </message>
+    <message>
+        <source>its description has no study ID</source>
+        <translation>seiner Beschreibung fehlt die Studien-ID</translation>
+    </message>
+    <message>
+        <source>its description has damaged sensor-removal marks</source>
+        <translation>seine Beschreibung hat beschädigte Markierungen der Sensorabnahme</translation>
+    </message>
+    <message>
+        <source>its description has damaged marks of the link&apos;s losses</source>
+        <translation>seine Beschreibung hat beschädigte Markierungen der Verbindungsabbrüche</translation>
+    </message>
+    <message>
+        <source>its description has a damaged list of sensors</source>
+        <translation>seine Beschreibung hat eine beschädigte Liste der Sensoren</translation>
+    </message>
+    <message>
+        <source>sent-text line %1 is not one this program writes</source>
+        <translation>die Zeile %1 der gesendeten Texte ist keine, die dieses Programm schreibt</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>its description is missing</source>
+        <translation>seine Beschreibung fehlt</translation>
+    </message>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>%1 kann nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot lock %1</source>
+        <translation>%1 kann nicht gesperrt werden</translation>
+    </message>
+    <message>
+        <source>cannot put on disk %1: %2</source>
+        <translation>%1 kann nicht auf die Festplatte geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LinkMessages</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>This computer&apos;s Bluetooth service stopped. Press Connect again.</source>
+        <translation>Der Bluetooth-Dienst dieses Computers wurde beendet. Drücken Sie erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>The sensor is still disconnecting. Wait a moment, then press Connect again.</source>
+        <translation>Der Sensor trennt sich noch. Warten Sie einen Moment und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>This computer offers no Bluetooth the program can use.</source>
+        <translation>Dieser Computer bietet kein Bluetooth, das das Programm nutzen kann.</translation>
+    </message>
+    <message>
+        <source>This device does not send the sensor&apos;s readings. Check that it is the sensor, then press Connect again.</source>
+        <translation>Dieses Gerät sendet nicht die Messwerte des Sensors. Prüfen Sie, ob es der Sensor ist, und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>Could not connect to the sensor. Check that it is switched on and near this computer, then press Connect again.</source>
+        <translation>Die Verbindung zum Sensor kam nicht zustande. Prüfen Sie, ob er eingeschaltet ist und in der Nähe dieses Computers liegt, und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>The sensor connected but did not list its services. Switch it off and on, then press Connect again.</source>
+        <translation>Der Sensor hat sich verbunden, aber seine Dienste nicht aufgeführt. Schalten Sie ihn aus und wieder ein und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>The sensor did not finish connecting. Check that it is switched on and near this computer, then press Connect again.</source>
+        <translation>Der Sensor hat die Verbindung nicht vollendet. Prüfen Sie, ob er eingeschaltet ist und in der Nähe dieses Computers liegt, und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>The sensor went away while connecting. Bring it near this computer, then press Connect again.</source>
+        <translation>Der Sensor ist während des Verbindens verschwunden. Bringen Sie ihn in die Nähe dieses Computers und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>The link to the sensor went down. Press Connect again.</source>
+        <translation>Die Verbindung zum Sensor ist abgebrochen. Drücken Sie erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>The connection was cancelled.</source>
+        <translation>Das Verbinden wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The sensor is not connected. Press Connect first.</source>
+        <translation>Der Sensor ist nicht verbunden. Drücken Sie zuerst „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>This device does not send the sensor&apos;s readings.</source>
+        <translation>Dieses Gerät sendet nicht die Messwerte des Sensors.</translation>
+    </message>
+    <message>
+        <source>The sensor did not answer the request to start sending readings. Press Stop, then Start again.</source>
+        <translation>Der Sensor hat auf die Bitte, mit dem Senden der Messwerte zu beginnen, nicht geantwortet. Drücken Sie „Anhalten“ und dann erneut „Starten“.</translation>
+    </message>
+    <message>
+        <source>The sensor did not answer the request to stop sending readings; readings it still sends are kept. Disconnect to stop them.</source>
+        <translation>Der Sensor hat auf die Bitte, das Senden der Messwerte zu beenden, nicht geantwortet; Messwerte, die er noch sendet, werden behalten. Trennen Sie die Verbindung, um sie zu beenden.</translation>
+    </message>
+    <message>
+        <source>The sensor refused to start sending readings. Press Stop, then Start again; if that fails too, switch the sensor off and on.</source>
+        <translation>Der Sensor hat abgelehnt, mit dem Senden der Messwerte zu beginnen. Drücken Sie „Anhalten“ und dann erneut „Starten“; gelingt auch das nicht, schalten Sie den Sensor aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>The sensor refused to stop sending readings; readings it still sends are kept. Disconnect to stop them.</source>
+        <translation>Der Sensor hat abgelehnt, das Senden der Messwerte zu beenden; Messwerte, die er noch sendet, werden behalten. Trennen Sie die Verbindung, um sie zu beenden.</translation>
+    </message>
+    <message>
+        <source>the connection request failed or got no answer</source>
+        <translation>die Verbindungsanfrage ist fehlgeschlagen oder blieb unbeantwortet</translation>
+    </message>
+    <message>
+        <source>the system does not know the device; scan again</source>
+        <translation>das System kennt das Gerät nicht; erneut suchen</translation>
+    </message>
+    <message>
+        <source>no usable Bluetooth adapter</source>
+        <translation>kein nutzbarer Bluetooth-Adapter</translation>
+    </message>
+    <message>
+        <source>the device closed the connection</source>
+        <translation>das Gerät hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>this program may not use Bluetooth</source>
+        <translation>dieses Programm darf Bluetooth nicht nutzen</translation>
+    </message>
+    <message>
+        <source>the device refused the change</source>
+        <translation>das Gerät hat die Änderung abgelehnt</translation>
+    </message>
+    <message>
+        <source>the service is not ready</source>
+        <translation>der Dienst ist nicht bereit</translation>
+    </message>
+    <message>
+        <source>the request failed</source>
+        <translation>die Anfrage ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1: closing</source>
+        <translation>%1: wird geschlossen</translation>
+    </message>
+    <message>
+        <source>%1: no Bluetooth support</source>
+        <translation>%1: keine Bluetooth-Unterstützung</translation>
+    </message>
+    <message>
+        <source>%1: no characteristic %2</source>
+        <translation>%1: keine Charakteristik %2</translation>
+    </message>
+    <message>
+        <source>%1: services not resolved within %2</source>
+        <translation>%1: Dienste nicht innerhalb von %2 ermittelt</translation>
+    </message>
+    <message>
+        <source>%1: connection not completed within %2</source>
+        <translation>%1: Verbindung nicht innerhalb von %2 hergestellt</translation>
+    </message>
+    <message>
+        <source>%1: the Bluetooth service went away</source>
+        <translation>%1: der Bluetooth-Dienst ist verschwunden</translation>
+    </message>
+    <message>
+        <source>%1: link lost while connecting</source>
+        <translation>%1: Verbindung während des Verbindens verloren</translation>
+    </message>
+    <message>
+        <source>%1: link lost</source>
+        <translation>%1: Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>%1: closed while connecting</source>
+        <translation>%1: während des Verbindens geschlossen</translation>
+    </message>
+    <message>
+        <source>%1: not connected</source>
+        <translation>%1: nicht verbunden</translation>
+    </message>
+    <message>
+        <source>%1: characteristic %2 cannot notify</source>
+        <translation>%1: Charakteristik %2 kann keine Benachrichtigungen senden</translation>
+    </message>
+    <message>
+        <source>%1 on %2: no answer within %3</source>
+        <translation>%1 an %2: keine Antwort innerhalb von %3</translation>
+    </message>
+    <message>
+        <source>%1 on %2: %3</source>
+        <translation>%1 an %2: %3</translation>
+    </message>
+    <message>
+        <source>Bluetooth is switched off. Switch it on, then press Connect again.</source>
+        <translation>Bluetooth ist ausgeschaltet. Schalten Sie es ein und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>No Bluetooth adapter found. Plug one in or switch it on, then press Connect again.</source>
+        <translation>Kein Bluetooth-Adapter gefunden. Stecken Sie einen ein oder schalten Sie ihn ein und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>Scanning for the sensor failed. Check that this computer&apos;s Bluetooth is present and switched on, then press Connect again. (%1)</source>
+        <translation>Die Suche nach dem Sensor ist fehlgeschlagen. Prüfen Sie, ob dieser Computer Bluetooth hat und es eingeschaltet ist, und drücken Sie dann erneut „Verbinden“. (%1)</translation>
+    </message>
+    <message>
+        <source>This program may not use Bluetooth. Allow it in System Settings, Privacy &amp; Security, Bluetooth, then press Connect again.</source>
+        <translation>Dieses Programm darf Bluetooth nicht nutzen. Erlauben Sie es in den Systemeinstellungen unter „Datenschutz &amp; Sicherheit“, „Bluetooth“, und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>This program may not use Bluetooth. Allow it in this computer&apos;s Bluetooth or privacy settings, then press Connect again.</source>
+        <translation>Dieses Programm darf Bluetooth nicht nutzen. Erlauben Sie es in den Bluetooth- oder Datenschutzeinstellungen dieses Computers und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message>
+        <source>Unknown device %1: scan for it first</source>
+        <translation>Unbekanntes Gerät %1: zuerst danach suchen</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save the readings before closing?</source>
+        <translation>Die Messwerte vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Recover Readings</source>
+        <translation>Messwerte wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Another Sensor</source>
+        <translation>Ein anderer Sensor</translation>
+    </message>
+    <message>
+        <source>Connect to the Other Sensor</source>
+        <translation>Mit dem anderen Sensor verbinden</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingField</name>
+    <message>
+        <source>Pressure Level:</source>
+        <translation>Druckstufe:</translation>
+    </message>
+    <message>
+        <source>Pressure Level</source>
+        <translation>Druckstufe</translation>
+    </message>
+    <message>
+        <source>Pressure Value</source>
+        <translation>Druckwert</translation>
+    </message>
+    <message>
+        <source>Raw Data</source>
+        <translation>Rohdaten</translation>
+    </message>
+    <message>
+        <source>Sensor Capacitance (pF)</source>
+        <translation>Sensorkapazität (pF)</translation>
+    </message>
+    <message>
+        <source>30 readings received! Please remove sensor.</source>
+        <translation>30 Messwerte empfangen! Bitte den Sensor abnehmen.</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingsArea</name>
+    <message>
+        <source>Readings</source>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <source>1 reading</source>
+        <translation>1 Messwert</translation>
+    </message>
+    <message>
+        <source>%1 readings</source>
+        <translation>%1 Messwerte</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingsCsvReader</name>
+    <message>
+        <source>line %1 has a quoted field that goes on after its closing quote</source>
+        <translation>Zeile %1 hat ein Feld in Anführungszeichen, das nach dem schließenden Anführungszeichen weitergeht</translation>
+    </message>
+    <message>
+        <source>line %1: its pressure level is not UTF-8 text</source>
+        <translation>Zeile %1: ihre Druckstufe ist kein UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>line %1: its pressure level %2 is not quoted as Save Data quotes it</source>
+        <translation>Zeile %1: ihre Druckstufe %2 steht nicht so in Anführungszeichen, wie „Daten speichern“ sie setzt</translation>
+    </message>
+    <message>
+        <source>line %1: its pressure value %2 is not a whole number</source>
+        <translation>Zeile %1: ihr Druckwert %2 ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>line %1: its pressure value %2 is not written as Save Data writes it</source>
+        <translation>Zeile %1: ihr Druckwert %2 ist nicht so geschrieben, wie „Daten speichern“ ihn schreibt</translation>
+    </message>
+    <message>
+        <source>line %1: its raw count %2 is not a whole number</source>
+        <translation>Zeile %1: ihr Rohwert %2 ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>line %1: its raw count %2 is not written as Save Data writes it</source>
+        <translation>Zeile %1: ihr Rohwert %2 ist nicht so geschrieben, wie „Daten speichern“ ihn schreibt</translation>
+    </message>
+    <message>
+        <source>line %1: its capacitance %2 is not a number</source>
+        <translation>Zeile %1: ihre Kapazität %2 ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>line %1: its capacitance %2 is not written as Save Data writes it</source>
+        <translation>Zeile %1: ihre Kapazität %2 ist nicht so geschrieben, wie „Daten speichern“ sie schreibt</translation>
+    </message>
+    <message>
+        <source>line %1 is not the column headings of a readings file (%2)</source>
+        <translation>Zeile %1 ist nicht die Spaltenüberschrift einer Messwertdatei (%2)</translation>
+    </message>
+    <message>
+        <source>line %1 is longer than any line of a readings file</source>
+        <translation>Zeile %1 ist länger als jede Zeile einer Messwertdatei</translation>
+    </message>
+    <message>
+        <source>line %1 does not end as this program ends lines</source>
+        <translation>Zeile %1 endet nicht so, wie dieses Programm Zeilen beendet</translation>
+    </message>
+    <message>
+        <source>line %1 has 1 field, not the 4 of a reading</source>
+        <translation>Zeile %1 hat 1 Feld, nicht die 4 eines Messwerts</translation>
+    </message>
+    <message>
+        <source>line %1 has %2 fields, not the 4 of a reading</source>
+        <translation>Zeile %1 hat %2 Felder, nicht die 4 eines Messwerts</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>line %1 is cut short: the file ends inside it</source>
+        <translation>Zeile %1 ist abgeschnitten: die Datei endet mitten in ihr</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewWindow</name>
+    <message>
+        <source>Reading the file</source>
+        <translation>Die Datei wird gelesen</translation>
+    </message>
+    <message>
+        <source>Readings in the file</source>
+        <translation>Messwerte in der Datei</translation>
+    </message>
+</context>
+<context>
+    <name>RowCopying</name>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>The rows could not be copied: there is not enough memory for them. Select fewer rows and copy again.</source>
+        <translation>Die Zeilen konnten nicht kopiert werden: Der Speicher reicht nicht für sie. Wählen Sie weniger Zeilen und kopieren Sie erneut.</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>Selections</name>
+    <message>
+        <source>Patient</source>
+        <translation>Patient(in)</translation>
+    </message>
+    <message>
+        <source>Volunteer</source>
+        <translation>Freiwillige(r)</translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation>Kontrolle</translation>
+    </message>
+    <message>
+        <source>Lesional</source>
+        <translation>Läsional</translation>
+    </message>
+    <message>
+        <source>Non-Lesional</source>
+        <translation>Nicht läsional</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>Status: Disconnected</source>
+        <translation>Status: Getrennt</translation>
+    </message>
+    <message>
+        <source>Status: Connecting</source>
+        <translation>Status: Verbindet</translation>
+    </message>
+    <message>
+        <source>Status: Connected</source>
+        <translation>Status: Verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryTableModel</name>
+    <message>
+        <source>Readings</source>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <source>Mean (pF)</source>
+        <translation>Mittelwert (pF)</translation>
+    </message>
+    <message>
+        <source>SD (pF)</source>
+        <translation>SA (pF)</translation>
+    </message>
+    <message>
+        <source>Min (pF)</source>
+        <translation>Min. (pF)</translation>
+    </message>
+    <message>
+        <source>Max (pF)</source>
+        <translation>Max. (pF)</translation>
+    </message>
+    <message>
+        <source>All readings</source>
+        <translation>Alle Messwerte</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryView</name>
+    <message>
+        <source>Summary by pressure level</source>
+        <translation>Übersicht nach Druckstufe</translation>
+    </message>
+</context>
+</TS>
