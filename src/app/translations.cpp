@@ -19,7 +19,11 @@ std::unique_ptr<QTranslator> install(const QLocale& locale, const QString& name,
 }  // namespace
 
 Translations::Translations(const QLocale& locale) {
-    if (locale.language() == QLocale::English || locale.language() == QLocale::C) {
+    // The languages the operator reads, in order (the system's from LANGUAGE, LC_ALL, LC_MESSAGES
+    // or LANG): English first needs nothing, whatever the rest.
+    const QStringList languages = locale.uiLanguages();
+    if (languages.isEmpty() || languages.front() == QLatin1String("C") ||
+        QLocale(languages.front()).language() == QLocale::English) {
         return;
     }
     // The build puts the program's translations into the program itself.
