@@ -268,16 +268,22 @@ void BLEApp::build_window() {
         pack(right, label, 5);
         pack(right, field, 5);
     };
+    // A drop-down of values shown by their labels, under its label, with the variable that keeps
+    // its value (the first to start with); their object names begin with name.
+    auto add_selection = [&](const QString& name, const QList<std::pair<QString, QString>>& items,
+                             const QString& text, TextVariable*& variable, QComboBox*& dropdown,
+                             QLabel*& label) {
+        variable = new TextVariable(name + QStringLiteral("_var"), items.front().first, this);
+        dropdown = make_dropdown(name + QStringLiteral("_dropdown"), items, bold_font, right_frame);
+        variable->bind(dropdown);
+        add_labelled(label, name + QStringLiteral("_label"), text, dropdown);
+    };
     QList<std::pair<QString, QString>> people;
     for (const PersonType& type : person_types) {
         people.append({QLatin1String(type.name), shown_person_type(type)});
     }
-    person_var = new TextVariable(QStringLiteral("person_var"), people.front().first, this);
-    person_dropdown =
-        make_dropdown(QStringLiteral("person_dropdown"), people, bold_font, right_frame);
-    person_var->bind(person_dropdown);
-    add_labelled(person_label, QStringLiteral("person_label"),
-                 tr("Select patient, control or volunteer:"), person_dropdown);
+    add_selection(QStringLiteral("person"), people, tr("Select patient, control or volunteer:"),
+                  person_var, person_dropdown, person_label);
 
     study_id_label =
         make_label(QStringLiteral("study_id_label"), tr("Enter study ID:"), right_frame, true);
@@ -311,12 +317,8 @@ void BLEApp::build_window() {
     for (const char* skin : skin_types) {
         skins.append({QLatin1String(skin), shown_skin_type(skin)});
     }
-    skin_type_var = new TextVariable(QStringLiteral("skin_type_var"), skins.front().first, this);
-    skin_type_dropdown =
-        make_dropdown(QStringLiteral("skin_type_dropdown"), skins, bold_font, right_frame);
-    skin_type_var->bind(skin_type_dropdown);
-    add_labelled(skin_type_label, QStringLiteral("skin_type_label"),
-                 tr("Select skin type for measurement:"), skin_type_dropdown);
+    add_selection(QStringLiteral("skin_type"), skins, tr("Select skin type for measurement:"),
+                  skin_type_var, skin_type_dropdown, skin_type_label);
 
     test_number_var =
         new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
