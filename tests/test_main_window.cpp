@@ -6,13 +6,44 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include "support/app_harness.h"
+#include "ui/readings_table_model.h"
+#include "ui/readings_view.h"
 #include "ui/text_variable.h"
+
+// The table, and what its viewport would show if the item delegate drew every cell.
+class DelegateDrawnView : public ReadingsView {
+  public:
+    QImage drawn_by_the_delegate() {
+        QImage image(viewport()->size(), QImage::Format_RGB32);
+        image.fill(viewport()->palette().color(viewport()->backgroundRole()));
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            for (int column = 0; column < model()->columnCount(); ++column) {
+                const QModelIndex index = model()->index(row, column);
+                QStyleOptionViewItem cell = option;
+                cell.rect = visualRect(index);
+                if (selectionModel()->isSelected(index)) {
+                    cell.state |= QStyle::State_Selected;
+                }
+                if (index == currentIndex() && hasFocus()) {
+                    cell.state |= QStyle::State_HasFocus;
+                }
+                itemDelegateForIndex(index)->paint(&painter, cell, index);
+            }
+        }
+        return image;
+    }
+};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -262,6 +293,43 @@ class MainWindowTest : public QObject {
             QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
         }
         QCOMPARE(harness.cell(harness.rows() - 1, 1), QStringLiteral("170"));
+    }
+
+    // The table draws most cells itself, laying their text out once: each must look exactly as
+    // the item delegate draws it, whatever the text, and the cells it leaves to the delegate too.
+    void the_table_draws_its_cells_as_the_delegate_does() {
+        const std::vector<ReadingRecord> records{
+            {"Level 1", 120, 6700000, 7.069528},
+            {"", -3, -6300000, -46.966316},
+            {"Niveau \u00fc\u00df \u6e2c\u5b9a", 0, 1, 2427181089874261.5},
+            {"a level text far too long for its column, which the delegate elides", 5, 7, 0.5},
+            {"two\nlines", 7, 7186250, -3.5e-05},
+            {"WWWWWWWWWWWWWWWWW", 2147483647, -9223372036854775807, 1e+16},
+        };
+        ReadingsTableModel model(records);
+        model.show_rows(records.size());
+        model.note_sent_texts(0, " 120", "+6700000");
+        DelegateDrawnView view;
+        view.setModel(&model);
+        view.resize(view.sizeHint());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.selectionModel()->select(model.index(2, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QImage drawn =
+            view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = view.drawn_by_the_delegate();
+        QCOMPARE(drawn.size(), expected.size());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int column = 0; column < model.columnCount(); ++column) {
+                const QRect cell = view.visualRect(model.index(row, column));
+                QVERIFY2(drawn.copy(cell) == expected.copy(cell),
+                         qPrintable(QStringLiteral("row %1, column %2: \"%3\"")
+                                        .arg(row)
+                                        .arg(column)
+                                        .arg(model.cell_text(row, column))));
+            }
+        }
     }
 };
 

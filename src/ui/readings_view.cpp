@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 
@@ -324,7 +326,41 @@ void ReadingsView::paintEvent(QPaintEvent* event) {
             if (index == currentIndex() && hasFocus()) {
                 cell.state |= QStyle::State_HasFocus;
             }
-            itemDelegateForIndex(index)->paint(&painter, cell, index);
+            if (!draw_plain_cell(painter, cell, index)) {
+                itemDelegateForIndex(index)->paint(&painter, cell, index);
+            }
         }
     }
+}
+
+bool ReadingsView::draw_plain_cell(QPainter& painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    if (option.state &
+        (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) {
+        return false;
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // The style's margin beside an item's text.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QRect text_rect = option.rect.adjusted(margin, 0, -margin, 0);
+    const QFontMetrics& metrics = option.fontMetrics;
+    // A text that may not fit, or that has lines, is left to the delegate, which elides and
+    // breaks it; numbers and short levels fit without measuring them.
+    if (text.contains(QLatin1Char('\n')) ||
+        (static_cast<qint64>(text.size()) * metrics.maxWidth() > text_rect.width() &&
+         metrics.horizontalAdvance(text) > text_rect.width())) {
+        return false;
+    }
+    // Where the delegate puts a line of text: its layout's height centred in the cell, the
+    // baseline an ascent below its top.
+    const QFontMetricsF exact(option.font);
+    const int line_height = static_cast<int>(std::ceil(exact.ascent() + exact.descent()));
+    const int top = text_rect.top() + (text_rect.height() - line_height) / 2;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+    painter.setPen(option.palette.color(group, QPalette::Text));
+    painter.setFont(option.font);
+    painter.drawText(QPointF(text_rect.left(), top + exact.ascent()), text);
+    return true;
 }

@@ -12,6 +12,8 @@
 #include <QAbstractItemView>
 
 class QHeaderView;
+class QPainter;
+class QStyleOptionViewItem;
 
 class ReadingsView : public QAbstractItemView {
     Q_OBJECT
@@ -45,6 +47,11 @@ class ReadingsView : public QAbstractItemView {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    // Draws a cell that is neither selected nor current, whose text fits on one line, as the
+    // delegate draws it but laying its text out once, not three times; false for any other cell,
+    // which the delegate draws.
+    bool draw_plain_cell(QPainter& painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const;
     int first_visible_row() const;
     int fully_visible_rows() const;
     int row_count() const;
