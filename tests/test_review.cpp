@@ -151,6 +151,9 @@ class ReviewTest : public QObject {
         QTest::newRow("a pressure value that is not a number")
             << head + "Level 1,abc,6700000,12.5\n"
             << 2 << "line 2: its pressure value \"abc\" is not a whole number";
+        QTest::newRow("a pressure value left empty")
+            << head + "Level 1,,6700000,12.5\n"
+            << 2 << "line 2: its pressure value \"\" is not a whole number";
         QTest::newRow("a raw count with a fraction")
             << head + "Level 1,120,6700000.5,12.5\n"
             << 2 << "line 2: its raw count \"6700000.5\" is not a whole number";

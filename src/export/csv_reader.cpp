@@ -24,12 +24,13 @@ struct ScannedLine {
 };
 
 // A reason in the operator's language, its %1 the line's number and its %2, where it has one, a
-// piece of the file.
-std::string reason(const char* text, std::size_t line, const std::string& piece = {}) {
-    QString translated = QCoreApplication::translate("ReadingsCsvReader", text);
-    translated = piece.empty() ? translated.arg(line)
-                               : translated.arg(QString::number(line), QString::fromUtf8(piece));
-    return translated.toStdString();
+// piece of the file (which may be empty).
+std::string reason(const char* text, std::size_t line,
+                   const std::optional<std::string>& piece = std::nullopt) {
+    const QString translated = QCoreApplication::translate("ReadingsCsvReader", text);
+    return (piece ? translated.arg(QString::number(line), QString::fromUtf8(*piece))
+                  : translated.arg(line))
+        .toStdString();
 }
 
 // A field's text for a message: short, and free of control characters.
@@ -145,9 +146,8 @@ std::string unquoted(std::string_view field) {
 
 // The record of a line of four fields, exactly as the writer writes it, or why not.
 ReadingRecord record_of(const ScannedLine& scanned, std::size_t line, std::string& written) {
-    const auto wrong = [line](const char* text, std::string_view field = {}) {
-        return CsvUnreadable(line,
-                             reason(text, line, field.empty() ? std::string() : shown(field)));
+    const auto wrong = [line](const char* text, std::optional<std::string_view> field = {}) {
+        return CsvUnreadable(line, field ? reason(text, line, shown(*field)) : reason(text, line));
     };
     ReadingRecord record;
     record.pressure_level = unquoted(scanned.fields[0]);

@@ -78,11 +78,13 @@ std::vector<std::size_t> rising_counts(const QJsonObject& object, const char* ke
 }  // namespace
 
 std::string journal_reason(const char* text, const QString& first, const QString& second) {
+    // By the text's own placeholders, so that an empty file name or reason still fills its place.
     const QString translated = QCoreApplication::translate("Journal", text);
-    if (!second.isNull()) {
+    if (translated.contains(QLatin1String("%2"))) {
         return translated.arg(first, second).toStdString();
     }
-    return (first.isNull() ? translated : translated.arg(first)).toStdString();
+    return (translated.contains(QLatin1String("%1")) ? translated.arg(first) : translated)
+        .toStdString();
 }
 
 JournalState parse_journal_state(QByteArrayView json) {
