@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -387,6 +388,45 @@ class CapacitancePlotTest : public QObject {
                  QStringList{"error: Save Plot: The plot could not be saved to " +
                              QDir::toNativeSeparators(folder.filePath("no such folder/plot.png")) +
                              "."});
+    }
+
+    // The plot draws again only the stretch of line a pass added, where its axes stay: what the
+    // window shows must be what drawing the plot whole shows, pass after pass, also when a pass
+    // moves an axis, adds a marker, or brings so many readings that every point of the line
+    // changes.
+    void the_plot_drawn_pass_by_pass_is_the_plot_drawn_whole() {
+        AppHarness harness;
+        harness.connect_and_start();
+        CapacitancePlot* plot = plot_of(harness);
+        QWidget* viewport = plot->viewport();
+        const auto shown = [&harness, viewport] {
+            QCoreApplication::processEvents();
+            // What the window holds now (the offscreen screen grabs the window's store).
+            const QPoint at = viewport->mapTo(&harness.root, QPoint(0, 0));
+            return harness.root.screen()
+                ->grabWindow(harness.root.winId(), at.x(), at.y(), viewport->width(),
+                             viewport->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QRandomGenerator random(7);
+        int reading = 0;
+        for (const int per_pass : {3, 5, 1, 1, 12, 40, 5, 5, 0, 3000, 5, 1, 5}) {
+            for (int i = 0; i < per_pass; ++i, ++reading) {
+                harness.link()->deliver("Level 1," + QByteArray::number(100 + reading) + "," +
+                                        QByteArray::number(6700000 + random.bounded(200000)));
+                if (reading == 60) {
+                    harness.link()->deliver("30 readings! Remove sensor");
+                }
+            }
+            harness.pass();
+            const QImage drawn = shown();
+            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(drawn.size(), whole.size());
+            QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
+        }
+        QVERIFY(plot->drawn_points().size() > 0);
+        QCOMPARE(plot->removal_markers(), std::vector<std::size_t>{61});
     }
 };
 

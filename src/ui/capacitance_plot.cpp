@@ -41,7 +41,8 @@ int steps_for(double pixels, double pixels_per_step) {
 // Sets only what changed: each change lays the whole chart out again. Of the range and the step,
 // the one that keeps the ticks few goes first: a small step over the old wide range would make
 // a tick for every reading for a moment.
-void show_axis(QValueAxis* axis, double low, double high, const AxisTicks& ticks) {
+// True when anything changed.
+bool show_axis(QValueAxis* axis, double low, double high, const AxisTicks& ticks) {
     const bool range_changes = axis->min() != low || axis->max() != high;
     const bool step_changes = axis->tickInterval() != ticks.step;
     if (step_changes && ticks.step > axis->tickInterval()) {
@@ -54,9 +55,11 @@ void show_axis(QValueAxis* axis, double low, double high, const AxisTicks& ticks
         axis->setTickInterval(ticks.step);
     }
     const QString format = QStringLiteral("%.%1f").arg(ticks.decimals);
-    if (axis->labelFormat() != format) {
+    const bool format_changes = axis->labelFormat() != format;
+    if (format_changes) {
         axis->setLabelFormat(format);
     }
+    return range_changes || step_changes || format_changes;
 }
 
 }  // namespace
@@ -95,7 +98,16 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     series_->attachAxis(x_axis_);
     series_->attachAxis(y_axis_);
     series_->setPointsVisible(false);
-    QObject::connect(plot, &QChart::plotAreaChanged, this, [this] { place_ticks(); });
+    QObject::connect(plot, &QChart::plotAreaChanged, this, [this] {
+        // Everything in the plot area moved: none of it is drawn as it was.
+        pending_ = Pending::everything;
+        viewport()->update();
+        place_ticks();
+    });
+    // The view draws again only what changed, told by the scene: a pass that adds a few readings
+    // changes the line's newest stretch alone, and the rest of the plot stays as it was drawn.
+    setViewportUpdateMode(QGraphicsView::NoViewportUpdate);
+    QObject::connect(scene(), &QGraphicsScene::changed, this, &CapacitancePlot::draw_changes);
     redraw();
 }
 
@@ -184,7 +196,7 @@ void CapacitancePlot::redraw() {
     const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(first_)));
     const auto last = static_cast<std::size_t>(std::max(0.0, std::ceil(last_)) + 1);
     const std::vector<MinMaxPyramid::Point> points =
-        pyramid_.points(first, std::min(last, count), point_budget(), value_at_);
+        pyramid_.points(first, std::min(last, count), point_budget(), value_at_, last - first);
     QList<QPointF> line;
     line.reserve(static_cast<qsizetype>(points.size()));
     double low = 0;
@@ -197,20 +209,55 @@ void CapacitancePlot::redraw() {
         low = std::min(low, point.y);
         high = std::max(high, point.y);
     }
+    const QList<QPointF> before = series_->points();
     series_->replace(line);
     // Moving an axis lays the whole chart out again; it is done only when the view changed or
     // the line left the values shown, or fills too little of them.
     const QRectF area = chart()->plotArea();
-    show_axis(x_axis_, first_, last_,
-              round_ticks(last_ - first_, steps_for(area.width(), pixels_per_reading_step), 1));
+    bool axes_moved =
+        show_axis(x_axis_, first_, last_,
+                  round_ticks(last_ - first_, steps_for(area.width(), pixels_per_reading_step), 1));
     const double shown = y_axis_->max() - y_axis_->min();
     if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
         const double margin = std::max((high - low) * 0.1, 0.01);
         const AxisTicks ticks = round_ticks(high - low + 2 * margin,
                                             steps_for(area.height(), pixels_per_capacitance_step));
         const AxisRange range = whole_steps(low - margin, high + margin, ticks.step);
-        show_axis(y_axis_, range.low, range.high, ticks);
+        axes_moved = show_axis(y_axis_, range.low, range.high, ticks) || axes_moved;
     }
+    // Where the axes stayed, the line before the first point that changed is drawn as it was.
+    const auto unchanged =
+        std::mismatch(before.cbegin(), before.cend(), line.cbegin(), line.cend());
+    const auto kept = static_cast<qsizetype>(unchanged.first - before.cbegin());
+    if (axes_moved || kept == 0 || pending_ == Pending::everything) {
+        pending_ = Pending::everything;
+    } else {
+        pending_ = Pending::new_stretch;
+        if (kept < before.size() || kept < line.size()) {
+            draw_line_from(line[kept - 1]);
+        }
+    }
+}
+
+void CapacitancePlot::draw_line_from(const QPointF& first) {
+    const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+    const double left = chart()->mapToScene(chart()->mapToPosition(first, series_)).x();
+    const QRectF stretch(QPointF(left, area.top()), area.bottomRight());
+    // A margin for the line's width and its joins, whose mitres reach out at sharp turns.
+    constexpr int margin = 8;
+    viewport()->update(
+        mapFromScene(stretch).boundingRect().adjusted(-margin, -margin, margin, margin));
+}
+
+void CapacitancePlot::draw_changes(const QList<QRectF>& rects) {
+    const QRectF line_area = chart()->mapRectToScene(chart()->plotArea()).adjusted(-3, -3, 3, 3);
+    for (const QRectF& rect : rects) {
+        if (pending_ == Pending::new_stretch && line_area.contains(rect)) {
+            continue;
+        }
+        viewport()->update(mapFromScene(rect).boundingRect().adjusted(-2, -2, 2, 2));
+    }
+    pending_ = Pending::nothing;
 }
 
 void CapacitancePlot::place_ticks() {

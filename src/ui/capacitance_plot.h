@@ -70,7 +70,15 @@ class CapacitancePlot : public QChartView {
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
   private:
+    // What the view must draw again for the scene's changes since the last pass it drew.
+    enum class Pending { nothing, new_stretch, everything };
+
     void redraw();
+    // The scene changed in rects: the view draws them again, except the line's area when only
+    // its newest stretch changed, which redraw() has asked to be drawn alone.
+    void draw_changes(const QList<QRectF>& rects);
+    // Asks for the plot area from the line's point first on to be drawn again.
+    void draw_line_from(const QPointF& first);
     // Round tick steps for the axes' ranges and the room the plot has now.
     void place_ticks();
     std::size_t point_budget() const;
@@ -91,4 +99,5 @@ class CapacitancePlot : public QChartView {
     double drag_first_ = 0;
     std::vector<std::size_t> markers_;
     std::vector<std::size_t> losses_;
+    Pending pending_ = Pending::nothing;
 };

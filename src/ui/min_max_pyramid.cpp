@@ -39,8 +39,8 @@ void MinMaxPyramid::clear() {
 }
 
 std::vector<MinMaxPyramid::Point> MinMaxPyramid::points(std::size_t first, std::size_t last,
-                                                        std::size_t budget,
-                                                        const ValueAt& value_at) const {
+                                                        std::size_t budget, const ValueAt& value_at,
+                                                        std::size_t covered) const {
     last = std::min(last, size_);
     std::vector<Point> result;
     if (first >= last) {
@@ -57,11 +57,12 @@ std::vector<MinMaxPyramid::Point> MinMaxPyramid::points(std::size_t first, std::
     // As many buckets as two points each allow, every one summed up from the coarsest level
     // whose blocks still fit into a bucket, or from the readings themselves below a block.
     const std::size_t buckets = std::max<std::size_t>(1, budget / 2);
+    covered = std::max(covered, span);
     std::size_t level = levels_.size();
     std::size_t block_size = 1;
     for (std::size_t l = 0; l < levels_.size(); ++l) {
         const std::size_t size = block_size * fan_out;
-        if (size * buckets > span) {
+        if (size * buckets > covered) {
             break;
         }
         level = l;
@@ -70,8 +71,11 @@ std::vector<MinMaxPyramid::Point> MinMaxPyramid::points(std::size_t first, std::
     const bool from_readings = block_size == 1;
     result.reserve(2 * buckets);
     for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
-        const std::size_t begin = first + span * bucket / buckets;
-        const std::size_t end = first + span * (bucket + 1) / buckets;
+        const std::size_t begin = first + covered * bucket / buckets;
+        const std::size_t end = std::min(last, first + covered * (bucket + 1) / buckets);
+        if (begin >= last) {
+            break;
+        }
         if (begin >= end) {
             continue;
         }

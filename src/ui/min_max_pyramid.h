@@ -30,9 +30,11 @@ class MinMaxPyramid {
     // The points for the readings [first, last): the readings themselves when there are at most
     // budget of them; otherwise the range is cut into budget / 2 equal buckets, and each gives
     // its minimum and its maximum, in reading order. Either way at most budget points, at a cost
-    // that does not grow with the number of readings.
+    // that does not grow with the number of readings. The buckets cut covered readings from
+    // first when that is more, the range a plot shows: then a reading that arrives changes the
+    // last bucket alone, and the points before it stay as they were.
     std::vector<Point> points(std::size_t first, std::size_t last, std::size_t budget,
-                              const ValueAt& value_at) const;
+                              const ValueAt& value_at, std::size_t covered = 0) const;
 
     // Level 1 holds blocks of fan_out readings, level 2 of fan_out² and so on.
     const std::vector<Block>& level(std::size_t index) const { return levels_.at(index - 1); }
