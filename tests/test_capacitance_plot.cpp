@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -399,16 +398,6 @@ class CapacitancePlotTest : public QObject {
         harness.connect_and_start();
         CapacitancePlot* plot = plot_of(harness);
         QWidget* viewport = plot->viewport();
-        const auto shown = [&harness, viewport] {
-            QCoreApplication::processEvents();
-            // What the window holds now (the offscreen screen grabs the window's store).
-            const QPoint at = viewport->mapTo(&harness.root, QPoint(0, 0));
-            return harness.root.screen()
-                ->grabWindow(harness.root.winId(), at.x(), at.y(), viewport->width(),
-                             viewport->height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
         QRandomGenerator random(7);
         int reading = 0;
         for (const int per_pass : {3, 5, 1, 1, 12, 40, 5, 5, 0, 3000, 5, 1, 5}) {
@@ -420,7 +409,7 @@ class CapacitancePlotTest : public QObject {
                 }
             }
             harness.pass();
-            const QImage drawn = shown();
+            const QImage drawn = harness.shown_in_window(viewport);
             const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(drawn.size(), whole.size());
             QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));

@@ -270,16 +270,6 @@ class MainWindowTest : public QObject {
         AppHarness harness;
         harness.connect_and_start();
         QWidget* viewport = harness.tree()->viewport();
-        const auto shown = [&harness, viewport] {
-            QCoreApplication::processEvents();
-            // What the window holds now (the offscreen screen grabs the window's store).
-            const QPoint at = viewport->mapTo(&harness.root, QPoint(0, 0));
-            return harness.root.screen()
-                ->grabWindow(harness.root.winId(), at.x(), at.y(), viewport->width(),
-                             viewport->height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
         int reading = 0;
         for (const int per_pass : {3, 5, 1, 12, 40, 5, 5}) {
             for (int i = 0; i < per_pass; ++i, ++reading) {
@@ -287,7 +277,7 @@ class MainWindowTest : public QObject {
                                         QByteArray::number(100 + reading) + ",6700000");
             }
             harness.pass();
-            const QImage drawn = shown();
+            const QImage drawn = harness.shown_in_window(viewport);
             const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(drawn.size(), whole.size());
             QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));

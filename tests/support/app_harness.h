@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,16 @@ struct AppHarness {
     QString status() const { return label("status_label")->text(); }
     QColor status_colour() const {
         return label("status_label")->palette().color(QPalette::WindowText);
+    }
+    // What the window holds now where widget stands, as the last passes drew it (the offscreen
+    // screen grabs the window's store), to compare with the widget drawn whole.
+    QImage shown_in_window(QWidget* widget) const {
+        QCoreApplication::processEvents();
+        const QPoint at = widget->mapTo(&root, QPoint(0, 0));
+        return root.screen()
+            ->grabWindow(root.winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     QLabel* label(const char* name) const {
         return root.findChild<QLabel*>(QString::fromLatin1(name));
