@@ -417,6 +417,45 @@ class CapacitancePlotTest : public QObject {
         QVERIFY(plot->drawn_points().size() > 0);
         QCOMPARE(plot->removal_markers(), std::vector<std::size_t>{61});
     }
+
+    // The line is drawn as short stretches, each a series of its own: the plot must look as one
+    // line drawn whole would, as stretches are added, refilled from the middle when the summary
+    // changes, dropped when the line shrinks, and with a lone point.
+    void a_line_drawn_in_stretches_looks_as_one_line() {
+        const std::vector<double> values = noise(20000, 17);
+        auto value_at = [&](std::size_t i) { return values[i]; };
+        CapacitancePlot stretched(value_at, nullptr, 8);
+        CapacitancePlot whole(value_at, nullptr, 1 << 30);
+        for (CapacitancePlot* plot : {&stretched, &whole}) {
+            plot->resize(600, 250);
+            plot->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&whole));
+        auto compare = [&](const char* when) {
+            QCOMPARE(stretched.drawn_points(), whole.drawn_points());
+            const QImage a = stretched.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage b = whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(a == b, when);
+        };
+        std::size_t count = 0;
+        for (const std::size_t added : {1, 1, 7, 1, 30, 200, 3000, 5, 16000}) {
+            count += added;
+            stretched.readings_added(count);
+            whole.readings_added(count);
+            compare(qPrintable(QStringLiteral("after %1 readings").arg(count)));
+        }
+        // Zoomed in to a few readings near the end the line is far shorter than it was, and the
+        // stretches it no longer needs held the points around them.
+        stretched.show_range(18000, 18010);
+        whole.show_range(18000, 18010);
+        compare("zoomed in");
+        QVERIFY(stretched.drawn_points().size() < 20);
+        stretched.clear();
+        whole.clear();
+        stretched.readings_added(1);
+        whole.readings_added(1);
+        compare("a lone point");
+    }
 };
 
 QTEST_MAIN(CapacitancePlotTest)

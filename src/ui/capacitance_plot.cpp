@@ -64,13 +64,13 @@ bool show_axis(QValueAxis* axis, double low, double high, const AxisTicks& ticks
 
 }  // namespace
 
-CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
+CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent, qsizetype stretch_length)
     // Made with its chart: a chart set later would leave the view's own first one unowned.
     : QChartView(new QChart, parent),
       value_at_(std::move(value_at)),
-      series_(new QLineSeries),
       x_axis_(new QValueAxis),
-      y_axis_(new QValueAxis) {
+      y_axis_(new QValueAxis),
+      stretch_length_(std::max<qsizetype>(1, stretch_length)) {
     setObjectName(QStringLiteral("capacitance_plot"));
     setAccessibleName(tr("Capacitance plot"));
     setRenderHint(QPainter::Antialiasing, false);
@@ -79,7 +79,6 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     plot->setBackgroundRoundness(0);
     plot->setDropShadowEnabled(false);
     plot->setMargins(QMargins(4, 4, 4, 4));
-    plot->addSeries(series_);
     x_axis_->setTitleText(tr("Reading number"));
     for (QValueAxis* axis : {x_axis_, y_axis_}) {
         axis->setTickInterval(1);
@@ -95,9 +94,7 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent)
     y_axis_->setTitleText(QStringLiteral("pF"));
     plot->addAxis(x_axis_, Qt::AlignBottom);
     plot->addAxis(y_axis_, Qt::AlignLeft);
-    series_->attachAxis(x_axis_);
-    series_->attachAxis(y_axis_);
-    series_->setPointsVisible(false);
+    add_stretch();
     QObject::connect(plot, &QChart::plotAreaChanged, this, [this] {
         // Everything in the plot area moved: none of it is drawn as it was.
         pending_ = Pending::everything;
@@ -209,8 +206,12 @@ void CapacitancePlot::redraw() {
         low = std::min(low, point.y);
         high = std::max(high, point.y);
     }
-    const QList<QPointF> before = series_->points();
-    series_->replace(line);
+    // Where the axes stay, the line before the first point that changed is drawn as it was.
+    const auto unchanged = std::mismatch(line_.cbegin(), line_.cend(), line.cbegin(), line.cend());
+    const auto kept = static_cast<qsizetype>(unchanged.first - line_.cbegin());
+    const qsizetype points_before = line_.size();
+    show_line(line, kept);
+    line_ = std::move(line);
     // Moving an axis lays the whole chart out again; it is done only when the view changed or
     // the line left the values shown, or fills too little of them.
     const QRectF area = chart()->plotArea();
@@ -225,28 +226,65 @@ void CapacitancePlot::redraw() {
         const AxisRange range = whole_steps(low - margin, high + margin, ticks.step);
         axes_moved = show_axis(y_axis_, range.low, range.high, ticks) || axes_moved;
     }
-    // Where the axes stayed, the line before the first point that changed is drawn as it was.
-    const auto unchanged =
-        std::mismatch(before.cbegin(), before.cend(), line.cbegin(), line.cend());
-    const auto kept = static_cast<qsizetype>(unchanged.first - before.cbegin());
     if (axes_moved || kept == 0 || pending_ == Pending::everything) {
         pending_ = Pending::everything;
     } else {
         pending_ = Pending::new_stretch;
-        if (kept < before.size() || kept < line.size()) {
-            draw_line_from(line[kept - 1]);
+        if (kept < points_before || kept < line_.size()) {
+            draw_line_from(line_[kept - 1]);
         }
     }
 }
 
+QLineSeries* CapacitancePlot::add_stretch() {
+    auto* stretch = new QLineSeries;
+    chart()->addSeries(stretch);
+    stretch->attachAxis(x_axis_);
+    stretch->attachAxis(y_axis_);
+    stretch->setPointsVisible(false);
+    // The chart's theme gives each new series a colour of its own; the line has one.
+    if (!stretches_.empty()) {
+        stretch->setPen(stretches_.front()->pen());
+    }
+    stretches_.push_back(stretch);
+    return stretch;
+}
+
+void CapacitancePlot::show_line(const QList<QPointF>& line, qsizetype kept) {
+    if (kept == line.size() && kept == line_.size()) {
+        return;
+    }
+    const qsizetype size = line.size();
+    // Every segment belongs to one stretch, so that each is drawn once, as a single series
+    // draws it; a lone point is a stretch of its own.
+    const auto needed =
+        static_cast<std::size_t>(size < 2 ? size : (size - 2) / stretch_length_ + 1);
+    // The first segment that changed ends at the first point that did.
+    const auto first = static_cast<std::size_t>(std::max<qsizetype>(0, kept - 1) / stretch_length_);
+    while (stretches_.size() < needed) {
+        add_stretch();
+    }
+    for (std::size_t i = first; i < std::max(needed, stretches_used_); ++i) {
+        if (i < needed) {
+            const qsizetype from = static_cast<qsizetype>(i) * stretch_length_;
+            stretches_[i]->replace(line.mid(from, std::min(stretch_length_ + 1, size - from)));
+        } else {
+            stretches_[i]->clear();
+        }
+    }
+    stretches_used_ = needed;
+}
+
 void CapacitancePlot::draw_line_from(const QPointF& first) {
     const QRectF area = chart()->mapRectToScene(chart()->plotArea());
-    const double left = chart()->mapToScene(chart()->mapToPosition(first, series_)).x();
-    const QRectF stretch(QPointF(left, area.top()), area.bottomRight());
-    // A margin for the line's width and its joins, whose mitres reach out at sharp turns.
-    constexpr int margin = 8;
-    viewport()->update(
-        mapFromScene(stretch).boundingRect().adjusted(-margin, -margin, margin, margin));
+    const double left = chart()->mapToScene(chart()->mapToPosition(first, stretches_.front())).x();
+    // The line is clipped to the plot area, give or take a pixel; to the left its segment from
+    // the first point reaches back by the pen's cap. The axes' labels outside stay as drawn.
+    constexpr int cap = 8;
+    constexpr int edge = 1;
+    const QRectF stretch(QPointF(left - cap, area.top() - edge),
+                         area.bottomRight() + QPointF(edge, edge));
+    viewport()->update(mapFromScene(stretch).boundingRect());
 }
 
 void CapacitancePlot::draw_changes(const QList<QRectF>& rects) {
@@ -307,17 +345,14 @@ void CapacitancePlot::draw_markers(QPainter* painter, const std::vector<std::siz
     const double top = chart()->mapToScene(area.topLeft()).y();
     const double bottom = chart()->mapToScene(area.bottomLeft()).y();
     for (auto marker = first; marker != end; ++marker) {
-        const double x =
-            std::round(
-                chart()->mapToScene(chart()->mapToPosition({place(*marker), 0}, series_)).x()) +
-            0.5;
+        const double x = std::round(chart()
+                                        ->mapToScene(chart()->mapToPosition({place(*marker), 0},
+                                                                            stretches_.front()))
+                                        .x()) +
+                         0.5;
         painter->drawLine(QPointF(x, top), QPointF(x, bottom));
     }
     painter->restore();
-}
-
-QList<QPointF> CapacitancePlot::drawn_points() const {
-    return series_->points();
 }
 
 bool CapacitancePlot::save_png(const QString& path) {
@@ -329,7 +364,7 @@ void CapacitancePlot::wheelEvent(QWheelEvent* event) {
     if (steps == 0) {
         return;
     }
-    const double at = chart()->mapToValue(event->position(), series_).x();
+    const double at = chart()->mapToValue(event->position(), stretches_.front()).x();
     const double factor = std::pow(zoom_step, steps);
     show_range(at - (at - first_) * factor, at + (last_ - at) * factor);
     event->accept();

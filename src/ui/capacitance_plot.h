@@ -24,8 +24,13 @@ class CapacitancePlot : public QChartView {
   public:
     using ValueAt = MinMaxPyramid::ValueAt;
 
+    // The line is drawn as stretches of this many segments, each a series of its own: a pass that
+    // adds readings lays out and draws only the stretch at the line's end, not the whole line.
+    static constexpr qsizetype default_stretch_length = 64;
+
     // value_at gives the capacitance of a reading where the program keeps it.
-    explicit CapacitancePlot(ValueAt value_at, QWidget* parent = nullptr);
+    explicit CapacitancePlot(ValueAt value_at, QWidget* parent = nullptr,
+                             qsizetype stretch_length = default_stretch_length);
 
     // The readings now number count; those past the ones already plotted are added. Called once
     // per pass, never per reading.
@@ -46,7 +51,7 @@ class CapacitancePlot : public QChartView {
     // Shows the readings [first, last) and stops following.
     void show_range(double first, double last);
     QPointF visible_range() const { return {first_, last_}; }
-    QList<QPointF> drawn_points() const;
+    QList<QPointF> drawn_points() const { return line_; }
     // The readings counts after which the sensor was to be removed, in order.
     const std::vector<std::size_t>& removal_markers() const { return markers_; }
     const std::vector<std::size_t>& link_losses() const { return losses_; }
@@ -74,6 +79,9 @@ class CapacitancePlot : public QChartView {
     enum class Pending { nothing, new_stretch, everything };
 
     void redraw();
+    // Gives the stretches the points of line; those before the point kept are the ones shown.
+    void show_line(const QList<QPointF>& line, qsizetype kept);
+    QLineSeries* add_stretch();
     // The scene changed in rects: the view draws them again, except the line's area when only
     // its newest stretch changed, which redraw() has asked to be drawn alone.
     void draw_changes(const QList<QRectF>& rects);
@@ -89,9 +97,15 @@ class CapacitancePlot : public QChartView {
 
     ValueAt value_at_;
     MinMaxPyramid pyramid_;
-    QLineSeries* series_;
     QValueAxis* x_axis_;
     QValueAxis* y_axis_;
+    qsizetype stretch_length_;
+    // The line as it is drawn, and the series that draw it: stretch i holds its points from
+    // i * stretch_length_ to (i + 1) * stretch_length_, the last of one being the first of the
+    // next.
+    QList<QPointF> line_;
+    std::vector<QLineSeries*> stretches_;
+    std::size_t stretches_used_ = 0;
     bool following_ = true;
     double first_ = 0;
     double last_ = 1;
