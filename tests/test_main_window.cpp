@@ -264,25 +264,32 @@ class MainWindowTest : public QObject {
         }
     }
 
-    // The table draws only the rows a pass uncovers and moves the rest: what it shows must be
-    // what drawing it whole shows, pass after pass, whether a pass adds a few rows or many.
+    // The table draws only the rows a pass uncovers and moves the rest, and its scroll bar is
+    // drawn again only when its handle moves: what they show must be what drawing them whole
+    // shows, pass after pass, whether a pass adds a few rows or many, with a few rows in the
+    // table or so many that a pass moves the handle by less than a pixel.
     void the_table_drawn_pass_by_pass_is_the_table_drawn_whole() {
         AppHarness harness;
         harness.connect_and_start();
         QWidget* viewport = harness.tree()->viewport();
+        QWidget* scroll_bar = harness.tree()->verticalScrollBar();
         int reading = 0;
-        for (const int per_pass : {3, 5, 1, 12, 40, 5, 5}) {
+        for (const int per_pass : {3, 5, 1, 12, 40, 5, 5, 20000, 5, 1, 5, 300, 5}) {
             for (int i = 0; i < per_pass; ++i, ++reading) {
                 harness.link()->deliver("Level " + QByteArray::number(reading % 4) + "," +
                                         QByteArray::number(100 + reading) + ",6700000");
             }
             harness.pass();
-            const QImage drawn = harness.shown_in_window(viewport);
-            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            QCOMPARE(drawn.size(), whole.size());
-            QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
+            for (QWidget* widget : {viewport, scroll_bar}) {
+                const QImage drawn = harness.shown_in_window(widget);
+                const QImage whole = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QCOMPARE(drawn.size(), whole.size());
+                QVERIFY2(drawn == whole, qPrintable(QStringLiteral("%1 after %2 readings")
+                                                        .arg(widget->objectName())
+                                                        .arg(reading)));
+            }
         }
-        QCOMPARE(harness.cell(harness.rows() - 1, 1), QStringLiteral("170"));
+        QCOMPARE(harness.cell(harness.rows() - 1, 1), QString::number(100 + reading - 1));
     }
 
     // The table draws most cells itself, laying their text out once: each must look exactly as

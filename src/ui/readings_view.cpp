@@ -14,6 +14,7 @@
 #include "ui/readings_columns.h"
 #include "ui/row_copying.h"
 #include "ui/row_height.h"
+#include "ui/steady_scroll_bar.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ ReadingsView::ReadingsView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -273,6 +275,14 @@ void ReadingsView::scrollContentsBy(int dx, int dy) {
         viewport()->scroll(0, dy * row_height_);
     } else if (dx != 0 || dy != 0) {
         viewport()->update();
+    }
+}
+
+void ReadingsView::verticalScrollbarValueChanged(int value) {
+    // Each scroll asks the display where the pointer is, a round trip to it with every pass that
+    // follows the newest row; only a pointer over the rows can find itself over another row.
+    if (viewport()->underMouse()) {
+        QAbstractItemView::verticalScrollbarValueChanged(value);
     }
 }
 

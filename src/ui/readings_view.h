@@ -46,6 +46,9 @@ class ReadingsView : public QAbstractItemView {
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
+  protected slots:
+    void verticalScrollbarValueChanged(int value) override;
+
   private:
     // Draws a cell that is neither selected nor current, whose text fits on one line, as the
     // delegate draws it but laying its text out once, not three times; false for any other cell,
