@@ -14,12 +14,24 @@ SteadyScrollBar::Look SteadyScrollBar::look() const {
 }
 
 void SteadyScrollBar::sliderChange(SliderChange change) {
-    // The arrows' look can follow the ends, and the handle its place; a step's size shows in
-    // neither, and the bar as drawn stays right.
-    if ((change == SliderValueChange || change == SliderRangeChange) && look() == drawn_) {
+    // A new page step or orientation is drawn at once; it is never part of a pass.
+    if (change != SliderValueChange && change != SliderRangeChange) {
+        QScrollBar::sliderChange(change);
         return;
     }
-    QScrollBar::sliderChange(change);
+    // Posted at the normal priority, the look is taken before the window's drawing, which waits
+    // at a low one.
+    if (!look_pending_) {
+        look_pending_ = true;
+        QMetaObject::invokeMethod(this, &SteadyScrollBar::draw_if_changed, Qt::QueuedConnection);
+    }
+}
+
+void SteadyScrollBar::draw_if_changed() {
+    look_pending_ = false;
+    if (look() != drawn_) {
+        update();
+    }
 }
 
 void SteadyScrollBar::paintEvent(QPaintEvent* event) {
