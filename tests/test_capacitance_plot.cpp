@@ -390,9 +390,9 @@ class CapacitancePlotTest : public QObject {
     }
 
     // The plot draws again only the stretch of line a pass added, where its axes stay: what the
-    // window shows must be what drawing the plot whole shows, pass after pass, also when a pass
-    // moves an axis, adds a marker, or brings so many readings that every point of the line
-    // changes.
+    // window shows must be what drawing the plot whole shows, to the pixel, pass after pass, also
+    // when a pass moves an axis, adds a marker, or brings so many readings that every point of
+    // the line changes.
     void the_plot_drawn_pass_by_pass_is_the_plot_drawn_whole() {
         AppHarness harness;
         harness.connect_and_start();
@@ -400,7 +400,13 @@ class CapacitancePlotTest : public QObject {
         QWidget* viewport = plot->viewport();
         QRandomGenerator random(7);
         int reading = 0;
-        for (const int per_pass : {3, 5, 1, 1, 12, 40, 5, 5, 0, 3000, 5, 1, 5}) {
+        // Then passes of a few readings each, as the sensor sends them: each new stretch starts
+        // where a segment of its own crosses into it.
+        std::vector<int> passes{3, 5, 1, 1, 12, 40, 5, 5, 0, 3000, 5, 1, 5};
+        for (int i = 0; i < 40; ++i) {
+            passes.push_back(1 + int(random.bounded(6)));
+        }
+        for (const int per_pass : passes) {
             for (int i = 0; i < per_pass; ++i, ++reading) {
                 harness.link()->deliver("Level 1," + QByteArray::number(100 + reading) + "," +
                                         QByteArray::number(6700000 + random.bounded(200000)));

@@ -1,9 +1,12 @@
 // The summary by pressure level: its figures against ones worked out here another way, and the
 // summary in the window as readings come, are cleared and are read by a screen reader.
 #include <QAccessible>
+#include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "support/app_harness.h"
@@ -127,6 +130,51 @@ class LevelSummaryTest : public QObject {
         QCOMPARE(model.summary().counted(), records.size());
     }
 
+    // A view paints again the cells it is told of: every cell whose text changed in a pass must
+    // be announced, and a cell that reads as it did is not, so that it is not painted again.
+    void a_pass_announces_exactly_the_cells_that_changed() {
+        SummaryTableModel model;
+        std::vector<ReadingRecord> records;
+        QList<QStringList> before;
+        QSignalSpy announced(&model, &QAbstractItemModel::dataChanged);
+        const std::vector<Samples> passes{
+            {{"A", 5}, {"B", 7}},
+            {{"A", 5}},              // the same value: A's deviation appears, its mean stays
+            {{"A", 6}},              // A's mean, deviation and maximum
+            {{"B", 7}, {"A", 5.5}},  // B's count and deviation, nothing of B's mean
+            {{"C", 1}},              // a new level, and the minimum of all readings
+            {{"C", 1}, {"C", 1}},
+        };
+        for (const Samples& pass : passes) {
+            for (const ReadingRecord& record : records_of(pass)) {
+                records.push_back(record);
+            }
+            announced.clear();
+            model.take_in(records);
+            const QList<QStringList> after = model_rows(model);
+            std::set<std::pair<int, int>> changed;
+            for (int row = 0; row < before.size(); ++row) {
+                // The last row, all readings, moves down when a level is added.
+                const int now = row == before.size() - 1 ? int(after.size()) - 1 : row;
+                for (int column = 0; column < after[now].size(); ++column) {
+                    if (after[now][column] != before[row][column]) {
+                        changed.insert({now, column});
+                    }
+                }
+            }
+            std::set<std::pair<int, int>> cells;
+            for (const QList<QVariant>& signal : announced) {
+                const auto first = signal[0].value<QModelIndex>();
+                const auto last = signal[1].value<QModelIndex>();
+                QCOMPARE(first, last);
+                cells.insert({first.row(), first.column()});
+            }
+            QCOMPARE(cells, changed);
+            before = after;
+        }
+        QVERIFY(!before.isEmpty());
+    }
+
     void a_cleared_list_starts_the_figures_over() {
         SummaryTableModel model;
         std::vector<ReadingRecord> records = records_of({{"A", 1}, {"B", 2}, {"A", 3}});
@@ -169,6 +217,30 @@ class LevelSummaryTest : public QObject {
         QCOMPARE(summary->rowCount(), 2);
         QCOMPARE(summary->index(0, 0).data().toString(), QStringLiteral("Level 9"));
         QCOMPARE(summary->index(1, 1).data().toString(), QStringLiteral("1"));
+    }
+
+    // The summary paints again only the cells that changed: what it shows must be what painting
+    // it whole shows, pass after pass, as levels come and figures change or stay.
+    void the_summary_drawn_pass_by_pass_is_the_summary_drawn_whole() {
+        AppHarness harness;
+        harness.connect_and_start();
+        QWidget* viewport =
+            harness.root.findChild<SummaryView*>(QStringLiteral("summary_view"))->viewport();
+        int reading = 0;
+        for (const int per_pass : {1, 3, 5, 1, 12, 40, 5, 0, 5}) {
+            for (int i = 0; i < per_pass; ++i, ++reading) {
+                // Levels that come and go, values that now and then set a new minimum or maximum.
+                harness.link()->deliver("Level " + QByteArray::number(reading / 7 % 3) + "," +
+                                        QByteArray::number(100 + reading) + "," +
+                                        QByteArray::number(6700000 + (reading * 7919) % 90001));
+            }
+            harness.pass();
+            const QImage drawn = harness.shown_in_window(viewport);
+            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(drawn.size(), whole.size());
+            QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
+        }
+        QCOMPARE(summary_of(harness)->rowCount(), 4);
     }
 
     void a_screen_reader_finds_the_summary_by_its_name_and_headings() {

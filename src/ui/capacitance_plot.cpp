@@ -284,7 +284,14 @@ void CapacitancePlot::draw_line_from(const QPointF& first) {
     constexpr int edge = 1;
     const QRectF stretch(QPointF(left - cap, area.top() - edge),
                          area.bottomRight() + QPointF(edge, edge));
-    viewport()->update(mapFromScene(stretch).boundingRect());
+    // The painter cuts a segment that crosses the bounds of what it draws at those bounds and
+    // draws what is left, which lands a pixel here and there off the segment drawn whole. With a
+    // sliver down the plot area's left edge drawn too, the bounds are those of the whole area, as
+    // when the plot is drawn whole, and every segment is drawn as it is then.
+    const QRect edge_of_area =
+        mapFromScene(QRectF(area.left() - edge, area.top(), 2 * edge, area.height()))
+            .boundingRect();
+    viewport()->update(QRegion(mapFromScene(stretch).boundingRect()) + QRegion(edge_of_area));
 }
 
 void CapacitancePlot::draw_changes(const QList<QRectF>& rects) {

@@ -35,10 +35,15 @@ void SummaryTableModel::show_counted() {
     const std::vector<std::size_t> touched = summary_.take_touched();
     const std::vector<LevelSummary::Level>& levels = summary_.levels();
     level_texts_.resize(levels.size());
+    std::vector<std::pair<std::size_t, ChangedCells>> changed;
+    changed.reserve(touched.size());
     for (const std::size_t level : touched) {
-        level_texts_[level] = texts_of(levels[level].statistics, exact_text(levels[level].text));
+        changed.emplace_back(
+            level, take_texts(level_texts_[level],
+                              texts_of(levels[level].statistics, exact_text(levels[level].text))));
     }
-    all_texts_ = texts_of(summary_.all(), tr(all_readings_text));
+    const ChangedCells all_changed =
+        take_texts(all_texts_, texts_of(summary_.all(), tr(all_readings_text)));
 
     const int level_count = static_cast<int>(levels.size());
     if (!shows_rows_) {
@@ -54,20 +59,33 @@ void SummaryTableModel::show_counted() {
         shown_levels_ = level_count;
         endInsertRows();
     }
-    // Cell by cell, and only the rows that changed: a view paints again only the cells it is
-    // told of one by one, and the whole table for a range of them.
-    auto announce_row = [this](int row) {
-        for (int column = 1; column < column_count; ++column) {
-            const QModelIndex cell = index(row, column);
-            emit dataChanged(cell, cell, {Qt::DisplayRole});
+    // Cell by cell, and only the cells that read differently: a view paints again only the cells
+    // it is told of one by one, and the whole table for a range of them.
+    auto announce = [this](int row, ChangedCells cells) {
+        for (int column = 0; column < column_count; ++column) {
+            if (cells.test(static_cast<std::size_t>(column))) {
+                const QModelIndex cell = index(row, column);
+                emit dataChanged(cell, cell, {Qt::DisplayRole});
+            }
         }
     };
-    for (const std::size_t level : touched) {
+    for (const auto& [level, cells] : changed) {
         if (static_cast<int>(level) < shown_before) {
-            announce_row(static_cast<int>(level));
+            announce(static_cast<int>(level), cells);
         }
     }
-    announce_row(shown_levels_);
+    announce(shown_levels_, all_changed);
+}
+
+SummaryTableModel::ChangedCells SummaryTableModel::take_texts(RowTexts& shown, RowTexts texts) {
+    ChangedCells changed;
+    for (std::size_t column = 0; column < shown.size(); ++column) {
+        if (shown[column] != texts[column]) {
+            shown[column] = std::move(texts[column]);
+            changed.set(column);
+        }
+    }
+    return changed;
 }
 
 void SummaryTableModel::clear() {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 #include <array>
+#include <bitset>
 #include <vector>
 
 #include "measure/level_summary.h"
@@ -47,9 +48,12 @@ class SummaryTableModel : public QAbstractTableModel {
 
   private:
     using RowTexts = std::array<QString, column_count>;
+    using ChangedCells = std::bitset<column_count>;
     // The figures of summary_ as counted: the rows' texts made, the changes announced.
     void show_counted();
     RowTexts texts_of(const RunningStatistics& statistics, QString level) const;
+    // Gives shown the texts, telling which of its cells now read differently.
+    static ChangedCells take_texts(RowTexts& shown, RowTexts texts);
     const RowTexts& row_texts(int row) const;
 
     LevelSummary summary_;

@@ -73,9 +73,12 @@ struct AppHarness {
         return label("status_label")->palette().color(QPalette::WindowText);
     }
     // What the window holds now where widget stands, as the last passes drew it (the offscreen
-    // screen grabs the window's store), to compare with the widget drawn whole.
+    // screen grabs the window's store), to compare with the widget drawn whole. A view lays out
+    // rows inserted in a pass at the next turn of the event loop and is drawn at the one after.
     QImage shown_in_window(QWidget* widget) const {
-        QCoreApplication::processEvents();
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+        }
         const QPoint at = widget->mapTo(&root, QPoint(0, 0));
         return root.screen()
             ->grabWindow(root.winId(), at.x(), at.y(), widget->width(), widget->height())
