@@ -391,8 +391,8 @@ class CapacitancePlotTest : public QObject {
 
     // The plot draws again only the stretch of line a pass added, where its axes stay: what the
     // window shows must be what drawing the plot whole shows, to the pixel, pass after pass, also
-    // when a pass moves an axis, adds a marker, or brings so many readings that every point of
-    // the line changes.
+    // when a pass moves an axis, adds a marker, makes the markers too many to show, or brings so
+    // many readings that every point of the line changes.
     void the_plot_drawn_pass_by_pass_is_the_plot_drawn_whole() {
         AppHarness harness;
         harness.connect_and_start();
@@ -400,6 +400,7 @@ class CapacitancePlotTest : public QObject {
         QWidget* viewport = plot->viewport();
         QRandomGenerator random(7);
         int reading = 0;
+        std::vector<std::size_t> markers;
         // Then passes of a few readings each, as the sensor sends them: each new stretch starts
         // where a segment of its own crosses into it.
         std::vector<int> passes{3, 5, 1, 1, 12, 40, 5, 5, 0, 3000, 5, 1, 5};
@@ -410,8 +411,11 @@ class CapacitancePlotTest : public QObject {
             for (int i = 0; i < per_pass; ++i, ++reading) {
                 harness.link()->deliver("Level 1," + QByteArray::number(100 + reading) + "," +
                                         QByteArray::number(6700000 + random.bounded(200000)));
-                if (reading == 60) {
+                // A set's end every 30 readings, as the sensor marks them, and many more in the
+                // burst, so that the markers become too many to tell apart.
+                if (reading > 0 && reading % (per_pass > 1000 ? 7 : 30) == 0) {
                     harness.link()->deliver("30 readings! Remove sensor");
+                    markers.push_back(std::size_t(reading) + 1);
                 }
             }
             harness.pass();
@@ -421,7 +425,44 @@ class CapacitancePlotTest : public QObject {
             QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
         }
         QVERIFY(plot->drawn_points().size() > 0);
-        QCOMPARE(plot->removal_markers(), std::vector<std::size_t>{61});
+        QCOMPARE(plot->removal_markers(), markers);
+    }
+
+    // A marker arriving in a view the operator placed is drawn where it falls, without the rest
+    // of the plot; when they become too many to tell apart they all go at once, and the window
+    // shows all of that as drawing the plot whole does.
+    void markers_arriving_in_a_placed_view_are_drawn_as_the_whole_plot() {
+        const std::vector<double> values = noise(1000, 19);
+        CapacitancePlot plot([&](std::size_t i) { return values[i]; });
+        plot.resize(600, 250);
+        plot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plot));
+        plot.readings_added(1000);
+        plot.show_range(0, 400);
+        QWidget* viewport = plot.viewport();
+        auto shown_in_window = [&] {
+            for (int turn = 0; turn < 3; ++turn) {
+                QCoreApplication::processEvents();
+            }
+            const QPoint at = viewport->mapTo(&plot, QPoint(0, 0));
+            return plot.screen()
+                ->grabWindow(plot.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage without_markers = shown_in_window();
+        bool were_shown = false;
+        QImage drawn;
+        for (std::size_t readings = 5; readings < 400; readings += 3) {
+            plot.sensor_removal_after(readings);
+            drawn = shown_in_window();
+            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(drawn == whole,
+                     qPrintable(QStringLiteral("after a marker at %1").arg(readings)));
+            were_shown = were_shown || drawn != without_markers;
+        }
+        QVERIFY(were_shown);
+        QVERIFY(drawn == without_markers);  // a marker every 3 readings is too many to show
     }
 
     // The line is drawn as short stretches, each a series of its own: the plot must look as one

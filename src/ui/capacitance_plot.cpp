@@ -6,6 +6,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -135,9 +136,19 @@ bool CapacitancePlot::add_marker(std::vector<std::size_t>& markers, std::size_t 
     if (!markers.empty() && markers.back() >= readings) {
         return false;  // a second one with no reading between marks the same place
     }
+    const auto [first, end] = shown_markers(markers);
+    const auto shown_before = end - first;
     markers.push_back(readings);
-    if (following_ || static_cast<double>(readings) <= last_) {
-        viewport()->update();
+    const auto [now_first, now_end] = shown_markers(markers);
+    const auto shown = now_end - now_first;
+    if (shown == shown_before + 1) {
+        // One more line, where the plot has nothing else of it.
+        const double x = marker_x(readings);
+        const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+        draw_in_plot(
+            mapFromScene(QRectF(x - 3, area.top() - 1, 6, area.height() + 2)).boundingRect());
+    } else if (shown != shown_before) {
+        viewport()->update();  // so many that they now wait for a zoom, or out of view
     }
     return true;
 }
@@ -284,14 +295,20 @@ void CapacitancePlot::draw_line_from(const QPointF& first) {
     constexpr int edge = 1;
     const QRectF stretch(QPointF(left - cap, area.top() - edge),
                          area.bottomRight() + QPointF(edge, edge));
+    draw_in_plot(mapFromScene(stretch).boundingRect());
+}
+
+void CapacitancePlot::draw_in_plot(const QRegion& region) {
     // The painter cuts a segment that crosses the bounds of what it draws at those bounds and
-    // draws what is left, which lands a pixel here and there off the segment drawn whole. With a
-    // sliver down the plot area's left edge drawn too, the bounds are those of the whole area, as
-    // when the plot is drawn whole, and every segment is drawn as it is then.
-    const QRect edge_of_area =
-        mapFromScene(QRectF(area.left() - edge, area.top(), 2 * edge, area.height()))
-            .boundingRect();
-    viewport()->update(QRegion(mapFromScene(stretch).boundingRect()) + QRegion(edge_of_area));
+    // draws what is left, which lands a pixel here and there off the segment drawn whole. With the
+    // plot area's corners drawn too, which only its background and grid cover, the bounds are
+    // those of the whole area, as when the plot is drawn whole, and every segment is drawn as it
+    // is then.
+    const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+    const QPoint top_left = mapFromScene(QPointF(std::floor(area.left()), std::floor(area.top())));
+    const QPoint bottom_right =
+        mapFromScene(QPointF(std::ceil(area.right()) - 1, std::ceil(area.bottom()) - 1));
+    viewport()->update(region + QRect(top_left, QSize(1, 1)) + QRect(bottom_right, QSize(1, 1)));
 }
 
 void CapacitancePlot::draw_changes(const QList<QRectF>& rects) {
@@ -315,6 +332,11 @@ void CapacitancePlot::place_ticks() {
     }
 }
 
+void CapacitancePlot::paintEvent(QPaintEvent* event) {
+    painting_ = event->region();
+    QChartView::paintEvent(event);
+}
+
 void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
     QPen removal(QColor(0, 0, 0, 110));
@@ -329,35 +351,54 @@ void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     draw_markers(painter, losses_, loss);
 }
 
-void CapacitancePlot::draw_markers(QPainter* painter, const std::vector<std::size_t>& markers,
-                                   const QPen& pen) {
-    // A marker sits between the last reading of a set and the first of the next.
-    auto place = [](std::size_t readings) { return static_cast<double>(readings) - 0.5; };
-    auto at_or_after = [&](std::vector<std::size_t>::const_iterator from, double value) {
+std::pair<CapacitancePlot::Markers::const_iterator, CapacitancePlot::Markers::const_iterator>
+CapacitancePlot::shown_markers(const Markers& markers) const {
+    auto at_or_after = [&](Markers::const_iterator from, double value) {
         return std::lower_bound(from, markers.cend(), value, [&](std::size_t marker, double bound) {
-            return place(marker) < bound;
+            return marker_place(marker) < bound;
         });
     };
     const auto first = at_or_after(markers.cbegin(), first_);
     const auto end = at_or_after(first, std::nextafter(last_, last_ + 1));
-    const QRectF area = chart()->plotArea();
     // Lines closer than a few pixels would grey the whole plot: a million readings in sets of
     // 30 show as the line alone, and their sets appear once zoomed in.
-    if (first == end || static_cast<double>(end - first) * min_marker_spacing > area.width()) {
+    if (static_cast<double>(end - first) * min_marker_spacing > chart()->plotArea().width()) {
+        return {end, end};
+    }
+    return {first, end};
+}
+
+double CapacitancePlot::marker_place(std::size_t readings) {
+    // A marker sits between the last reading of a set and the first of the next.
+    return static_cast<double>(readings) - 0.5;
+}
+
+double CapacitancePlot::marker_x(std::size_t readings) const {
+    return std::round(chart()
+                          ->mapToScene(chart()->mapToPosition({marker_place(readings), 0},
+                                                              stretches_.front()))
+                          .x()) +
+           0.5;
+}
+
+void CapacitancePlot::draw_markers(QPainter* painter, const Markers& markers, const QPen& pen) {
+    const auto [first, end] = shown_markers(markers);
+    if (first == end) {
         return;
     }
+    const QRectF area = chart()->plotArea();
     painter->save();
     painter->setClipRect(chart()->mapRectToScene(area));
     painter->setPen(pen);
     const double top = chart()->mapToScene(area.topLeft()).y();
     const double bottom = chart()->mapToScene(area.bottomLeft()).y();
     for (auto marker = first; marker != end; ++marker) {
-        const double x = std::round(chart()
-                                        ->mapToScene(chart()->mapToPosition({place(*marker), 0},
-                                                                            stretches_.front()))
-                                        .x()) +
-                         0.5;
-        painter->drawLine(QPointF(x, top), QPointF(x, bottom));
+        const double x = marker_x(*marker);
+        // A pass draws a few small parts of the view; a marker outside them is not drawn at all.
+        if (painting_.intersects(
+                mapFromScene(QRectF(x - 2, top, 4, bottom - top)).boundingRect())) {
+            painter->drawLine(QPointF(x, top), QPointF(x, bottom));
+        }
     }
     painter->restore();
 }

@@ -9,8 +9,10 @@
 
 #include <QChartView>
 #include <QPointF>
+#include <QRegion>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/min_max_pyramid.h"
@@ -72,6 +74,7 @@ class CapacitancePlot : public QChartView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
   private:
@@ -87,13 +90,22 @@ class CapacitancePlot : public QChartView {
     void draw_changes(const QList<QRectF>& rects);
     // Asks for the plot area from the line's point first on to be drawn again.
     void draw_line_from(const QPointF& first);
+    // Draws region of the viewport again, where it shows part of the plot area.
+    void draw_in_plot(const QRegion& region);
     // Round tick steps for the axes' ranges and the room the plot has now.
     void place_ticks();
     std::size_t point_budget() const;
     double values_per_pixel() const;
     // A new marker after readings in one of the lists; false when one is there already.
-    bool add_marker(std::vector<std::size_t>& markers, std::size_t readings);
-    void draw_markers(QPainter* painter, const std::vector<std::size_t>& markers, const QPen& pen);
+    using Markers = std::vector<std::size_t>;
+    bool add_marker(Markers& markers, std::size_t readings);
+    // The markers drawn, those in the readings shown unless too many to tell apart.
+    std::pair<Markers::const_iterator, Markers::const_iterator> shown_markers(
+        const Markers& markers) const;
+    static double marker_place(std::size_t readings);
+    // Where the marker after readings is drawn across the view, in scene pixels.
+    double marker_x(std::size_t readings) const;
+    void draw_markers(QPainter* painter, const Markers& markers, const QPen& pen);
 
     ValueAt value_at_;
     MinMaxPyramid pyramid_;
@@ -106,6 +118,8 @@ class CapacitancePlot : public QChartView {
     QList<QPointF> line_;
     std::vector<QLineSeries*> stretches_;
     std::size_t stretches_used_ = 0;
+    // What the view is drawing now, in its viewport's pixels.
+    QRegion painting_;
     bool following_ = true;
     double first_ = 0;
     double last_ = 1;
