@@ -38,10 +38,12 @@ class FigureDelegate : public QStyledItemDelegate {
         const QRect area = option.rect.adjusted(text_margin, 0, -text_margin, 0);
         const QString text = index.data(Qt::DisplayRole).toString();
         const QFontMetrics metrics = painter->fontMetrics();
-        // Cut short with an ellipsis only when it does not fit, as the table's own cells are.
-        const QString shown = metrics.horizontalAdvance(text) <= area.width()
-                                  ? text
-                                  : metrics.elidedText(text, Qt::ElideRight, area.width());
+        // Cut short with an ellipsis only when it does not fit, as the table's own cells are. A
+        // figure's few characters fit at any glyph's width, without laying the text out to
+        // measure it.
+        const bool fits = static_cast<qint64>(text.size()) * metrics.maxWidth() <= area.width() ||
+                          metrics.horizontalAdvance(text) <= area.width();
+        const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, area.width());
         const auto alignment =
             Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::AlignVCenter;
         painter->drawText(area, static_cast<int>(alignment), shown);
