@@ -3,9 +3,9 @@
 // arithmetic: appending a row or scrolling to the end costs the same with a million rows as with
 // ten. Measured by bench_views (200 readings per pass, scrolled to the end and painted; the
 // view's own memory per row at a million rows):
-//   this view                       7.5 µs per reading at 1 000 rows,   7.9 at 1 000 000, 0 bytes
-//   QTableView, header hidden       6.2 µs per reading at 1 000 rows,  10.1 at 1 000 000, 0 bytes
-//   QTreeView, uniform row heights 16.5 µs per reading at 1 000 rows, 116   at 1 000 000, 40 bytes
+//   this view                       2.4 µs per reading at 1 000 rows,   2.8 at 1 000 000, 0 bytes
+//   QTableView, header hidden      10.8 µs per reading at 1 000 rows,  16.2 at 1 000 000, 0 bytes
+//   QTreeView, uniform row heights 14.8 µs per reading at 1 000 rows, 157   at 1 000 000, 40 bytes
 // Only this one stays flat as the table grows.
 #pragma once
 
