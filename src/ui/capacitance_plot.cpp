@@ -387,18 +387,26 @@ void CapacitancePlot::draw_markers(QPainter* painter, const Markers& markers, co
         return;
     }
     const QRectF area = chart()->plotArea();
+    const double top = chart()->mapToScene(area.topLeft()).y();
+    const double bottom = chart()->mapToScene(area.bottomLeft()).y();
+    // A pass draws a few small parts of the view; a marker outside them is not drawn at all, and
+    // a pass that draws none of them does not clip the painter for them.
+    std::vector<double> drawn;
+    for (auto marker = first; marker != end; ++marker) {
+        const double x = marker_x(*marker);
+        if (painting_.intersects(
+                mapFromScene(QRectF(x - 2, top, 4, bottom - top)).boundingRect())) {
+            drawn.push_back(x);
+        }
+    }
+    if (drawn.empty()) {
+        return;
+    }
     painter->save();
     painter->setClipRect(chart()->mapRectToScene(area));
     painter->setPen(pen);
-    const double top = chart()->mapToScene(area.topLeft()).y();
-    const double bottom = chart()->mapToScene(area.bottomLeft()).y();
-    for (auto marker = first; marker != end; ++marker) {
-        const double x = marker_x(*marker);
-        // A pass draws a few small parts of the view; a marker outside them is not drawn at all.
-        if (painting_.intersects(
-                mapFromScene(QRectF(x - 2, top, 4, bottom - top)).boundingRect())) {
-            painter->drawLine(QPointF(x, top), QPointF(x, bottom));
-        }
+    for (const double x : drawn) {
+        painter->drawLine(QPointF(x, top), QPointF(x, bottom));
     }
     painter->restore();
 }
