@@ -420,7 +420,7 @@ class CapacitancePlotTest : public QObject {
             }
             harness.pass();
             const QImage drawn = harness.shown_in_window(viewport);
-            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage whole = drawn_whole(viewport);
             QCOMPARE(drawn.size(), whole.size());
             QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
         }
@@ -440,23 +440,14 @@ class CapacitancePlotTest : public QObject {
         plot.readings_added(1000);
         plot.show_range(0, 400);
         QWidget* viewport = plot.viewport();
-        auto shown_in_window = [&] {
-            for (int turn = 0; turn < 3; ++turn) {
-                QCoreApplication::processEvents();
-            }
-            const QPoint at = viewport->mapTo(&plot, QPoint(0, 0));
-            return plot.screen()
-                ->grabWindow(plot.winId(), at.x(), at.y(), viewport->width(), viewport->height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        const QImage without_markers = shown_in_window();
+        auto shown = [&] { return shown_in_window(&plot, viewport); };
+        const QImage without_markers = shown();
         bool were_shown = false;
         QImage drawn;
         for (std::size_t readings = 5; readings < 400; readings += 3) {
             plot.sensor_removal_after(readings);
-            drawn = shown_in_window();
-            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            drawn = shown();
+            const QImage whole = drawn_whole(viewport);
             QVERIFY2(drawn == whole,
                      qPrintable(QStringLiteral("after a marker at %1").arg(readings)));
             were_shown = were_shown || drawn != without_markers;
@@ -480,8 +471,8 @@ class CapacitancePlotTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&whole));
         auto compare = [&](const char* when) {
             QCOMPARE(stretched.drawn_points(), whole.drawn_points());
-            const QImage a = stretched.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QImage b = whole.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage a = drawn_whole(&stretched);
+            const QImage b = drawn_whole(&whole);
             QVERIFY2(a == b, when);
         };
         std::size_t count = 0;

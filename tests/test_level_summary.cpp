@@ -236,7 +236,7 @@ class LevelSummaryTest : public QObject {
             }
             harness.pass();
             const QImage drawn = harness.shown_in_window(viewport);
-            const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage whole = drawn_whole(viewport);
             QCOMPARE(drawn.size(), whole.size());
             QVERIFY2(drawn == whole, qPrintable(QStringLiteral("after %1 readings").arg(reading)));
         }

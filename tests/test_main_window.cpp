@@ -282,7 +282,7 @@ class MainWindowTest : public QObject {
             harness.pass();
             for (QWidget* widget : {viewport, scroll_bar}) {
                 const QImage drawn = harness.shown_in_window(widget);
-                const QImage whole = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage whole = drawn_whole(widget);
                 QCOMPARE(drawn.size(), whole.size());
                 QVERIFY2(drawn == whole, qPrintable(QStringLiteral("%1 after %2 readings")
                                                         .arg(widget->objectName())
@@ -313,8 +313,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.selectionModel()->select(model.index(2, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        const QImage drawn =
-            view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = drawn_whole(view.viewport());
         const QImage expected = view.drawn_by_the_delegate();
         QCOMPARE(drawn.size(), expected.size());
         for (int row = 0; row < model.rowCount(); ++row) {

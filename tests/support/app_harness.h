@@ -22,6 +22,7 @@
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 #include "ui/root_window.h"
+#include "window_contents.h"
 
 struct AppHarness {
     AppHarness() : AppHarness(std::make_shared<FakeBLELayer>()) {}
@@ -72,19 +73,8 @@ struct AppHarness {
     QColor status_colour() const {
         return label("status_label")->palette().color(QPalette::WindowText);
     }
-    // What the window holds now where widget stands, as the last passes drew it (the offscreen
-    // screen grabs the window's store), to compare with the widget drawn whole. A view lays out
-    // rows inserted in a pass at the next turn of the event loop and is drawn at the one after.
-    QImage shown_in_window(QWidget* widget) const {
-        for (int turn = 0; turn < 3; ++turn) {
-            QCoreApplication::processEvents();
-        }
-        const QPoint at = widget->mapTo(&root, QPoint(0, 0));
-        return root.screen()
-            ->grabWindow(root.winId(), at.x(), at.y(), widget->width(), widget->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    // What the window holds now where widget stands, as the last passes drew it.
+    QImage shown_in_window(QWidget* widget) const { return ::shown_in_window(&root, widget); }
     QLabel* label(const char* name) const {
         return root.findChild<QLabel*>(QString::fromLatin1(name));
     }
