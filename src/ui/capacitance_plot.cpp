@@ -142,13 +142,13 @@ bool CapacitancePlot::add_marker(std::vector<std::size_t>& markers, std::size_t 
     const auto [now_first, now_end] = shown_markers(markers);
     const auto shown = now_end - now_first;
     if (shown == shown_before + 1) {
-        // One more line, where the plot has nothing else of it.
+        // One more line: only its strip of the plot is drawn again.
         const double x = marker_x(readings);
         const QRectF area = chart()->mapRectToScene(chart()->plotArea());
         draw_in_plot(
             mapFromScene(QRectF(x - 3, area.top() - 1, 6, area.height() + 2)).boundingRect());
     } else if (shown != shown_before) {
-        viewport()->update();  // so many that they now wait for a zoom, or out of view
+        viewport()->update();  // now too many to tell apart: they all go at once
     }
     return true;
 }
