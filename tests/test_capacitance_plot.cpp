@@ -2,6 +2,7 @@
 // and following, and saving it as a picture.
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -454,6 +455,42 @@ class CapacitancePlotTest : public QObject {
         }
         QVERIFY(were_shown);
         QVERIFY(drawn == without_markers);  // a marker every 3 readings is too many to show
+    }
+
+    // Drawn onto a painter of its own, not for a paint event, the plot is drawn whole, markers
+    // and all.
+    void the_plot_rendered_onto_a_painter_has_its_markers() {
+        const std::vector<double> values = noise(100, 23);
+        auto rendered = [&](bool with_markers) {
+            CapacitancePlot plot([&](std::size_t i) { return values[i]; });
+            plot.resize(600, 250);
+            plot.show();
+            plot.readings_added(100);
+            if (with_markers) {
+                plot.sensor_removal_after(30);
+                plot.sensor_removal_after(60);
+            }
+            QCoreApplication::processEvents();
+            QImage image(plot.viewport()->size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            plot.render(&painter, QRectF(image.rect()), plot.viewport()->rect());
+            return image;
+        };
+        const QImage with_markers = rendered(true);
+        const QImage without = rendered(false);
+        QCOMPARE(with_markers.size(), without.size());
+        // Only the two vertical lines tell them apart.
+        std::vector<int> columns;
+        for (int x = 0; x < with_markers.width(); ++x) {
+            for (int y = 0; y < with_markers.height(); ++y) {
+                if (with_markers.pixel(x, y) != without.pixel(x, y)) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        QCOMPARE(columns.size(), std::size_t(2));
     }
 
     // The line is drawn as short stretches, each a series of its own: the plot must look as one

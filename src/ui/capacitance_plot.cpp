@@ -317,7 +317,7 @@ void CapacitancePlot::draw_changes(const QList<QRectF>& rects) {
         if (pending_ == Pending::new_stretch && line_area.contains(rect)) {
             continue;
         }
-        viewport()->update(mapFromScene(rect).boundingRect().adjusted(-2, -2, 2, 2));
+        draw_in_plot(mapFromScene(rect).boundingRect().adjusted(-2, -2, 2, 2));
     }
     pending_ = Pending::nothing;
 }
@@ -335,6 +335,7 @@ void CapacitancePlot::place_ticks() {
 void CapacitancePlot::paintEvent(QPaintEvent* event) {
     painting_ = event->region();
     QChartView::paintEvent(event);
+    painting_ = QRegion();
 }
 
 void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
@@ -394,7 +395,8 @@ void CapacitancePlot::draw_markers(QPainter* painter, const Markers& markers, co
     std::vector<double> drawn;
     for (auto marker = first; marker != end; ++marker) {
         const double x = marker_x(*marker);
-        if (painting_.intersects(
+        if (painting_.isEmpty() ||
+            painting_.intersects(
                 mapFromScene(QRectF(x - 2, top, 4, bottom - top)).boundingRect())) {
             drawn.push_back(x);
         }

@@ -118,7 +118,8 @@ class CapacitancePlot : public QChartView {
     QList<QPointF> line_;
     std::vector<QLineSeries*> stretches_;
     std::size_t stretches_used_ = 0;
-    // What the view is drawing now, in its viewport's pixels.
+    // What the view is drawing now, in its viewport's pixels; empty when the plot is drawn other
+    // than for a paint event, which then draws it whole.
     QRegion painting_;
     bool following_ = true;
     double first_ = 0;
