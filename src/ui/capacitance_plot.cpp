@@ -221,6 +221,7 @@ void CapacitancePlot::redraw() {
     const auto unchanged = std::mismatch(line_.cbegin(), line_.cend(), line.cbegin(), line.cend());
     const auto kept = static_cast<qsizetype>(unchanged.first - line_.cbegin());
     const qsizetype points_before = line_.size();
+    const double end_before = line_.isEmpty() ? 0 : line_.back().x();
     show_line(line, kept);
     line_ = std::move(line);
     // Moving an axis lays the whole chart out again; it is done only when the view changed or
@@ -242,7 +243,8 @@ void CapacitancePlot::redraw() {
     } else {
         pending_ = Pending::new_stretch;
         if (kept < points_before || kept < line_.size()) {
-            draw_line_from(line_[kept - 1]);
+            // Up to the line's end, or to where it ended before if that lay further right.
+            draw_line_between(line_[kept - 1].x(), std::max(line_.back().x(), end_before));
         }
     }
 }
@@ -286,15 +288,19 @@ void CapacitancePlot::show_line(const QList<QPointF>& line, qsizetype kept) {
     stretches_used_ = needed;
 }
 
-void CapacitancePlot::draw_line_from(const QPointF& first) {
+void CapacitancePlot::draw_line_between(double first, double last) {
     const QRectF area = chart()->mapRectToScene(chart()->plotArea());
-    const double left = chart()->mapToScene(chart()->mapToPosition(first, stretches_.front())).x();
-    // The line is clipped to the plot area, give or take a pixel; to the left its segment from
-    // the first point reaches back by the pen's cap. The axes' labels outside stay as drawn.
+    auto scene_x = [&](double x) {
+        return chart()->mapToScene(chart()->mapToPosition({x, 0}, stretches_.front())).x();
+    };
+    // The line is clipped to the plot area, give or take a pixel; at either end its segments
+    // reach out by the pen's cap. The axes' labels outside, and the empty part of the area that
+    // the line has not reached yet, stay as drawn.
     constexpr int cap = 8;
     constexpr int edge = 1;
-    const QRectF stretch(QPointF(left - cap, area.top() - edge),
-                         area.bottomRight() + QPointF(edge, edge));
+    const QRectF stretch(
+        QPointF(std::max(scene_x(first) - cap, area.left() - edge), area.top() - edge),
+        QPointF(std::min(scene_x(last) + cap, area.right() + edge), area.bottom() + edge));
     draw_in_plot(mapFromScene(stretch).boundingRect());
 }
 

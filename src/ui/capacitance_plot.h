@@ -88,8 +88,8 @@ class CapacitancePlot : public QChartView {
     // The scene changed in rects: the view draws them again, except the line's area when only
     // its newest stretch changed, which redraw() has asked to be drawn alone.
     void draw_changes(const QList<QRectF>& rects);
-    // Asks for the plot area from the line's point first on to be drawn again.
-    void draw_line_from(const QPointF& first);
+    // Asks for the plot area between the readings first and last to be drawn again.
+    void draw_line_between(double first, double last);
     // Draws region of the viewport again, where it shows part of the plot area.
     void draw_in_plot(const QRegion& region);
     // Round tick steps for the axes' ranges and the room the plot has now.
