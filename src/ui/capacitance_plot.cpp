@@ -249,7 +249,7 @@ void CapacitancePlot::redraw() {
     }
 }
 
-QLineSeries* CapacitancePlot::add_stretch() {
+void CapacitancePlot::add_stretch() {
     auto* stretch = new QLineSeries;
     chart()->addSeries(stretch);
     stretch->attachAxis(x_axis_);
@@ -260,7 +260,6 @@ QLineSeries* CapacitancePlot::add_stretch() {
         stretch->setPen(stretches_.front()->pen());
     }
     stretches_.push_back(stretch);
-    return stretch;
 }
 
 void CapacitancePlot::show_line(const QList<QPointF>& line, qsizetype kept) {
@@ -290,9 +289,6 @@ void CapacitancePlot::show_line(const QList<QPointF>& line, qsizetype kept) {
 
 void CapacitancePlot::draw_line_between(double first, double last) {
     const QRectF area = chart()->mapRectToScene(chart()->plotArea());
-    auto scene_x = [&](double x) {
-        return chart()->mapToScene(chart()->mapToPosition({x, 0}, stretches_.front())).x();
-    };
     // The line is clipped to the plot area, give or take a pixel; at either end its segments
     // reach out by the pen's cap. The axes' labels outside, and the empty part of the area that
     // the line has not reached yet, stay as drawn.
@@ -380,12 +376,12 @@ double CapacitancePlot::marker_place(std::size_t readings) {
     return static_cast<double>(readings) - 0.5;
 }
 
+double CapacitancePlot::scene_x(double reading) const {
+    return chart()->mapToScene(chart()->mapToPosition({reading, 0}, stretches_.front())).x();
+}
+
 double CapacitancePlot::marker_x(std::size_t readings) const {
-    return std::round(chart()
-                          ->mapToScene(chart()->mapToPosition({marker_place(readings), 0},
-                                                              stretches_.front()))
-                          .x()) +
-           0.5;
+    return std::round(scene_x(marker_place(readings))) + 0.5;
 }
 
 void CapacitancePlot::draw_markers(QPainter* painter, const Markers& markers, const QPen& pen) {

@@ -84,7 +84,7 @@ class CapacitancePlot : public QChartView {
     void redraw();
     // Gives the stretches the points of line; those before the point kept are the ones shown.
     void show_line(const QList<QPointF>& line, qsizetype kept);
-    QLineSeries* add_stretch();
+    void add_stretch();
     // The scene changed in rects: the view draws them again, except the line's area when only
     // its newest stretch changed, which redraw() has asked to be drawn alone.
     void draw_changes(const QList<QRectF>& rects);
@@ -103,6 +103,8 @@ class CapacitancePlot : public QChartView {
     std::pair<Markers::const_iterator, Markers::const_iterator> shown_markers(
         const Markers& markers) const;
     static double marker_place(std::size_t readings);
+    // Where reading lies across the view, in scene pixels.
+    double scene_x(double reading) const;
     // Where the marker after readings is drawn across the view, in scene pixels.
     double marker_x(std::size_t readings) const;
     void draw_markers(QPainter* painter, const Markers& markers, const QPen& pen);

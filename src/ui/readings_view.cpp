@@ -280,7 +280,9 @@ void ReadingsView::scrollContentsBy(int dx, int dy) {
 
 void ReadingsView::verticalScrollbarValueChanged(int value) {
     // Each scroll asks the display where the pointer is, a round trip to it with every pass that
-    // follows the newest row; only a pointer over the rows can find itself over another row.
+    // follows the newest row; only a pointer over the rows can find itself over another row. The
+    // base's other task, fetching more rows at the end, has nothing to do here: the models hold
+    // all of theirs.
     if (viewport()->underMouse()) {
         QAbstractItemView::verticalScrollbarValueChanged(value);
     }
