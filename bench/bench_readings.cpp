@@ -189,13 +189,15 @@ BENCHMARK(BM_RecoverAMillionReadings)->Unit(benchmark::kMillisecond)->Iterations
 void plot_pass(benchmark::State& state, bool draw) {
     const auto before = static_cast<std::size_t>(state.range(0));
     const bool markers = state.range(1) != 0;
-    std::vector<double> values;
-    values.reserve(before + 4000000);
-    CapacitancePlot plot([&values](std::size_t i) { return values[i]; });
+    Collection collection;
+    const std::vector<ReadingRecord>& values = collection.records;
+    CapacitancePlot plot([&values](std::size_t i) { return values[i].total_capacitance_pf; });
+    plot.show_events_of(&collection);
     auto add = [&] {
-        values.push_back(5.0 + std::sin(static_cast<double>(values.size()) * 0.01));
+        collection.add_reading(
+            {{}, 0, 0, 5.0 + std::sin(static_cast<double>(values.size()) * 0.01)}, 0);
         if (markers && values.size() % 30 == 0) {
-            plot.sensor_removal_after(values.size());
+            collection.add_event(EventKind::sensor_removal, 0);
         }
     };
     for (std::size_t i = 0; i < before; ++i) {
@@ -210,6 +212,7 @@ void plot_pass(benchmark::State& state, bool draw) {
             add();
         }
         plot.readings_added(values.size());
+        plot.events_added();
         if (draw) {
             plot.viewport()->repaint();
         }

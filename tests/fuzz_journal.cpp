@@ -1,8 +1,9 @@
-// A whole journal left by a program that died: the bytes of its three files, recovered as the
-// window recovers them, into the readings table, the plot and the summary. Either every number
-// the table shows reads as the number Save Data would write, or the journal is unreadable; never
-// a crash. The input holds the description, the readings and the sent texts, in that order,
-// between separator lines; a missing part is a missing file.
+// A whole journal left by a program that died: the bytes of its four files, recovered as the
+// window recovers them, into a collection, the readings table, the plot, the notes and the
+// summary. Either every number the table shows reads as the number Save Data would write, or the
+// journal is unreadable; never a crash. The input holds the description, the readings, the sent
+// texts and the arrival times, in that order, between separator lines; a missing part is a
+// missing file.
 #include <QApplication>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,6 +15,7 @@
 #include "journal/journal_recovery.h"
 #include "measure/reading.h"
 #include "ui/capacitance_plot.h"
+#include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
 
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const QByteArray input(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
     std::vector<QByteArray> parts;
     qsizetype from = 0;
-    while (parts.size() < 2) {
+    while (parts.size() < 3) {
         const qsizetype at = input.indexOf(separator, from);
         if (at < 0) {
             break;
@@ -47,13 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     };
     FoundJournal found;
     try {
-        found = parse_journal(parts[0], part(1), part(2));
+        found = parse_journal(parts[0], part(1), part(2), part(3));
     } catch (const JournalUnreadable&) {
         return 0;
     }
-    const std::vector<ReadingRecord>& data = found.records;
-    if (found.state.saved > data.size()) {
+    if (found.state.saved > found.records.size() || found.arrivals.size() != found.records.size()) {
         std::abort();
+    }
+    Collection collection;
+    collection.adopt(std::move(found.records), std::move(found.arrivals), found.state.events,
+                     found.state.sensors, found.state.saved);
+    const std::vector<ReadingRecord>& data = collection.records;
+    NotesModel notes(collection);
+    Collection::Changes adopted;
+    adopted.adopted = true;
+    notes.take_in(adopted);
+    for (int row = 0; row < notes.rowCount(); ++row) {
+        notes.index(row).data();
     }
     ReadingsTableModel model(data);
     model.add_sent_texts(found.sent_texts);
@@ -73,12 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     CapacitancePlot plot(
         [&data](std::size_t reading) { return data[reading].total_capacitance_pf; });
     plot.resize(500, 200);
-    for (const std::size_t marker : found.state.removal_markers) {
-        plot.sensor_removal_after(marker);
-    }
-    for (const std::size_t loss : found.state.link_losses) {
-        plot.link_lost_after(loss);
-    }
+    plot.show_events_of(&collection);
     plot.readings_added(data.size());
     plot.grab();
     SummaryTableModel summary;

@@ -334,19 +334,24 @@ class CapacitancePlotTest : public QObject {
     void a_loss_of_the_link_has_a_marker_of_its_own() {
         AppHarness harness;
         CapacitancePlot* plot = plot_of(harness);
+        Collection& collection = harness.app->collection;
         for (int i = 0; i < 8; ++i) {
             harness.app->data.push_back({"L", 1, 2, 5.0 + i % 3});
+            if (i == 1) {
+                collection.add_event(EventKind::sensor_removal, 0);
+            } else if (i == 3) {
+                collection.add_event(EventKind::link_lost, 0);
+                collection.add_event(EventKind::link_lost, 0);  // twice marks one place
+            }
         }
-        plot->sensor_removal_after(2);
-        plot->link_lost_after(4);
-        plot->link_lost_after(4);  // twice marks one place
         harness.pass();
         QCOMPARE(plot->link_losses(), std::vector<std::size_t>{4});
         const double dashes = reddish_share_at(plot, 3.5);
         QVERIFY2(dashes > 0.3 && dashes < 0.9, qPrintable(QString::number(dashes)));
         QCOMPARE(reddish_share_at(plot, 1.5), 0.0);  // the set's end stays grey
         QVERIFY(has_vertical_line_at(plot, 1.5));
-        plot->clear();
+        collection.clear();
+        harness.pass();
         QVERIFY(plot->link_losses().empty());
     }
 
@@ -356,7 +361,7 @@ class CapacitancePlotTest : public QObject {
         for (int i = 0; i < 3000; ++i) {
             harness.app->data.push_back({"L", 1, 2, 5.0});
             if (i % 3 == 2) {
-                plot->sensor_removal_after(std::size_t(i) + 1);
+                harness.app->collection.add_event(EventKind::sensor_removal, 0);
             }
         }
         harness.pass();
@@ -435,6 +440,8 @@ class CapacitancePlotTest : public QObject {
     void markers_arriving_in_a_placed_view_are_drawn_as_the_whole_plot() {
         const std::vector<double> values = noise(1000, 19);
         CapacitancePlot plot([&](std::size_t i) { return values[i]; });
+        Collection events;
+        plot.show_events_of(&events);
         plot.resize(600, 250);
         plot.show();
         QVERIFY(QTest::qWaitForWindowExposed(&plot));
@@ -446,7 +453,9 @@ class CapacitancePlotTest : public QObject {
         bool were_shown = false;
         QImage drawn;
         for (std::size_t readings = 5; readings < 400; readings += 3) {
-            plot.sensor_removal_after(readings);
+            events.records.resize(readings);
+            events.add_event(EventKind::sensor_removal, 0);
+            plot.events_added();
             drawn = shown();
             const QImage whole = drawn_whole(viewport);
             QVERIFY2(drawn == whole,
@@ -463,12 +472,17 @@ class CapacitancePlotTest : public QObject {
         const std::vector<double> values = noise(100, 23);
         auto rendered = [&](bool with_markers) {
             CapacitancePlot plot([&](std::size_t i) { return values[i]; });
+            Collection events;
+            plot.show_events_of(&events);
             plot.resize(600, 250);
             plot.show();
             plot.readings_added(100);
             if (with_markers) {
-                plot.sensor_removal_after(30);
-                plot.sensor_removal_after(60);
+                for (const std::size_t readings : {30, 60}) {
+                    events.records.resize(readings);
+                    events.add_event(EventKind::sensor_removal, 0);
+                }
+                plot.events_added();
             }
             QCoreApplication::processEvents();
             QImage image(plot.viewport()->size(), QImage::Format_RGB32);

@@ -197,15 +197,26 @@ class CollectionSensorTest : public QObject {
         QCOMPARE(window.app->client->address(), first_address);
     }
 
+    // Where the journal keeps the link's losses, for a recovery.
+    static std::vector<std::size_t> journal_losses(const AppHarness& harness) {
+        std::vector<std::size_t> losses;
+        for (const CollectionEvent& event : harness.app->journal().events()) {
+            if (event.kind == EventKind::link_lost) {
+                losses.push_back(event.after_reading);
+            }
+        }
+        return losses;
+    }
+
     void a_loss_during_a_collection_marks_the_plot_until_the_readings_are_cleared() {
         AppHarness harness;
         collect_then_lose_the_link(harness);
         QCOMPARE(harness.app->capacitance_plot->link_losses(), std::vector<std::size_t>{2});
-        QCOMPARE(harness.app->journal().link_losses(), std::vector<std::size_t>{2});
+        QCOMPARE(journal_losses(harness), std::vector<std::size_t>{2});
         QCOMPARE(harness.app->capacitance_plot->removal_markers(), std::vector<std::size_t>{});
         harness.click("clear_button");
         QCOMPARE(harness.app->capacitance_plot->link_losses(), std::vector<std::size_t>{});
-        QCOMPARE(harness.app->journal().link_losses(), std::vector<std::size_t>{});
+        QCOMPARE(journal_losses(harness), std::vector<std::size_t>{});
     }
 
     void a_loss_while_idle_marks_nothing() {

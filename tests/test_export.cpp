@@ -246,8 +246,12 @@ class ExportTest : public QObject {
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(harness.dialogs->summary(),
-                 QStringList{"info: Save Data: Data saved successfully"});
+        // No new file may be made there, so the record beside it could not be: the readings are
+        // saved, and the operator is told that their record is not.
+        QCOMPARE(harness.dialogs->summary().size(), 2);
+        QCOMPARE(harness.dialogs->summary().at(0), "info: Save Data: Data saved successfully");
+        QVERIFY(harness.dialogs->summary().at(1).startsWith(
+            "warning: Save Data: The readings were saved, but their record "));
         QVERIFY(file_bytes(path).startsWith("PressureLevel,PressureValue,SensorData,"));
         QVERIFY(!file_bytes(path).contains("earlier"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <chrono>
 #include <csignal>
+#include <limits>
 #include <vector>
 
 #include "export/csv_writer.h"
@@ -58,6 +59,13 @@ ReadingJournal::SentTextsFrom texts_from(const std::vector<SentText>& texts) {
         }
         return from;
     };
+}
+
+bool write_file(const QString& path, std::string_view bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
 }
 
 QByteArray csv_of(const std::vector<ReadingRecord>& records) {
@@ -141,31 +149,39 @@ class JournalTest : public QObject {
         QVERIFY(qAbs(found.state.began.secsTo(QDateTime::currentDateTime())) < 60);
     }
 
-    void sensor_removal_marks_come_back_until_a_clear() {
+    void events_come_back_until_a_clear() {
         QTemporaryDir dir;
         const auto records = awkward_records();
         QVERIFY(records.size() >= 4);
+        const std::vector<CollectionEvent> events{
+            {EventKind::collection_started, 0, 1'765'000'000'000, {}},
+            {EventKind::sensor_removal, 2, 1'765'000'001'000, {}},
+            {EventKind::note, 2, 1'765'000'001'500, QStringLiteral("cuff slipped, \"twice\"")},
+            {EventKind::link_lost, 4, std::nullopt, {}},
+            {EventKind::link_back, 4, 1'765'000'009'000, {}},
+            {EventKind::collection_stopped, 4, 1'765'000'010'000, {}},
+        };
         {
             ReadingJournal journal(dir.path());
             journal.keep(std::span(records).first(2), {});
-            journal.mark_sensor_removal(2);
-            journal.mark_sensor_removal(2);  // a second notice with no reading between
+            journal.set_events({events.begin(), events.begin() + 3});
             journal.keep(std::span(records).first(4), {});
-            journal.mark_sensor_removal(4);
+            journal.set_events(events);
             journal.keep(std::span(records).first(4), {});  // written with the next pass
         }
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
-        QCOMPARE(scan.recoverable[0].state.removal_markers, (std::vector<std::size_t>{2, 4}));
+        QCOMPARE(scan.recoverable[0].state.events, events);
         {
             ReadingJournal journal(dir.path());
             journal.adopt(scan.recoverable[0]);
+            QCOMPARE(journal.events(), events);
             journal.clear();
             journal.keep(std::span(records).first(1), {});
         }
         scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
-        QVERIFY(scan.recoverable[0].state.removal_markers.empty());
+        QVERIFY(scan.recoverable[0].state.events.empty());
     }
 
     // Every sensor a collection used, from which reading on, and where its link was lost: back
@@ -177,18 +193,20 @@ class JournalTest : public QObject {
         const JournalSensor first{QStringLiteral("C0:FF:EE:00:12:34"), 0, -52};
         const JournalSensor second{QStringLiteral("F0:FF:EE:00:12:35"), 2, std::nullopt};
         const JournalSensor third{QStringLiteral("11:22:33:44:55:66"), 3, -80};
+        const auto loss = [](std::size_t after) {
+            return CollectionEvent{EventKind::link_lost, after, 1'765'000'000'000, {}};
+        };
         {
             ReadingJournal journal(dir.path());
-            journal.use_sensor(first);
+            journal.set_sensors({first});
             journal.keep(std::span(records).first(2), {});
-            journal.mark_link_loss(2);
-            journal.mark_link_loss(2);  // a second loss with no reading between
-            journal.use_sensor(second);
+            journal.set_events({loss(2)});
+            journal.set_sensors({first, second});
             journal.keep(std::span(records).first(3), {});
-            journal.mark_link_loss(3);
+            journal.set_events({loss(2), loss(3)});
             // Past the readings that reach the disk: a death before its pass's readings.
-            journal.use_sensor(third);
-            journal.mark_link_loss(5);
+            journal.set_sensors({first, second, third});
+            journal.set_events({loss(2), loss(3), loss(5)});
             journal.keep(std::span(records).first(3), {});
         }
         JournalScan scan = scan_journals(dir.path());
@@ -196,29 +214,14 @@ class JournalTest : public QObject {
         FoundJournal& found = scan.recoverable[0];
         QCOMPARE(found.records.size(), 3u);
         QCOMPARE(found.state.sensors, (std::vector<JournalSensor>{first, second, third}));
-        QCOMPARE(found.state.link_losses, (std::vector<std::size_t>{2, 3}));
+        QCOMPARE(found.state.events, (std::vector<CollectionEvent>{loss(2), loss(3)}));
         ReadingJournal journal(dir.path());
         journal.adopt(found);
         QCOMPARE(journal.sensors(), (std::vector<JournalSensor>{first, second, third}));
-        QCOMPARE(journal.link_losses(), (std::vector<std::size_t>{2, 3}));
+        QCOMPARE(journal.events(), (std::vector<CollectionEvent>{loss(2), loss(3)}));
         journal.clear();
         QVERIFY(journal.sensors().empty());
-        QVERIFY(journal.link_losses().empty());
-    }
-
-    void a_sensor_that_gave_no_reading_is_not_kept() {
-        QTemporaryDir dir;
-        ReadingJournal journal(dir.path());
-        const JournalSensor first{QStringLiteral("A"), 0, -52};
-        const JournalSensor second{QStringLiteral("B"), 0, -71};
-        journal.use_sensor(first);
-        journal.use_sensor(second);  // before any reading: the collection's sensor is this one
-        QCOMPARE(journal.sensors(), std::vector<JournalSensor>{second});
-        journal.use_sensor({QStringLiteral("B"), 0, -60});  // the same sensor again
-        QCOMPARE(journal.sensors(), std::vector<JournalSensor>{second});
-        journal.use_sensor({QStringLiteral("A"), 4, -52});
-        journal.use_sensor({QStringLiteral("B"), 4, -71});  // back before A gave a reading
-        QCOMPARE(journal.sensors(), std::vector<JournalSensor>{second});
+        QVERIFY(journal.events().empty());
     }
 
     // The description goes to disk before its pass's readings: a death between leaves a mark
@@ -226,20 +229,83 @@ class JournalTest : public QObject {
     void a_mark_past_the_readings_that_reached_the_disk_is_dropped() {
         QTemporaryDir dir;
         const auto records = awkward_records();
+        const CollectionEvent past{EventKind::sensor_removal, 4, std::nullopt, {}};
+        const CollectionEvent next{EventKind::sensor_removal, 3, std::nullopt, {}};
         {
             ReadingJournal journal(dir.path());
             journal.keep(std::span(records).first(2), {});
-            journal.mark_sensor_removal(4);
+            journal.set_events({past});
             journal.keep(std::span(records).first(2), {});
         }
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.at(0).records.size(), 2u);
-        QVERIFY(scan.recoverable[0].state.removal_markers.empty());
+        QVERIFY(scan.recoverable[0].state.events.empty());
         ReadingJournal journal(dir.path());
         journal.adopt(scan.recoverable[0]);
-        QVERIFY(journal.removal_markers().empty());
-        journal.mark_sensor_removal(3);
-        QCOMPARE(journal.removal_markers(), std::vector<std::size_t>{3});
+        QVERIFY(journal.events().empty());
+        journal.set_events({next});
+        QCOMPARE(journal.events(), std::vector<CollectionEvent>{next});
+    }
+
+    // Each reading's arrival comes back with it, through a death and a recovery that goes on.
+    void arrival_times_come_back_with_their_readings() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        std::vector<WallMillis> times;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            times.push_back(1'765'000'000'000 + 50 * static_cast<WallMillis>(i));
+        }
+        times[3] = std::numeric_limits<WallMillis>::min();  // not known
+        {
+            ReadingJournal journal(dir.path());
+            journal.keep(std::span(records).first(3), {}, std::span(times).first(3));
+            journal.keep(std::span(records).first(5), {}, std::span(times).first(5));
+        }
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        QCOMPARE(scan.recoverable[0].arrivals,
+                 (std::vector<WallMillis>(times.begin(), times.begin() + 5)));
+        QCOMPARE(scan.recoverable[0].state.began, QDateTime::fromMSecsSinceEpoch(times[0]));
+        {
+            ReadingJournal journal(dir.path());
+            journal.adopt(scan.recoverable[0]);
+            journal.keep(records, {}, times);
+        }
+        scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        QCOMPARE(scan.recoverable[0].arrivals, times);
+    }
+
+    // A journal that an earlier version left: its marks come back as events without times, its
+    // readings without arrival times, and the readings that follow get theirs in the right place.
+    void a_journal_of_an_earlier_version_goes_on_with_times() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        const JournalFiles files{dir.filePath(QStringLiteral("journal-old"))};
+        QVERIFY(
+            write_file(files.state(),
+                       "{\"format\": 1, \"began\": null, \"saved\": 0, \"person\": \"Patient\", "
+                       "\"study_id\": [\"00\", \"XX\", \"000\", \"00\"], \"skin_type\": "
+                       "\"Lesional\", \"test_number\": \"1\", \"removal_markers\": [2], "
+                       "\"link_losses\": [1, 2]}"));
+        QVERIFY(write_file(files.readings(), readings_csv(std::span(records).first(2))));
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        QCOMPARE(scan.recoverable[0].state.events,
+                 (std::vector<CollectionEvent>{{EventKind::link_lost, 1, std::nullopt, {}},
+                                               {EventKind::sensor_removal, 2, std::nullopt, {}},
+                                               {EventKind::link_lost, 2, std::nullopt, {}}}));
+        const WallMillis unknown = std::numeric_limits<WallMillis>::min();
+        QCOMPARE(scan.recoverable[0].arrivals, (std::vector<WallMillis>{unknown, unknown}));
+        const std::vector<WallMillis> times{unknown, unknown, 1'765'000'000'000};
+        {
+            ReadingJournal journal(dir.path());
+            journal.adopt(scan.recoverable[0]);
+            journal.keep(std::span(records).first(3), {}, times);
+        }
+        scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        QCOMPARE(scan.recoverable[0].arrivals, times);
     }
 
     // Every length a death in mid-write can leave of the last record or its sent text: the

@@ -2,6 +2,8 @@
 // tests use, and the Qt layer over the simulated BlueZ on a private bus. Every case runs once per
 // layer, so the fake cannot drift from what the real stack does.
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +44,7 @@ struct Outcome {
 struct Received {
     QList<QByteArray> payloads;
     QStringList senders;
+    std::vector<BLELink::Arrival> arrivals;
 };
 
 class LinkRig {
@@ -75,9 +78,10 @@ class LinkRig {
     }
 
     BLELink::PayloadHandler handler(const std::shared_ptr<Received>& into) {
-        return [into](const QString& sender, const QByteArray& payload) {
+        return [into](const QString& sender, const QByteArray& payload, BLELink::Arrival arrived) {
             into->payloads << payload;
             into->senders << sender;
+            into->arrivals.push_back(arrived);
         };
     }
 
@@ -319,6 +323,23 @@ class LinkContractTest : public QObject {
         QVERIFY(rig->settle_until([&] { return received->payloads.size() >= sent.size(); }));
         QCOMPARE(received->payloads, sent);
         QCOMPARE(received->senders.first(), sensor_address);
+    }
+
+    void a_payload_is_stamped_when_it_arrives_not_when_its_pass_runs() {
+        QFETCH_GLOBAL(QString, layer);
+        auto rig = make_rig(layer);
+        QVERIFY(rig->open());
+        auto received = std::make_shared<Received>();
+        QVERIFY(rig->subscribed(received));
+        const QList<QByteArray> sent = numbered("R", 5);
+        rig->device_sends_all(sent);
+        // No pass runs meanwhile, as while a box is open: the payloads wait on the loop.
+        QTest::qWait(300);
+        const auto passes_resume = std::chrono::steady_clock::now();
+        QVERIFY(rig->settle_until([&] { return received->payloads.size() >= sent.size(); }));
+        QCOMPARE(received->arrivals.size(), std::size_t(sent.size()));
+        QVERIFY(std::is_sorted(received->arrivals.begin(), received->arrivals.end()));
+        QVERIFY(received->arrivals.back() + std::chrono::milliseconds(200) < passes_resume);
     }
 
     void a_second_subscribe_replaces_the_handler() {

@@ -285,6 +285,38 @@ Die %1 Messwerte der Messreihe wiederherstellen, die am %2 begann?</translation>
         <source>The plot could not be saved to %1.</source>
         <translation>Das Diagramm konnte nicht in %1 gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Note:</source>
+        <translation>Notiz:</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <source>Add Note</source>
+        <translation>Notiz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>
+
+Person: %1. Study ID: %2. Skin type: %3. Test number: %4.</source>
+        <translation>
+
+Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
+    </message>
+    <message>
+        <source>a file of that name is there that is not such a record</source>
+        <translation>dort liegt eine Datei dieses Namens, die kein solches Protokoll ist</translation>
+    </message>
+    <message>
+        <source>The readings were saved, but their record %1 was not: %2.</source>
+        <translation>Die Messwerte wurden gespeichert, ihr Protokoll %1 aber nicht: %2.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -386,6 +418,14 @@ Die %1 Messwerte der Messreihe wiederherstellen, die am %2 begann?</translation>
     <message>
         <source>cannot put on disk %1: %2</source>
         <translation>%1 kann nicht auf die Festplatte geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>its description has a damaged list of events</source>
+        <translation>seine Beschreibung hat eine beschädigte Liste der Ereignisse</translation>
+    </message>
+    <message>
+        <source>its arrival times go back at reading %1</source>
+        <translation>seine Ankunftszeiten gehen bei Messwert %1 zurück</translation>
     </message>
 </context>
 <context>
@@ -568,6 +608,13 @@ Die %1 Messwerte der Messreihe wiederherstellen, die am %2 begann?</translation>
     </message>
 </context>
 <context>
+    <name>NotesModel</name>
+    <message>
+        <source>after reading %1, %2: %3</source>
+        <translation>nach Messwert %1, %2: %3</translation>
+    </message>
+</context>
+<context>
     <name>QtDialogs</name>
     <message>
         <source>All files (*)</source>
@@ -705,6 +752,25 @@ Die %1 Messwerte der Messreihe wiederherstellen, die am %2 begann?</translation>
     <message>
         <source>line %1 is cut short: the file ends inside it</source>
         <translation>Zeile %1 ist abgeschnitten: die Datei endet mitten in ihr</translation>
+    </message>
+</context>
+<context>
+    <name>Record</name>
+    <message>
+        <source>it is not readable (%1)</source>
+        <translation>es ist nicht lesbar (%1)</translation>
+    </message>
+    <message>
+        <source>it is of a format this version does not read</source>
+        <translation>es hat ein Format, das diese Version nicht liest</translation>
+    </message>
+    <message>
+        <source>it has other keys than a record has</source>
+        <translation>es hat andere Schlüssel als ein Protokoll</translation>
+    </message>
+    <message>
+        <source>its %1 is damaged</source>
+        <translation>sein Eintrag %1 ist beschädigt</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QListView>
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "journal/reading_journal.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
+#include "ui/notes_model.h"
 #include "ui/readings_area.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
@@ -25,7 +27,6 @@ void BLEApp::process_async_events() {
     try {
         loop->run_one_pass();
         take_in_new_readings();
-        show_reading_totals();
     } catch (const std::exception& error) {
         *err_ << "Error processing the asynchronous event loop: " << error.what() << std::endl;
     } catch (...) {
@@ -48,13 +49,62 @@ void BLEApp::show_status(const StatusLine& line) {
 }
 
 void BLEApp::take_in_new_readings() {
-    // On disk first: it is what survives if drawing the table is where the program dies.
+    collection.publish();
+}
+
+void BLEApp::keep_in_journal(const Collection& kept, const Collection::Changes& changes) {
+    if (changes.cleared) {
+        journal_->clear();
+    }
+    if (changes.cleared || kept.events().size() != journal_->events().size()) {
+        journal_->set_events(kept.events());
+    }
+    if (changes.sensors) {
+        journal_->set_sensors(kept.sensors());
+    }
+    if (changes.saved) {
+        journal_->set_saved(kept.saved_readings());
+    }
+    // The end of a set of readings, or of a collection: on the disk itself before the sensor
+    // comes off or the operator walks away.
+    const auto& events = kept.events();
+    if (std::any_of(events.begin() +
+                        static_cast<std::ptrdiff_t>(std::min(changes.first_event, events.size())),
+                    events.end(), [](const CollectionEvent& event) {
+                        return event.kind == EventKind::sensor_removal ||
+                               event.kind == EventKind::link_lost ||
+                               event.kind == EventKind::collection_stopped;
+                    })) {
+        journal_->sync_soon();
+    }
     journal_->keep(
-        data, [this](std::size_t first_row) { return tree_model->sent_texts_from(first_row); });
+        kept.records,
+        [this](std::size_t first_row) { return tree_model->sent_texts_from(first_row); },
+        kept.arrivals());
     show_journal_state();
-    if (tree_model->show_rows(data.size())) {
+}
+
+void BLEApp::show_collection(const Collection& shown, const Collection::Changes& changes) {
+    if (!changes.any) {
+        return;
+    }
+    if (changes.cleared) {
+        tree_model->clear();
+        capacitance_plot->clear();
+        summary_model->clear();
+    }
+    if (tree_model->show_rows(shown.records.size())) {
         tree->scrollToBottom();
     }
+    notes_model_->take_in(changes);
+    if (changes.first_event < shown.events().size() || changes.adopted) {
+        notes_list->scrollToBottom();
+    }
+    update_reading_count();
+    capacitance_plot->readings_added(shown.records.size());
+    capacitance_plot->events_added();
+    summary_model->take_in(shown.records);
+    enable_notes();
 }
 
 void BLEApp::show_journal_state() {
@@ -94,12 +144,6 @@ void BLEApp::show_warning(const QString& title, const QString& message) {
 void BLEApp::show_info(const QString& title, const QString& message) {
     take_in_new_readings();
     dialogs_->show_info(title, message);
-}
-
-void BLEApp::show_reading_totals() {
-    update_reading_count();
-    capacitance_plot->readings_added(data.size());
-    summary_model->take_in(data);
 }
 
 void BLEApp::update_reading_count() {

@@ -26,6 +26,9 @@
 #include "app/control_states.h"
 #include "async/event_loop.h"
 #include "async/task.h"
+#include "collection/arrival_clock.h"
+#include "collection/collection.h"
+#include "collection/saved_record.h"
 #include "journal/journal_format.h"
 #include "journal/journal_writer.h"
 #include "link/ble_link.h"
@@ -40,6 +43,8 @@ class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListView;
+class NotesModel;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -111,15 +116,20 @@ class BLEApp : public QObject {
     Task<> reconnect(std::uint64_t generation, QDateTime lost_at);
     ReconnectPolicy reconnect_policy;
 
-    void notification_handler(const QString& sender, const QByteArray& payload);
+    // arrived: when the link handed the payload over; a payload handed in directly arrives now.
+    void notification_handler(const QString& sender, const QByteArray& payload,
+                              BLELink::Arrival arrived = std::chrono::steady_clock::now());
+    // The operator's note, after the latest reading; blank text adds nothing.
+    void add_note();
 
     // Where parse failures (standard output) and pump failures (standard error) are written.
     void set_output_streams(std::ostream& out, std::ostream& err);
 
-    // State.
+    // State. The collection is every fact of the readings in the table; data is its readings.
     QWidget* master;
     std::shared_ptr<BLELink> client;
-    std::vector<ReadingRecord> data;
+    Collection collection;
+    std::vector<ReadingRecord>& data = collection.records;
     std::shared_ptr<EventLoop> loop;
     bool is_collecting = false;
 
@@ -128,6 +138,7 @@ class BLEApp : public QObject {
     QFrame* main_frame = nullptr;
     QFrame* left_frame = nullptr;
     QFrame* right_frame = nullptr;
+    QFrame* notes_frame = nullptr;
     QPushButton* connect_button = nullptr;
     QLabel* status_label = nullptr;
     QPushButton* start_button = nullptr;
@@ -153,6 +164,12 @@ class BLEApp : public QObject {
     QLabel* test_number_label = nullptr;
     QLineEdit* test_number_entry = nullptr;
     QLabel* notification_label = nullptr;
+    QLabel* note_label = nullptr;
+    QLineEdit* note_entry = nullptr;
+    QPushButton* note_button = nullptr;
+    QLabel* notes_label = nullptr;
+    // The operator's notes, "after reading N, HH:MM:SS: text".
+    QListView* notes_list = nullptr;
     // The menu bar's entries; Save Data is on exactly when its button is.
     QAction* open_action = nullptr;
     QAction* save_data_action = nullptr;
@@ -186,6 +203,8 @@ class BLEApp : public QObject {
   private:
     void build_window();
     void build_menu_bar(QBoxLayout* layout);
+    // The note field, its button and the list of notes, beside the selections.
+    void build_notes();
     // A file dragged onto the window, or dropped there: opened for review.
     bool take_drop(QEvent* event);
     void close_reviews();
@@ -203,10 +222,15 @@ class BLEApp : public QObject {
     JournalSelections selections() const;
     void restore_selections(const JournalSelections& selections);
     bool has_unsaved_readings() const;
+    // The selections as the record beside a saved file gives them.
+    RecordStudy record_study() const;
+    // The collection's changes, handed to the journal and to the window's views.
+    void keep_in_journal(const Collection& kept, const Collection::Changes& changes);
+    void show_collection(const Collection& shown, const Collection::Changes& changes);
+    // The note field and its button are on while connected or while the table holds readings.
+    void enable_notes();
     // Says under the table, without a box, whether the readings are being kept on disk.
     void show_journal_state();
-    // What the window shows of the readings beyond the table, brought up to date once per pass.
-    void show_reading_totals();
     void update_reading_count();
     // Save Data's work; true when the file was written.
     bool save_readings();
@@ -237,8 +261,8 @@ class BLEApp : public QObject {
     void show_error(const QString& title, const QString& message);
     void show_warning(const QString& title, const QString& message);
     void show_info(const QString& title, const QString& message);
-    // The readings recorded since: written to the journal, shown in the table and scrolled to.
-    // Once per pass, and before a box.
+    // What the collection gained since: written to the journal, shown in the table, the plot,
+    // the summary and the notes. Once per pass, and before a box.
     void take_in_new_readings();
 
     std::shared_ptr<BLELayer> ble_;
@@ -258,6 +282,8 @@ class BLEApp : public QObject {
     std::vector<QPointer<ReviewWindow>> reviews_;
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;
+    ArrivalClock arrival_clock_;
+    NotesModel* notes_model_ = nullptr;
     std::ostream* out_;
     std::ostream* err_;
 };

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/ble_app.h"
-#include "journal/reading_journal.h"
 #include "measure/sensor_constants.h"
 
 void BLEApp::start_collection() {
@@ -22,6 +21,7 @@ Task<> BLEApp::start_notify() {
         co_return;
     }
     is_collecting = true;
+    collection.add_event(EventKind::collection_started, arrival_clock_.now());
     apply(control_states::collection_begins, stop_button);
 
     std::exception_ptr failure;
@@ -38,8 +38,8 @@ Task<> BLEApp::start_notify() {
 }
 
 BLELink::PayloadHandler BLEApp::readings_handler() {
-    return [this](const QString& sender, const QByteArray& payload) {
-        notification_handler(sender, payload);
+    return [this](const QString& sender, const QByteArray& payload, BLELink::Arrival arrived) {
+        notification_handler(sender, payload, arrived);
     };
 }
 
@@ -58,7 +58,9 @@ Task<> BLEApp::stop_notify() {
             show_error(tr("Error"), failure_text(link_failure));
         }
     }
+    if (is_collecting) {
+        collection.add_event(EventKind::collection_stopped, arrival_clock_.now());
+    }
     is_collecting = false;
-    journal_->sync_soon();
     apply(control_states::collection_ends, start_button);
 }

@@ -120,7 +120,7 @@ void BLEApp::link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo&
     apply(control_states::connection_opened, start_button);
     if (link->address() == device.address) {
         collection_sensor_ = JournalSensor{device.address, data.size(), device.rssi};
-        journal_->use_sensor(*collection_sensor_);
+        collection.use_sensor(device.address, device.rssi);
     }
     show_sensor();
     link->on_link_lost([this](const QString& address) { on_disconnect(address); });
@@ -137,6 +137,7 @@ void BLEApp::show_sensor() {
         text = tr("Sensor %1\n%2").arg(collection_sensor_->address, state);
     }
     sensor_label->setText(text);
+    enable_notes();
 }
 
 Task<> BLEApp::disconnect() {
@@ -176,9 +177,7 @@ void BLEApp::handle_disconnect() {
     if (is_collecting) {
         is_collecting = false;
         // Each stretch of the plot's line belongs to one link.
-        capacitance_plot->link_lost_after(data.size());
-        journal_->mark_link_loss(data.size());
-        journal_->sync_soon();
+        collection.add_event(EventKind::link_lost, arrival_clock_.now());
         apply(control_states::lost_while_collecting, connect_button);
     }
     // The operator may be watching the patient, not the screen; no box, as a box would hold

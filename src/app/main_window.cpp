@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "review/readings_file_reader.h"
 #include "review/review_window.h"
 #include "ui/capacitance_plot.h"
+#include "ui/notes_model.h"
 #include "ui/qt_dialogs.h"
 #include "ui/readings_accessibility.h"
 #include "ui/readings_area.h"
@@ -108,6 +110,13 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
           std::chrono::steady_clock::now, std::move(journal_sync))),
       out_(&std::cout),
       err_(&std::cerr) {
+    // The journal first: it is what survives if drawing the window is where the program dies.
+    collection.listen([this](const Collection& kept, const Collection::Changes& changes) {
+        keep_in_journal(kept, changes);
+    });
+    collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+        show_collection(shown, changes);
+    });
     setObjectName(QStringLiteral("ble_app"));
     install_accessibility();
     master->setObjectName(QStringLiteral("master"));
@@ -178,6 +187,47 @@ void BLEApp::build_menu_bar(QBoxLayout* layout) {
         add(help, QStringLiteral("about_qt_action"), tr("About &Qt"), {}, &BLEApp::show_about_qt);
 }
 
+void BLEApp::build_notes() {
+    auto* column = column_layout(notes_frame);
+    note_label = new QLabel(tr("Note:"), notes_frame);
+    note_label->setObjectName(QStringLiteral("note_label"));
+    note_label->setFont(bold_font);
+    pack(column, note_label, 5, Qt::AlignLeft);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    note_entry = new QLineEdit(notes_frame);
+    note_entry->setObjectName(QStringLiteral("note_entry"));
+    note_entry->setAccessibleName(tr("Note"));
+    note_entry->setMinimumWidth(note_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
+    note_label->setBuddy(note_entry);
+    note_button = new QPushButton(tr("Add Note"), notes_frame);
+    note_button->setObjectName(QStringLiteral("note_button"));
+    QObject::connect(note_button, &QPushButton::clicked, this, &BLEApp::add_note);
+    QObject::connect(note_entry, &QLineEdit::returnPressed, this, &BLEApp::add_note);
+    row->addWidget(note_entry, 1);
+    row->addWidget(note_button);
+    column->addSpacing(5);
+    column->addLayout(row);
+    column->addSpacing(5);
+    notes_label = new QLabel(tr("Notes"), notes_frame);
+    notes_label->setObjectName(QStringLiteral("notes_label"));
+    notes_label->setFont(bold_font);
+    pack(column, notes_label, 5, Qt::AlignLeft);
+    notes_model_ = new NotesModel(collection, this);
+    notes_list = new QListView(notes_frame);
+    notes_list->setObjectName(QStringLiteral("notes_list"));
+    notes_list->setAccessibleName(tr("Notes"));
+    notes_list->setModel(notes_model_);
+    notes_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    notes_list->setUniformItemSizes(true);
+    notes_list->setFixedHeight(notes_list->fontMetrics().lineSpacing() * 5 +
+                               2 * notes_list->frameWidth() + 4);
+    notes_label->setBuddy(notes_list);
+    pack(column, notes_list, 5, {});
+    enable_notes();
+}
+
 void BLEApp::build_window() {
     auto* root_layout = column_layout(master);
     build_menu_bar(root_layout);
@@ -189,8 +239,10 @@ void BLEApp::build_window() {
     auto* columns = row_layout(main_frame);
     left_frame = make_frame(QStringLiteral("left_frame"), main_frame);
     right_frame = make_frame(QStringLiteral("right_frame"), main_frame);
+    notes_frame = make_frame(QStringLiteral("notes_frame"), main_frame);
     pack(columns, left_frame, 10, Qt::AlignVCenter);
     pack(columns, right_frame, 10, Qt::AlignVCenter);
+    pack(columns, notes_frame, 10, Qt::AlignVCenter);
 
     auto* left = column_layout(left_frame);
     // A focus ring that every style shows the same way: the focused button is the one Space and
@@ -327,6 +379,8 @@ void BLEApp::build_window() {
     add_labelled(test_number_label, QStringLiteral("test_number_label"), tr("Enter test number:"),
                  test_number_entry);
 
+    build_notes();
+
     notification_label = new QLabel(master);
     notification_label->setObjectName(QStringLiteral("notification_label"));
     QPalette notice_palette = notification_label->palette();
@@ -347,6 +401,7 @@ void BLEApp::build_window() {
     root_layout->addWidget(reconnect_label);
 
     const ReadingsArea area = make_readings_area(data, master, this);
+    area.plot->show_events_of(&collection);
     tree_model = area.table_model;
     tree = area.table;
     capacitance_plot = area.plot;

@@ -153,6 +153,7 @@ Task<std::optional<QString>> BLEApp::reconnect_attempt(std::uint64_t generation)
         is_collecting = true;
         apply(control_states::collection_begins, stop_button);
         co_await link->subscribe(QString::fromLatin1(CHARACTERISTIC_UUID), readings_handler());
+        collection.add_event(EventKind::link_back, arrival_clock_.now());
     } catch (...) {
         failure = std::current_exception();
     }

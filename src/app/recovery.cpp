@@ -1,4 +1,5 @@
 // The readings of a program that died before they were saved, offered back when it starts again.
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QPushButton>
@@ -6,7 +7,6 @@
 #include "app/ble_app.h"
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
-#include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
 #include "ui/text_variable.h"
@@ -47,6 +47,18 @@ QString recovery_question(const FoundJournal& found) {
     if (found.unsaved() < found.records.size()) {
         question += BLEApp::tr(" %1 of them were not saved.").arg(count(found.unsaved()));
     }
+    // Whose collection it is, as the operator selected it; the values are the file's own, shown
+    // in the operator's language.
+    const JournalSelections& chosen = found.state.selections;
+    QStringList study_id;
+    for (const QString& part : chosen.study_id) {
+        study_id << part;
+    }
+    question += BLEApp::tr("\n\nPerson: %1. Study ID: %2. Skin type: %3. Test number: %4.")
+                    .arg(QCoreApplication::translate("Selections", qPrintable(chosen.person)),
+                         study_id.join(QLatin1Char('-')),
+                         QCoreApplication::translate("Selections", qPrintable(chosen.skin_type)),
+                         chosen.test_number);
     return question;
 }
 
@@ -81,21 +93,19 @@ void BLEApp::offer_recovery() {
                 continue;
         }
         journal_->adopt(found);
-        data = std::move(found.records);
+        collection.adopt(std::move(found.records), std::move(found.arrivals), journal_->events(),
+                         journal_->sensors(), found.state.saved);
         tree_model->add_sent_texts(found.sent_texts);
-        for (const std::size_t marker : journal_->removal_markers()) {
-            capacitance_plot->sensor_removal_after(marker);
-        }
-        for (const std::size_t loss : journal_->link_losses()) {
-            capacitance_plot->link_lost_after(loss);
+        // The collection goes on from where it was: no reading or event to come is earlier.
+        if (const auto latest = collection.latest_time()) {
+            arrival_clock_.not_before(*latest);
         }
         // Kept to the sensor its readings came from, as a collection that never stopped.
-        if (!journal_->sensors().empty()) {
-            collection_sensor_ = journal_->sensors().back();
+        if (!collection.sensors().empty()) {
+            collection_sensor_ = collection.sensors().back();
         }
         restore_selections(found.state.selections);
         take_in_new_readings();
-        show_reading_totals();
         show_sensor();
         apply(control_states::readings_recovered, save_button);
     }

@@ -1,12 +1,16 @@
 // Save Data and Clear Data: both act at once, outside the event loop's passes.
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 
 #include "app/ble_app.h"
+#include "collection/saved_record.h"
 #include "export/csv_file.h"
 #include "export/file_name.h"
 #include "journal/reading_journal.h"
@@ -16,14 +20,56 @@
 #include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
 
+namespace {
+
+constexpr char program_name[] = "BLE Device Interface";
+
+// Writes the record at path, replacing only a record of this program's: never another file
+// that happens to have its name. Nothing on success; otherwise why not.
+std::optional<QString> save_record_file(const QString& path, const QByteArray& json) {
+    QFile existing(path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) {
+            return existing.errorString();
+        }
+        if (!is_program_record(existing.readAll(), QString::fromLatin1(program_name))) {
+            return BLEApp::tr("a file of that name is there that is not such a record");
+        }
+        existing.close();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void BLEApp::save_data() {
     save_readings();
 }
 
+RecordStudy BLEApp::record_study() const {
+    return {person_var->value(),
+            QStringList{study_part1_var->value(), study_part2_var->value(),
+                        study_part3_var->value(), study_part4_var->value()}
+                .join(QLatin1Char('-')),
+            skin_type_var->value(), test_number_var->value()};
+}
+
 bool BLEApp::save_readings() {
+    // What the name is made of, and the record's study and time, are those of the press.
+    const QDateTime pressed = QDateTime::currentDateTime();
+    const RecordStudy study = record_study();
     const QString proposed =
         default_filename(person_var->value(), study_part2_var->value(), skin_type_var->value(),
-                         test_number_var->value(), QDateTime::currentDateTime());
+                         test_number_var->value(), pressed);
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("csv"),
                                      .filter_name = tr("CSV files"),
@@ -32,17 +78,32 @@ bool BLEApp::save_readings() {
         return false;
     }
     // The readings are taken now, after the dialog: those that arrived meanwhile are included.
-    if (const auto reason = save_readings_csv(*path, data)) {
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (const auto reason = save_readings_csv(*path, data, &digest)) {
         // Unreported, a failed save would look like a saved measurement.
         show_error(tr("Save Data"), tr("The readings could not be saved to %1: %2")
                                         .arg(QDir::toNativeSeparators(*path), *reason));
         return false;
     }
+    const std::size_t rows = data.size();
     // What arrives while the box is open is not in the file.
-    journal_->set_saved(data.size());
+    collection.set_saved();
+    take_in_new_readings();
+    const QString record_path = record_path_for(*path);
+    const SavedRecord record = record_of(
+        collection, rows,
+        {QString::fromLatin1(program_name), QStringLiteral(PROGRAM_VERSION),
+         QString::fromLatin1(qVersion())},
+        QFileInfo(*path).fileName(), QString::fromLatin1(digest.result().toHex()), study, pressed);
+    const auto record_problem = save_record_file(record_path, record_json(record));
     saved_to(*path);
     show_journal_state();
     show_info(tr("Save Data"), tr("Data saved successfully"));
+    if (record_problem) {
+        show_warning(tr("Save Data"),
+                     tr("The readings were saved, but their record %1 was not: %2.")
+                         .arg(QDir::toNativeSeparators(record_path), *record_problem));
+    }
     return true;
 }
 
@@ -72,7 +133,7 @@ bool BLEApp::may_close() {
 }
 
 bool BLEApp::has_unsaved_readings() const {
-    return data.size() > journal_->saved();
+    return collection.has_unsaved();
 }
 
 void BLEApp::clear_data() {
@@ -80,21 +141,16 @@ void BLEApp::clear_data() {
     stop_reconnecting(QString());
     reconnect_label->clear();
     reconnect_label->setVisible(false);
-    data.clear();
-    journal_->clear();
+    collection.clear();
     if (collection_sensor_ && client && client->is_connected()) {
         // The readings that follow still come from the sensor connected now.
         collection_sensor_->from = 0;
-        journal_->use_sensor(*collection_sensor_);
+        collection.use_sensor(collection_sensor_->address, collection_sensor_->rssi);
     }
+    take_in_new_readings();
     show_sensor();
-    show_journal_state();
-    tree_model->clear();
     notification_label->setText(QString());
     apply(control_states::readings_cleared);
-    capacitance_plot->clear();
-    summary_model->clear();
-    update_reading_count();
 }
 
 void BLEApp::save_plot() {

@@ -8,6 +8,10 @@
 
 #include "measure/reading.h"
 
-// Nothing on success; the reason, as the operator should read it, on failure.
+class QCryptographicHash;
+
+// Nothing on success; the reason, as the operator should read it, on failure. digest, when given,
+// takes in every byte written.
 std::optional<QString> save_readings_csv(const QString& path,
-                                         std::span<const ReadingRecord> records);
+                                         std::span<const ReadingRecord> records,
+                                         QCryptographicHash* digest = nullptr);

@@ -34,6 +34,7 @@ struct JournalFiles {
 
     QString readings() const { return stem + QStringLiteral(".csv"); }
     QString sent_texts() const { return stem + QStringLiteral(".texts"); }
+    QString arrivals() const { return stem + QStringLiteral(".times"); }
     QString state() const { return stem + QStringLiteral(".json"); }
     QString lock() const { return stem + QStringLiteral(".lock"); }
     // A new stem in folder, unlike any other.

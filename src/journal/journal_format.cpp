@@ -4,7 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -17,13 +21,15 @@ QByteArray journal_state_json(const JournalState& state) {
     for (const QString& part : state.selections.study_id) {
         study_id.append(part);
     }
-    const auto counts = [](const std::vector<std::size_t>& values) {
-        QJsonArray array;
-        for (const std::size_t value : values) {
-            array.append(static_cast<qint64>(value));
-        }
-        return array;
-    };
+    QJsonArray events;
+    for (const CollectionEvent& event : state.events) {
+        events.append(QJsonObject{
+            {QStringLiteral("kind"), event_kind_name(event.kind)},
+            {QStringLiteral("after"), static_cast<qint64>(event.after_reading)},
+            {QStringLiteral("at"), event.at ? QJsonValue(*event.at) : QJsonValue()},
+            {QStringLiteral("text"), event.text},
+        });
+    }
     QJsonArray sensors;
     for (const JournalSensor& sensor : state.sensors) {
         QJsonObject entry{{QStringLiteral("address"), sensor.address},
@@ -43,9 +49,8 @@ QByteArray journal_state_json(const JournalState& state) {
         {QStringLiteral("study_id"), study_id},
         {QStringLiteral("skin_type"), state.selections.skin_type},
         {QStringLiteral("test_number"), state.selections.test_number},
-        {QStringLiteral("removal_markers"), counts(state.removal_markers)},
+        {QStringLiteral("events"), events},
         {QStringLiteral("sensors"), sensors},
-        {QStringLiteral("link_losses"), counts(state.link_losses)},
     };
     return QJsonDocument(object).toJson();
 }
@@ -73,6 +78,50 @@ std::vector<std::size_t> rising_counts(const QJsonObject& object, const char* ke
         counts.push_back(static_cast<std::size_t>(count));
     }
     return counts;
+}
+
+// A whole number of a JSON value that is one, in [low, high]; nothing otherwise.
+std::optional<qint64> whole_in(const QJsonValue& value, qint64 low, qint64 high) {
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    const double number = value.toDouble();
+    if (!(number >= static_cast<double>(low) && number <= static_cast<double>(high)) ||
+        std::trunc(number) != number) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(number);
+}
+
+// The events under "events", in order, each placed no earlier than the one before.
+std::vector<CollectionEvent> parse_events(const QJsonValue& values) {
+    const auto damaged = [] {
+        return JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP("Journal", "its description has a damaged list of events")));
+    };
+    if (!values.isArray()) {
+        throw damaged();
+    }
+    // Times within about 285,000 years of 1970: what a double holds exactly as milliseconds.
+    constexpr qint64 latest = qint64{1} << 53;
+    std::vector<CollectionEvent> events;
+    for (const QJsonValue& value : values.toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QJsonValue kind_name = entry.value(QStringLiteral("kind"));
+        const QJsonValue text = entry.value(QStringLiteral("text"));
+        const QJsonValue at = entry.value(QStringLiteral("at"));
+        const auto kind = event_kind_named(kind_name.toString());
+        const auto after = whole_in(entry.value(QStringLiteral("after")), 0, latest);
+        const auto time = whole_in(at, -latest, latest);
+        if (!value.isObject() || entry.size() != 4 || !kind_name.isString() || !kind || !after ||
+            !text.isString() || !(at.isNull() || time) ||
+            (!events.empty() && static_cast<std::size_t>(*after) < events.back().after_reading)) {
+            throw damaged();
+        }
+        events.push_back({*kind, static_cast<std::size_t>(*after),
+                          at.isNull() ? std::nullopt : time, text.toString()});
+    }
+    return events;
 }
 
 }  // namespace
@@ -147,14 +196,29 @@ JournalState parse_journal_state(QByteArrayView json) {
     }
     state.selections.skin_type = text("skin_type");
     state.selections.test_number = text("test_number");
-    // Absent from a journal written before the plot marked the sets: none then.
-    state.removal_markers = rising_counts(
-        object, "removal_markers",
-        QT_TRANSLATE_NOOP("Journal", "its description has damaged sensor-removal marks"));
-    // Absent from a journal written before the sensors and the link's losses were kept.
-    state.link_losses = rising_counts(
-        object, "link_losses",
-        QT_TRANSLATE_NOOP("Journal", "its description has damaged marks of the link's losses"));
+    const QJsonValue events = object.value(QStringLiteral("events"));
+    if (!events.isUndefined()) {
+        state.events = parse_events(events);
+    } else {
+        // A journal of an earlier version kept the sets' ends (absent before the plot marked
+        // them) and the link's losses (absent before they were kept), without their times.
+        const std::vector<std::size_t> removals = rising_counts(
+            object, "removal_markers",
+            QT_TRANSLATE_NOOP("Journal", "its description has damaged sensor-removal marks"));
+        const std::vector<std::size_t> losses = rising_counts(
+            object, "link_losses",
+            QT_TRANSLATE_NOOP("Journal", "its description has damaged marks of the link's losses"));
+        for (const std::size_t after : removals) {
+            state.events.push_back({EventKind::sensor_removal, after, std::nullopt, {}});
+        }
+        for (const std::size_t after : losses) {
+            state.events.push_back({EventKind::link_lost, after, std::nullopt, {}});
+        }
+        std::stable_sort(state.events.begin(), state.events.end(),
+                         [](const CollectionEvent& a, const CollectionEvent& b) {
+                             return a.after_reading < b.after_reading;
+                         });
+    }
     const QJsonValue sensors = object.value(QStringLiteral("sensors"));
     if (!sensors.isUndefined()) {
         const auto damaged = [] {
@@ -365,4 +429,40 @@ JournalSentTexts parse_sent_texts(std::string_view lines, std::span<const Readin
         return true;
     });
     return result;
+}
+
+void append_arrival_times(std::string& out, std::span<const WallMillis> times) {
+    for (const WallMillis time : times) {
+        auto bits = static_cast<std::uint64_t>(time);
+        for (std::size_t byte = 0; byte < ARRIVAL_TIME_BYTES; ++byte) {
+            out += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+        }
+    }
+}
+
+JournalArrivals parse_arrival_times(std::string_view bytes, std::size_t readings) {
+    JournalArrivals parsed;
+    const std::size_t whole = std::min(bytes.size() / ARRIVAL_TIME_BYTES, readings);
+    parsed.times.reserve(whole);
+    std::optional<WallMillis> last_known;
+    for (std::size_t index = 0; index < whole; ++index) {
+        std::uint64_t bits = 0;
+        for (std::size_t byte = ARRIVAL_TIME_BYTES; byte-- > 0;) {
+            bits =
+                (bits << 8) | static_cast<unsigned char>(bytes[index * ARRIVAL_TIME_BYTES + byte]);
+        }
+        const auto time = static_cast<WallMillis>(bits);
+        if (time != std::numeric_limits<WallMillis>::min()) {
+            if (last_known && time < *last_known) {
+                throw JournalUnreadable(journal_reason(
+                    QT_TRANSLATE_NOOP("Journal", "its arrival times go back at reading %1"),
+                    QString::number(index + 1)));
+            }
+            last_known = time;
+        }
+        parsed.times.push_back(time);
+    }
+    parsed.bytes = whole * ARRIVAL_TIME_BYTES;
+    return parsed;
 }

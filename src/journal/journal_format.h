@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collection/collection_event.h"
 #include "measure/reading.h"
 
 // Everything the proposed file name is made of, as the operator left it.
@@ -28,27 +29,19 @@ struct JournalSelections {
     friend bool operator==(const JournalSelections&, const JournalSelections&) = default;
 };
 
-// A sensor that a collection used, from one reading on.
-struct JournalSensor {
-    QString address;          // the system's identifier on macOS
-    std::size_t from = 0;     // the number of readings the table held when it connected
-    std::optional<int> rssi;  // dBm, as the scan saw it
-
-    friend bool operator==(const JournalSensor&, const JournalSensor&) = default;
-};
+using JournalSensor = CollectionSensor;
 
 // What the journal says of its readings besides the readings themselves.
 struct JournalState {
     QDateTime began;        // when the first of its readings arrived; invalid while it has none
     std::size_t saved = 0;  // the first this many readings are in a file Save Data wrote
     JournalSelections selections;
-    // The reading counts after which the device asked for the sensor to be removed, rising.
-    std::vector<std::size_t> removal_markers;
+    // Every event of the collection, in order: from journals written before events were kept
+    // whole, the sensor-removal marks and the link's losses alone, without their times.
+    std::vector<CollectionEvent> events;
     // Every sensor the collection used, in the order it used them, from rising; the last is the
     // one its readings are kept to. Absent from journals written before sensors were kept.
     std::vector<JournalSensor> sensors;
-    // The reading counts after which the link was lost during a collection, rising.
-    std::vector<std::size_t> link_losses;
 };
 
 // The version of the journal's files; a journal of another version is never read as this one.
@@ -75,6 +68,20 @@ struct JournalReadings {
     std::size_t bytes = 0;
 };
 JournalReadings parse_journal_readings(std::string_view csv, std::string_view line_end);
+
+// The arrival times of readings as the journal keeps them: 8 bytes each, the milliseconds since
+// 1970 UTC as a little-endian two's-complement integer, the smallest one for a time not known.
+inline constexpr std::size_t ARRIVAL_TIME_BYTES = 8;
+void append_arrival_times(std::string& out, std::span<const WallMillis> times);
+
+// The times of the first readings readings; a time cut short at the end is left out, times past
+// the readings too. Only what this program writes is read: known times never go back. Anything
+// else is JournalUnreadable.
+struct JournalArrivals {
+    std::vector<WallMillis> times;
+    std::size_t bytes = 0;
+};
+JournalArrivals parse_arrival_times(std::string_view bytes, std::size_t readings);
 
 // One line of the sent-texts file: "text,row,column", the text quoted as a CSV field must be.
 void append_sent_text_line(std::string& out, const SentText& sent, std::string_view line_end);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "export/csv_writer.h"
@@ -35,14 +36,16 @@ FoundJournal read_journal(const JournalFiles& files) {
             journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is missing")));
     }
     FoundJournal found =
-        parse_journal(*state, file_bytes(files.readings()), file_bytes(files.sent_texts()));
+        parse_journal(*state, file_bytes(files.readings()), file_bytes(files.sent_texts()),
+                      file_bytes(files.arrivals()));
     found.files = files;
     return found;
 }
 
 QStringList existing_files(const JournalFiles& files) {
     QStringList existing;
-    for (const QString& path : {files.readings(), files.sent_texts(), files.state()}) {
+    for (const QString& path :
+         {files.readings(), files.sent_texts(), files.arrivals(), files.state()}) {
         if (QFile::exists(path)) {
             existing << path;
         }
@@ -68,7 +71,8 @@ QString set_aside(const JournalFiles& files, const QString& folder) {
 }  // namespace
 
 FoundJournal parse_journal(const QByteArray& state, const std::optional<QByteArray>& readings,
-                           const std::optional<QByteArray>& sent_texts) {
+                           const std::optional<QByteArray>& sent_texts,
+                           const std::optional<QByteArray>& arrivals) {
     FoundJournal found;
     found.state = parse_journal_state(state);
     if (readings) {
@@ -82,14 +86,20 @@ FoundJournal parse_journal(const QByteArray& state, const std::optional<QByteArr
         found.sent_texts = std::move(parsed.texts);
         found.sent_texts_bytes = static_cast<qint64>(parsed.bytes);
     }
+    if (arrivals) {
+        JournalArrivals parsed = parse_arrival_times(view(*arrivals), found.records.size());
+        found.arrivals = std::move(parsed.times);
+        found.arrivals_bytes = static_cast<qint64>(parsed.bytes);
+    }
+    found.arrivals.resize(found.records.size(), std::numeric_limits<WallMillis>::min());
     // The description goes to the disk before its pass's readings: a death between leaves it
     // speaking of readings that never arrived. Not damage; what it says of them goes with them.
     const std::size_t on_disk = found.records.size();
     JournalState& kept = found.state;
     kept.saved = std::min(kept.saved, on_disk);
     const auto past = [on_disk](std::size_t count) { return count > on_disk; };
-    std::erase_if(kept.removal_markers, past);
-    std::erase_if(kept.link_losses, past);
+    std::erase_if(kept.events,
+                  [&past](const CollectionEvent& event) { return past(event.after_reading); });
     // A sensor that took over past those readings gave none of the ones kept.
     std::erase_if(kept.sensors, [&past](const JournalSensor& sensor) { return past(sensor.from); });
     return found;

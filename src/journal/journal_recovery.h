@@ -21,8 +21,10 @@ struct FoundJournal {
     JournalState state;
     std::vector<ReadingRecord> records;
     std::vector<SentText> sent_texts;
+    std::vector<WallMillis> arrivals;  // one per record; the smallest time where none is known
     qint64 readings_bytes = 0;  // how much of each file holds whole lines; a cut-off rest follows
     qint64 sent_texts_bytes = 0;
+    qint64 arrivals_bytes = 0;
 
     std::size_t unsaved() const { return records.size() - std::min(state.saved, records.size()); }
 };
@@ -38,12 +40,14 @@ struct JournalScan {
     std::vector<SetAside> unreadable;
 };
 
-// A journal from the bytes of its files (the readings and the sent texts absent when their files
-// are): only what this program writes is read, anything else is JournalUnreadable, and what a
-// death can leave legitimately (a description or sent texts ahead of the readings on disk, a last
-// line cut short) is cut to the readings that reached the disk. Files and lock are left empty.
+// A journal from the bytes of its files (the readings, the sent texts and the arrival times absent
+// when their files are): only what this program writes is read, anything else is JournalUnreadable,
+// and what a death can leave legitimately (a description or sent texts ahead of the readings on
+// disk, a last line cut short) is cut to the readings that reached the disk. Files and lock are
+// left empty.
 FoundJournal parse_journal(const QByteArray& state, const std::optional<QByteArray>& readings,
-                           const std::optional<QByteArray>& sent_texts);
+                           const std::optional<QByteArray>& sent_texts,
+                           const std::optional<QByteArray>& arrivals = std::nullopt);
 
 // Looks at every journal in folder that no running program holds.
 JournalScan scan_journals(const QString& folder);

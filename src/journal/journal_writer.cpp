@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -42,8 +43,10 @@ struct JournalWriter::Shared {
     std::unique_ptr<QLockFile> lock;
     QFile readings;
     QFile sent_texts;
-    qint64 readings_bytes = 0;  // what the files hold in whole lines
+    QFile arrivals;
+    qint64 readings_bytes = 0;  // what the files hold in whole lines, or whole times
     qint64 sent_texts_bytes = 0;
+    qint64 arrivals_bytes = 0;
     std::size_t rows = 0;
     bool failed = false;
 
@@ -90,6 +93,7 @@ struct JournalWriter::Shared {
     void fail(const JournalFault& fault) {
         readings.close();
         sent_texts.close();
+        arrivals.close();
         failed = true;
         report([&](JournalProgress& p) {
             p.problem = QString::fromStdString(fault.what());
@@ -143,11 +147,12 @@ struct JournalWriter::Shared {
             lock = std::move(taken);
             files = wanted;
         }
-        if (readings.isOpen() && sent_texts.isOpen()) {
+        if (readings.isOpen() && sent_texts.isOpen() && arrivals.isOpen()) {
             return;
         }
         open_at(readings, files->readings(), readings_bytes);
         open_at(sent_texts, files->sent_texts(), sent_texts_bytes);
+        open_at(arrivals, files->arrivals(), arrivals_bytes);
         if (readings_bytes == 0) {
             std::string header;
             append_csv_header(header, platform_line_end());
@@ -158,7 +163,7 @@ struct JournalWriter::Shared {
     }
     void append(const JournalFiles& wanted, std::size_t faults_seen, std::size_t first_row,
                 std::size_t end_row, const std::string& sent_text_lines,
-                const std::string& reading_lines) {
+                const std::string& arrival_times, const std::string& reading_lines) {
         {
             // Handed over before the journal knew of the last fault: it hands them over again,
             // from where the file ended at that fault, which must therefore stay where it is.
@@ -171,14 +176,18 @@ struct JournalWriter::Shared {
             return;
         }
         const qint64 sent_texts_before = sent_texts_bytes;
+        const qint64 arrivals_before = arrivals_bytes;
         try {
             open_files(wanted);
-            // The sent texts first: a reading whose texts did not reach the journal would come
-            // back shown as plain integers, while texts without their reading are left out.
+            // The sent texts and the times first: a reading whose texts did not reach the journal
+            // would come back shown as plain integers, while texts and times without their
+            // reading are left out.
             write_all(sent_texts, sent_text_lines, sent_texts_bytes);
+            write_all(arrivals, arrival_times, arrivals_bytes);
             write_all(readings, reading_lines, readings_bytes);
         } catch (const JournalFault& fault) {
             sent_texts_bytes = sent_texts_before;  // written again with their readings
+            arrivals_bytes = arrivals_before;
             fail(fault);
             return;
         }
@@ -227,7 +236,7 @@ struct JournalWriter::Shared {
         }
     }
     void sync() {
-        if (failed || !readings.isOpen() || !sent_texts.isOpen()) {
+        if (failed || !readings.isOpen() || !sent_texts.isOpen() || !arrivals.isOpen()) {
             return;
         }
         {
@@ -241,8 +250,10 @@ struct JournalWriter::Shared {
         }
         auto readings_copy = std::make_shared<QFile>();
         auto sent_texts_copy = std::make_shared<QFile>();
+        auto arrivals_copy = std::make_shared<QFile>();
         if (!open_duplicate(*readings_copy, readings) ||
-            !open_duplicate(*sent_texts_copy, sent_texts)) {
+            !open_duplicate(*sent_texts_copy, sent_texts) ||
+            !open_duplicate(*arrivals_copy, arrivals)) {
             {
                 std::lock_guard guard(mutex);
                 sync_waiting = false;
@@ -251,7 +262,7 @@ struct JournalWriter::Shared {
                 fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings)));
             return;
         }
-        queue(syncs, [this, readings_copy, sent_texts_copy] {
+        queue(syncs, [this, readings_copy, sent_texts_copy, arrivals_copy] {
             std::uint64_t begun_in = 0;
             std::size_t synced_rows = 0;
             {
@@ -261,9 +272,11 @@ struct JournalWriter::Shared {
                 begun_in = epoch;
                 synced_rows = progress.rows_written;
             }
-            const bool synced = disk_sync(*readings_copy) && disk_sync(*sent_texts_copy);
+            const bool synced = disk_sync(*readings_copy) && disk_sync(*sent_texts_copy) &&
+                                disk_sync(*arrivals_copy);
             readings_copy->close();
             sent_texts_copy->close();
+            arrivals_copy->close();
             if (!synced) {
                 queue(writes, [this, begun_in] { sync_failed(begun_in); });
                 return;
@@ -289,6 +302,7 @@ struct JournalWriter::Shared {
         // The system may have dropped what it held: everything is written again.
         readings_bytes = 0;
         sent_texts_bytes = 0;
+        arrivals_bytes = 0;
         rows = 0;
         fail(JournalFault(
             fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings)));
@@ -303,6 +317,7 @@ struct JournalWriter::Shared {
         append_csv_header(header, platform_line_end());
         readings_bytes = std::min(readings_bytes, static_cast<qint64>(header.size()));
         sent_texts_bytes = 0;
+        arrivals_bytes = 0;
         report([](JournalProgress& p) {
             p.rows_written = 0;
             p.rows_on_disk = 0;
@@ -312,6 +327,7 @@ struct JournalWriter::Shared {
         }
         readings.close();
         sent_texts.close();
+        arrivals.close();
         try {
             open_files(*files);
         } catch (const JournalFault& fault) {
@@ -324,6 +340,7 @@ struct JournalWriter::Shared {
     void remove() {
         readings.close();
         sent_texts.close();
+        arrivals.close();
         // On the sync thread, after the description it may still be replacing: a description
         // written after the removal would leave a journal behind.
         {
@@ -346,6 +363,7 @@ struct JournalWriter::Shared {
         files.reset();
         readings_bytes = 0;
         sent_texts_bytes = 0;
+        arrivals_bytes = 0;
         rows = 0;
         failed = false;
         report([](JournalProgress& p) {
@@ -389,12 +407,13 @@ JournalWriter::~JournalWriter() {
 
 void JournalWriter::append(JournalFiles files, std::size_t faults_seen, std::size_t first_row,
                            std::size_t end_row, std::string sent_text_lines,
-                           std::string reading_lines) {
+                           std::string arrival_times, std::string reading_lines) {
     Shared* const shared = shared_.get();
     shared->queue(shared->writes,
                   [shared, files = std::move(files), faults_seen, first_row, end_row,
-                   texts = std::move(sent_text_lines), lines = std::move(reading_lines)] {
-                      shared->append(files, faults_seen, first_row, end_row, texts, lines);
+                   texts = std::move(sent_text_lines), times = std::move(arrival_times),
+                   lines = std::move(reading_lines)] {
+                      shared->append(files, faults_seen, first_row, end_row, texts, times, lines);
                   });
 }
 
@@ -421,19 +440,21 @@ void JournalWriter::remove() {
 }
 
 void JournalWriter::adopt(JournalFiles files, std::unique_ptr<QLockFile> lock,
-                          qint64 readings_bytes, qint64 sent_texts_bytes, std::size_t rows,
-                          QByteArray json) {
+                          qint64 readings_bytes, qint64 sent_texts_bytes, qint64 arrivals_bytes,
+                          std::size_t rows, QByteArray json) {
     Shared* const shared = shared_.get();
     // The lock goes to the writer thread with the job; a QLockFile is not tied to a thread.
     auto held = std::make_shared<std::unique_ptr<QLockFile>>(std::move(lock));
     shared->queue(shared->writes, [shared, files = std::move(files), held, readings_bytes,
-                                   sent_texts_bytes, rows, json = std::move(json)] {
+                                   sent_texts_bytes, arrivals_bytes, rows, json = std::move(json)] {
         shared->readings.close();
         shared->sent_texts.close();
+        shared->arrivals.close();
         shared->files = files;
         shared->lock = std::move(*held);
         shared->readings_bytes = readings_bytes;
         shared->sent_texts_bytes = sent_texts_bytes;
+        shared->arrivals_bytes = arrivals_bytes;
         shared->rows = rows;
         shared->failed = false;
         {
@@ -447,6 +468,17 @@ void JournalWriter::adopt(JournalFiles files, std::unique_ptr<QLockFile> lock,
         });
         try {
             shared->open_files(files);  // cuts off what a death in mid-write left
+            // A journal of an earlier version kept no times: its readings have none.
+            const auto times_wanted = static_cast<qint64>(rows * ARRIVAL_TIME_BYTES);
+            if (shared->arrivals_bytes < times_wanted) {
+                std::string unknown;
+                append_arrival_times(
+                    unknown, std::vector<WallMillis>(
+                                 static_cast<std::size_t>(times_wanted - shared->arrivals_bytes) /
+                                     ARRIVAL_TIME_BYTES,
+                                 std::numeric_limits<WallMillis>::min()));
+                shared->write_all(shared->arrivals, unknown, shared->arrivals_bytes);
+            }
         } catch (const JournalFault& fault) {
             shared->fail(fault);
             return;

@@ -49,11 +49,13 @@ class JournalWriter {
 
     static constexpr std::chrono::milliseconds close_wait{2000};
 
-    // The readings first_row to end_row as lines for the files, the sent texts first. Ignored
+    // The readings first_row to end_row as lines for the files, with their arrival times (8 bytes
+    // each), the sent texts and the times first. Ignored
     // unless faults_seen is the writer's count of faults (the hand-over knew of the last one)
     // and the file ends at first_row.
     void append(JournalFiles files, std::size_t faults_seen, std::size_t first_row,
-                std::size_t end_row, std::string sent_text_lines, std::string reading_lines);
+                std::size_t end_row, std::string sent_text_lines, std::string arrival_times,
+                std::string reading_lines);
     // Replaces the description (made of the journal's state as it stands).
     void write_state(JournalFiles files, QByteArray json);
     // What was written goes on the disk itself.
@@ -64,7 +66,7 @@ class JournalWriter {
     void remove();
     // Carries on a journal found after a crash: its lock, its whole lines and its rows.
     void adopt(JournalFiles files, std::unique_ptr<QLockFile> lock, qint64 readings_bytes,
-               qint64 sent_texts_bytes, std::size_t rows, QByteArray json);
+               qint64 sent_texts_bytes, qint64 arrivals_bytes, std::size_t rows, QByteArray json);
 
     JournalProgress progress() const;
     // Whether everything handed over has been written and synced; waits for it at most limit.

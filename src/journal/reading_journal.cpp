@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "export/csv_writer.h"
@@ -35,11 +36,14 @@ QString ReadingJournal::readings_path() const {
     return files_ ? files_->readings() : QString();
 }
 
-void ReadingJournal::keep(std::span<const ReadingRecord> readings,
-                          const SentTextsFrom& sent_texts) {
+void ReadingJournal::keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
+                          std::span<const WallMillis> arrivals) {
     take_in_progress();
     if (!state_.began.isValid() && !readings.empty()) {
-        state_.began = QDateTime::currentDateTime();
+        const bool known =
+            !arrivals.empty() && arrivals[0] != std::numeric_limits<WallMillis>::min();
+        state_.began =
+            known ? QDateTime::fromMSecsSinceEpoch(arrivals[0]) : QDateTime::currentDateTime();
         state_dirty_ = true;
     }
     const bool news = readings.size() > handed_ || (files_ && state_dirty_);
@@ -50,7 +54,7 @@ void ReadingJournal::keep(std::span<const ReadingRecord> readings,
         if (state_dirty_) {
             hand_state();
         }
-        hand_over(readings, sent_texts);
+        hand_over(readings, sent_texts, arrivals);
         if (!problem_.isEmpty()) {
             retry_at_ = clock_() + retry_interval;  // the next try, unless this one works
         }
@@ -59,7 +63,8 @@ void ReadingJournal::keep(std::span<const ReadingRecord> readings,
 }
 
 void ReadingJournal::hand_over(std::span<const ReadingRecord> readings,
-                               const SentTextsFrom& sent_texts) {
+                               const SentTextsFrom& sent_texts,
+                               std::span<const WallMillis> arrivals) {
     if (readings.size() <= handed_) {
         return;
     }
@@ -71,11 +76,18 @@ void ReadingJournal::hand_over(std::span<const ReadingRecord> readings,
             }
         }
     }
+    arrivals_chunk_.clear();
+    for (std::size_t row = handed_; row < readings.size(); ++row) {
+        const WallMillis unknown = std::numeric_limits<WallMillis>::min();
+        const WallMillis time = row < arrivals.size() ? arrivals[row] : unknown;
+        append_arrival_times(arrivals_chunk_, std::span(&time, 1));
+    }
     readings_chunk_.clear();
     for (const ReadingRecord& record : readings.subspan(handed_)) {
         append_csv_record(readings_chunk_, record, platform_line_end());
     }
-    writer_->append(*files_, faults_seen_, handed_, readings.size(), texts_chunk_, readings_chunk_);
+    writer_->append(*files_, faults_seen_, handed_, readings.size(), texts_chunk_, arrivals_chunk_,
+                    readings_chunk_);
     handed_ = readings.size();
     hand_overs_.push_back({handed_, clock_()});
     if (!unsynced_since_) {
@@ -157,33 +169,16 @@ void ReadingJournal::set_selections(const JournalSelections& selections) {
     }
 }
 
-void ReadingJournal::mark_sensor_removal(std::size_t readings) {
-    if (!state_.removal_markers.empty() && state_.removal_markers.back() >= readings) {
-        return;
-    }
-    state_.removal_markers.push_back(readings);
-    state_dirty_ = true;
-}
-
-void ReadingJournal::mark_link_loss(std::size_t readings) {
-    if (!state_.link_losses.empty() && state_.link_losses.back() >= readings) {
-        return;
-    }
-    state_.link_losses.push_back(readings);
-    state_dirty_ = true;
-}
-
-void ReadingJournal::use_sensor(const JournalSensor& sensor) {
-    std::vector<JournalSensor>& sensors = state_.sensors;
-    if (!sensors.empty() && sensors.back().address == sensor.address) {
-        return;
-    }
-    if (!sensors.empty() && sensors.back().from >= sensor.from) {
-        sensors.pop_back();
+void ReadingJournal::set_events(const std::vector<CollectionEvent>& events) {
+    if (state_.events != events) {
+        state_.events = events;
         state_dirty_ = true;
     }
-    if (sensors.empty() || sensors.back().address != sensor.address) {
-        sensors.push_back(sensor);
+}
+
+void ReadingJournal::set_sensors(const std::vector<JournalSensor>& sensors) {
+    if (state_.sensors != sensors) {
+        state_.sensors = sensors;
         state_dirty_ = true;
     }
 }
@@ -191,8 +186,7 @@ void ReadingJournal::use_sensor(const JournalSensor& sensor) {
 void ReadingJournal::clear() {
     state_.began = QDateTime();
     state_.saved = 0;
-    state_.removal_markers.clear();
-    state_.link_losses.clear();
+    state_.events.clear();
     state_.sensors.clear();
     handed_ = 0;
     hand_overs_.clear();
@@ -219,14 +213,13 @@ void ReadingJournal::adopt(FoundJournal& found) {
     // The recovery has cut what the description said beyond the readings on disk.
     state_.began = found.state.began;
     state_.saved = found.state.saved;
-    state_.removal_markers = found.state.removal_markers;
-    state_.link_losses = found.state.link_losses;
+    state_.events = found.state.events;
     state_.sensors = found.state.sensors;
     handed_ = found.records.size();
     hand_overs_.clear();
     unsynced_since_.reset();
     problem_.clear();
     writer_->adopt(found.files, std::move(found.lock), found.readings_bytes, found.sent_texts_bytes,
-                   handed_, journal_state_json(state_));
+                   found.arrivals_bytes, handed_, journal_state_json(state_));
     state_dirty_ = false;
 }

@@ -56,9 +56,10 @@ class ReadingJournal {
     using SentTextsFrom = std::function<std::vector<SentText>(std::size_t first_row)>;
 
     // Hands over the readings past those already handed over, with their sent texts (none when
-    // sent_texts is empty); readings is the program's whole list, which only grows between
-    // clear() calls.
-    void keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts);
+    // sent_texts is empty) and their arrival times (unknown where arrivals holds none); readings
+    // is the collection's whole list, which only grows between clear() calls.
+    void keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
+              std::span<const WallMillis> arrivals = {});
     // The next keep() puts everything written on the disk itself.
     void sync_soon();
 
@@ -66,16 +67,11 @@ class ReadingJournal {
     void set_saved(std::size_t count);
     std::size_t saved() const { return state_.saved; }
     void set_selections(const JournalSelections& selections);
-    // The device asked for the sensor to be removed after the first readings readings; kept
-    // with the journal's description, so that a recovered plot shows its sets as they were.
-    void mark_sensor_removal(std::size_t readings);
-    const std::vector<std::size_t>& removal_markers() const { return state_.removal_markers; }
-    // The link was lost during a collection after the first readings readings.
-    void mark_link_loss(std::size_t readings);
-    const std::vector<std::size_t>& link_losses() const { return state_.link_losses; }
-    // The collection goes on with this sensor from the reading with index from on; a sensor that
-    // gave no reading before the next one took over is not kept.
-    void use_sensor(const JournalSensor& sensor);
+    // The collection's events and sensors as they stand, kept with the journal's description so
+    // that a recovery gives them back as they were.
+    void set_events(const std::vector<CollectionEvent>& events);
+    const std::vector<CollectionEvent>& events() const { return state_.events; }
+    void set_sensors(const std::vector<JournalSensor>& sensors);
     const std::vector<JournalSensor>& sensors() const { return state_.sensors; }
     // The readings list was emptied.
     void clear();
@@ -107,7 +103,8 @@ class ReadingJournal {
     void on_progress(std::function<void()> callback) { on_progress_ = std::move(callback); }
 
   private:
-    void hand_over(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts);
+    void hand_over(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
+                   std::span<const WallMillis> arrivals);
     void hand_state();
     void sync_if_due();
 
@@ -130,6 +127,7 @@ class ReadingJournal {
     std::chrono::steady_clock::time_point retry_at_{};
     QString problem_;
     std::string texts_chunk_;
+    std::string arrivals_chunk_;
     std::string readings_chunk_;
     std::function<void()> on_progress_;
     // Receives the writer's reports on the GUI thread; made before the writer, gone after it.

@@ -53,11 +53,13 @@
 //   is queued and sent when that one completes, in call order; each completes once. A request
 //   the device does not answer in time fails, and the next one is sent.
 // - Every payload reaches its handler through the event loop, in arrival order, with the
-//   address of the link it came from.
+//   address of the link it came from and the moment the stack handed it over, taken before it
+//   waits for a pass: a box that holds the passes for minutes does not move a reading's time.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -93,8 +95,10 @@ struct ScanTarget {
 
 class BLELink {
   public:
-    // sender is the address of the link the payload came from.
-    using PayloadHandler = std::function<void(const QString& sender, const QByteArray& payload)>;
+    using Arrival = std::chrono::steady_clock::time_point;
+    // sender is the address of the link the payload came from, arrived when the stack gave it.
+    using PayloadHandler =
+        std::function<void(const QString& sender, const QByteArray& payload, Arrival arrived)>;
     // Called with the link's address; may be called on any thread of the BLE layer.
     using LinkLostCallback = std::function<void(const QString& address)>;
 

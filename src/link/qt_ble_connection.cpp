@@ -385,8 +385,8 @@ void QtBLEConnection::on_characteristic_changed(const QLowEnergyCharacteristic& 
         return;
     }
     if (const auto loop = loop_.lock()) {
-        loop->post([handler = subscription_->requests.handler(), sender = address_, value] {
-            handler(sender, value);
-        });
+        loop->post(
+            [handler = subscription_->requests.handler(), sender = address_, value,
+             arrived = std::chrono::steady_clock::now()] { handler(sender, value, arrived); });
     }
 }

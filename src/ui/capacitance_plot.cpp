@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
@@ -132,39 +133,46 @@ void CapacitancePlot::adopt(MinMaxPyramid summarised) {
     redraw();
 }
 
-bool CapacitancePlot::add_marker(std::vector<std::size_t>& markers, std::size_t readings) {
-    if (!markers.empty() && markers.back() >= readings) {
-        return false;  // a second one with no reading between marks the same place
+const std::vector<std::size_t>& CapacitancePlot::places(EventKind kind) const {
+    static const std::vector<std::size_t> none;
+    return collection_ ? collection_->places(kind) : none;
+}
+
+void CapacitancePlot::show_events_of(const Collection* collection) {
+    collection_ = collection;
+    places_drawn_ = {};
+    events_added();
+    viewport()->update();
+}
+
+void CapacitancePlot::events_added() {
+    for (std::size_t kind = 0; kind < event_kind_count; ++kind) {
+        const std::vector<std::size_t>& all = places(static_cast<EventKind>(kind));
+        std::size_t& drawn = places_drawn_[kind];
+        drawn = std::min(drawn, all.size());  // the collection was emptied meanwhile
+        for (; drawn < all.size(); ++drawn) {
+            draw_new_marker(Markers(all.data(), drawn + 1));
+        }
     }
-    const auto [first, end] = shown_markers(markers);
-    const auto shown_before = end - first;
-    markers.push_back(readings);
-    const auto [now_first, now_end] = shown_markers(markers);
-    const auto shown = now_end - now_first;
+}
+
+void CapacitancePlot::draw_new_marker(Markers markers) {
+    const auto shown_before = shown_markers(markers.first(markers.size() - 1)).size();
+    const auto shown = shown_markers(markers).size();
     if (shown == shown_before + 1) {
         // One more line: only its strip of the plot is drawn again.
-        const double x = marker_x(readings);
+        const double x = marker_x(markers.back());
         const QRectF area = chart()->mapRectToScene(chart()->plotArea());
         draw_in_plot(
-            mapFromScene(QRectF(x - 3, area.top() - 1, 6, area.height() + 2)).boundingRect());
+            mapFromScene(QRectF(x - 5, area.top() - 1, 10, area.height() + 2)).boundingRect());
     } else if (shown != shown_before) {
         viewport()->update();  // now too many to tell apart: they all go at once
     }
-    return true;
-}
-
-void CapacitancePlot::sensor_removal_after(std::size_t readings) {
-    add_marker(markers_, readings);
-}
-
-void CapacitancePlot::link_lost_after(std::size_t readings) {
-    add_marker(losses_, readings);
 }
 
 void CapacitancePlot::clear() {
     pyramid_.clear();
-    markers_.clear();
-    losses_.clear();
+    places_drawn_ = {};
     follow_newest();
     viewport()->update();
 }
@@ -345,30 +353,67 @@ void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     QPen removal(QColor(0, 0, 0, 110));
     removal.setCosmetic(true);
     removal.setWidth(1);
-    draw_markers(painter, markers_, removal);
+    draw_markers(painter, places(EventKind::sensor_removal), removal);
     // Unlike a set's end at a glance, in colour and without it.
     QPen loss(QColor(200, 60, 0, 200));
     loss.setCosmetic(true);
     loss.setWidth(2);
     loss.setStyle(Qt::DashLine);
-    draw_markers(painter, losses_, loss);
+    draw_markers(painter, places(EventKind::link_lost), loss);
+    // A note is the operator's: blue, dotted, and flagged at the top.
+    QPen note(QColor(20, 90, 200, 220));
+    note.setCosmetic(true);
+    note.setWidth(1);
+    note.setStyle(Qt::DotLine);
+    draw_markers(painter, places(EventKind::note), note, true);
 }
 
-std::pair<CapacitancePlot::Markers::const_iterator, CapacitancePlot::Markers::const_iterator>
-CapacitancePlot::shown_markers(const Markers& markers) const {
-    auto at_or_after = [&](Markers::const_iterator from, double value) {
-        return std::lower_bound(from, markers.cend(), value, [&](std::size_t marker, double bound) {
+QString CapacitancePlot::notes_at(QPoint viewport_point) const {
+    if (!collection_) {
+        return {};
+    }
+    const double x = mapToScene(viewport_point).x();
+    QStringList lines;
+    for (const std::size_t place : shown_markers(places(EventKind::note))) {
+        if (std::abs(marker_x(place) - x) > 4) {
+            continue;
+        }
+        for (const CollectionEvent* note : collection_->notes_after(place)) {
+            lines << note->text;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool CapacitancePlot::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = notes_at(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, viewport());
+        }
+        return true;
+    }
+    return QChartView::viewportEvent(event);
+}
+
+CapacitancePlot::Markers CapacitancePlot::shown_markers(Markers markers) const {
+    auto at_or_after = [&](Markers::iterator from, double value) {
+        return std::lower_bound(from, markers.end(), value, [&](std::size_t marker, double bound) {
             return marker_place(marker) < bound;
         });
     };
-    const auto first = at_or_after(markers.cbegin(), first_);
+    const auto first = at_or_after(markers.begin(), first_);
     const auto end = at_or_after(first, std::nextafter(last_, last_ + 1));
     // Lines closer than a few pixels would grey the whole plot: a million readings in sets of
     // 30 show as the line alone, and their sets appear once zoomed in.
     if (static_cast<double>(end - first) * min_marker_spacing > chart()->plotArea().width()) {
-        return {end, end};
+        return {};
     }
-    return {first, end};
+    return Markers(first, end);
 }
 
 double CapacitancePlot::marker_place(std::size_t readings) {
@@ -384,9 +429,9 @@ double CapacitancePlot::marker_x(std::size_t readings) const {
     return std::round(scene_x(marker_place(readings))) + 0.5;
 }
 
-void CapacitancePlot::draw_markers(QPainter* painter, const Markers& markers, const QPen& pen) {
-    const auto [first, end] = shown_markers(markers);
-    if (first == end) {
+void CapacitancePlot::draw_markers(QPainter* painter, Markers markers, const QPen& pen, bool flag) {
+    const Markers shown = shown_markers(markers);
+    if (shown.empty()) {
         return;
     }
     const QRectF area = chart()->plotArea();
@@ -395,8 +440,8 @@ void CapacitancePlot::draw_markers(QPainter* painter, const Markers& markers, co
     // A pass draws a few small parts of the view; a marker outside them is not drawn at all, and
     // a pass that draws none of them does not clip the painter for them.
     std::vector<double> drawn;
-    for (auto marker = first; marker != end; ++marker) {
-        const double x = marker_x(*marker);
+    for (const std::size_t marker : shown) {
+        const double x = marker_x(marker);
         if (painting_.isEmpty() ||
             painting_.intersects(
                 mapFromScene(QRectF(x - 2, top, 4, bottom - top)).boundingRect())) {
@@ -411,6 +456,14 @@ void CapacitancePlot::draw_markers(QPainter* painter, const Markers& markers, co
     painter->setPen(pen);
     for (const double x : drawn) {
         painter->drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+    if (flag) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(pen.color());
+        for (const double x : drawn) {
+            const QPointF corners[] = {{x, top}, {x + 4, top + 3}, {x, top + 6}};
+            painter->drawPolygon(corners, 3);
+        }
     }
     painter->restore();
 }

@@ -10,11 +10,14 @@
 #include <QChartView>
 #include <QPointF>
 #include <QRegion>
+#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "collection/collection.h"
 #include "ui/min_max_pyramid.h"
 
 class QLineSeries;
@@ -40,12 +43,14 @@ class CapacitancePlot : public QChartView {
     // Shows readings summarised elsewhere (a file read on a thread of its own) in place of the
     // ones plotted; value_at gives each of them.
     void adopt(MinMaxPyramid summarised);
-    // The device asked for the sensor to be removed after the first readings readings.
-    void sensor_removal_after(std::size_t readings);
-    // The link to the sensor was lost during a collection after the first readings readings:
-    // a dashed line of its own, so each stretch of the line belongs to one link.
-    void link_lost_after(std::size_t readings);
-    // Forgets the readings and the markers.
+    // The markers come from the events of collection, which outlives the plot: a thin line where
+    // the device asked for the sensor to be removed, a dashed one where the link was lost (so each
+    // stretch of the line belongs to one link), and a dotted one with a flag where the operator
+    // noted something, the note's text in its tooltip.
+    void show_events_of(const Collection* collection);
+    // The collection has events past those shown: their markers are drawn. Called once per pass.
+    void events_added();
+    // Forgets the readings, and the markers with the collection's events.
     void clear();
 
     bool following() const { return following_; }
@@ -55,8 +60,13 @@ class CapacitancePlot : public QChartView {
     QPointF visible_range() const { return {first_, last_}; }
     QList<QPointF> drawn_points() const { return line_; }
     // The readings counts after which the sensor was to be removed, in order.
-    const std::vector<std::size_t>& removal_markers() const { return markers_; }
-    const std::vector<std::size_t>& link_losses() const { return losses_; }
+    const std::vector<std::size_t>& removal_markers() const {
+        return places(EventKind::sensor_removal);
+    }
+    const std::vector<std::size_t>& link_losses() const { return places(EventKind::link_lost); }
+    const std::vector<std::size_t>& note_markers() const { return places(EventKind::note); }
+    // The tooltip over the viewport's point: the notes whose marker is there; empty elsewhere.
+    QString notes_at(QPoint viewport_point) const;
     QValueAxis* reading_axis() const { return x_axis_; }
     QValueAxis* capacitance_axis() const { return y_axis_; }
     bool save_png(const QString& path);
@@ -75,6 +85,7 @@ class CapacitancePlot : public QChartView {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
   private:
@@ -96,18 +107,19 @@ class CapacitancePlot : public QChartView {
     void place_ticks();
     std::size_t point_budget() const;
     double values_per_pixel() const;
-    // A new marker after readings in one of the lists; false when one is there already.
-    using Markers = std::vector<std::size_t>;
-    bool add_marker(Markers& markers, std::size_t readings);
+    using Markers = std::span<const std::size_t>;
+    const std::vector<std::size_t>& places(EventKind kind) const;
+    // The newest marker of markers was added: its strip of the plot is drawn again.
+    void draw_new_marker(Markers markers);
     // The markers drawn, those in the readings shown unless too many to tell apart.
-    std::pair<Markers::const_iterator, Markers::const_iterator> shown_markers(
-        const Markers& markers) const;
+    Markers shown_markers(Markers markers) const;
     static double marker_place(std::size_t readings);
     // Where reading lies across the view, in scene pixels.
     double scene_x(double reading) const;
     // Where the marker after readings is drawn across the view, in scene pixels.
     double marker_x(std::size_t readings) const;
-    void draw_markers(QPainter* painter, const Markers& markers, const QPen& pen);
+    // flag: a small one at the top of each line, as a note's marker has.
+    void draw_markers(QPainter* painter, Markers markers, const QPen& pen, bool flag = false);
 
     ValueAt value_at_;
     MinMaxPyramid pyramid_;
@@ -128,7 +140,8 @@ class CapacitancePlot : public QChartView {
     double last_ = 1;
     std::optional<QPointF> drag_from_;
     double drag_first_ = 0;
-    std::vector<std::size_t> markers_;
-    std::vector<std::size_t> losses_;
+    const Collection* collection_ = nullptr;
+    // How many places of each kind of event have been drawn: the collection's newer ones are new.
+    std::array<std::size_t, event_kind_count> places_drawn_{};
     Pending pending_ = Pending::nothing;
 };

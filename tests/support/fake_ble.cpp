@@ -185,8 +185,9 @@ void FakeLink::deliver(const QByteArray& payload) {
     for (const auto& [uuid, requests] : subscriptions_) {
         if (requests.handler()) {
             if (const auto& loop = layer_.loop) {
-                loop->post([handler = requests.handler(), sender = address_, payload] {
-                    handler(sender, payload);
+                loop->post([handler = requests.handler(), sender = address_, payload,
+                            arrived = std::chrono::steady_clock::now()] {
+                    handler(sender, payload, arrived);
                 });
             }
         }

@@ -1,0 +1,165 @@
+#include "collection/collection.h"
+
+#include <algorithm>
+#include <utility>
+
+void Collection::pad_arrivals() {
+    // Readings put in directly, without add_reading(), have no time.
+    if (arrivals_.size() < records.size()) {
+        arrivals_.resize(records.size(), unknown_time);
+    }
+}
+
+void Collection::add_reading(ReadingRecord record, WallMillis arrived) {
+    pad_arrivals();
+    records.push_back(std::move(record));
+    arrivals_.push_back(arrived);
+}
+
+void Collection::add_event(EventKind kind, WallMillis at, QString text) {
+    const std::size_t after = records.size();
+    std::vector<std::size_t>& places = places_[static_cast<std::size_t>(kind)];
+    const bool marks_a_place = kind == EventKind::sensor_removal || kind == EventKind::link_lost ||
+                               kind == EventKind::link_back;
+    if (marks_a_place && !places.empty() && places.back() >= after) {
+        return;
+    }
+    if (places.empty() || places.back() < after) {
+        places.push_back(after);
+    }
+    events_.push_back({kind, after, at, std::move(text)});
+}
+
+void Collection::use_sensor(const QString& address, std::optional<int> rssi) {
+    const std::size_t from = records.size();
+    if (!sensors_.empty() && sensors_.back().address == address) {
+        return;
+    }
+    if (!sensors_.empty() && sensors_.back().from >= from) {
+        sensors_.pop_back();
+    }
+    if (sensors_.empty() || sensors_.back().address != address) {
+        sensors_.push_back({address, from, rssi});
+    }
+    pending_.sensors = true;
+}
+
+void Collection::set_saved() {
+    saved_readings_ = records.size();
+    saved_events_ = events_.size();
+    pending_.saved = true;
+}
+
+void Collection::clear() {
+    records.clear();
+    arrivals_.clear();
+    events_.clear();
+    for (auto& places : places_) {
+        places.clear();
+    }
+    sensors_.clear();
+    saved_readings_ = 0;
+    saved_events_ = 0;
+    pending_ = Changes{.cleared = true, .sensors = true, .saved = true};
+    published_readings_ = 0;
+    published_events_ = 0;
+}
+
+void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
+                       std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
+                       std::size_t saved_readings) {
+    clear();
+    records = std::move(readings);
+    arrivals_ = std::move(arrivals);
+    arrivals_.resize(records.size(), unknown_time);
+    for (CollectionEvent& event : events) {
+        std::vector<std::size_t>& places = places_[static_cast<std::size_t>(event.kind)];
+        if (places.empty() || places.back() < event.after_reading) {
+            places.push_back(event.after_reading);
+        }
+        events_.push_back(std::move(event));
+    }
+    sensors_ = std::move(sensors);
+    saved_readings_ = std::min(saved_readings, records.size());
+    // Events the file or the journal held were saved with their readings, or not, as they were.
+    saved_events_ = saved_readings_ == records.size() ? events_.size() : 0;
+    // Taken in whole by every listener; nothing of it was held before to be cleared away.
+    pending_ = Changes{.sensors = true, .saved = true, .adopted = true};
+}
+
+std::optional<WallMillis> Collection::arrival(std::size_t reading) const {
+    if (reading >= arrivals_.size() || arrivals_[reading] == unknown_time) {
+        return std::nullopt;
+    }
+    return arrivals_[reading];
+}
+
+std::optional<WallMillis> Collection::started() const {
+    return records.empty() ? std::nullopt : arrival(0);
+}
+
+std::optional<WallMillis> Collection::latest_time() const {
+    std::optional<WallMillis> latest;
+    const auto take = [&latest](std::optional<WallMillis> time) {
+        if (time && (!latest || *time > *latest)) {
+            latest = time;
+        }
+    };
+    // Both are kept in the order they happened; an unknown time is passed over.
+    for (auto at = arrivals_.rbegin(); at != arrivals_.rend(); ++at) {
+        if (*at != unknown_time) {
+            take(*at);
+            break;
+        }
+    }
+    for (auto event = events_.rbegin(); event != events_.rend(); ++event) {
+        if (event->at) {
+            take(event->at);
+            break;
+        }
+    }
+    return latest;
+}
+
+const std::vector<std::size_t>& Collection::places(EventKind kind) const {
+    return places_[static_cast<std::size_t>(kind)];
+}
+
+std::vector<const CollectionEvent*> Collection::notes_after(std::size_t readings) const {
+    std::vector<const CollectionEvent*> notes;
+    for (const CollectionEvent& event : events_) {
+        if (event.kind == EventKind::note && event.after_reading == readings) {
+            notes.push_back(&event);
+        }
+    }
+    return notes;
+}
+
+bool Collection::has_unsaved() const {
+    if (records.size() > saved_readings_) {
+        return true;
+    }
+    return std::any_of(events_.begin() + static_cast<std::ptrdiff_t>(saved_events_), events_.end(),
+                       [](const CollectionEvent& event) { return event.kind == EventKind::note; });
+}
+
+std::size_t Collection::unsaved_readings() const {
+    return records.size() - std::min(saved_readings_, records.size());
+}
+
+void Collection::publish() {
+    pad_arrivals();
+    Changes changes = pending_;
+    if (!changes.cleared && !changes.adopted) {
+        changes.first_reading = published_readings_;
+        changes.first_event = published_events_;
+    }
+    changes.any = changes.cleared || changes.adopted || changes.sensors || changes.saved ||
+                  records.size() != published_readings_ || events_.size() != published_events_;
+    pending_ = Changes{};
+    published_readings_ = records.size();
+    published_events_ = events_.size();
+    for (const Listener& listener : listeners_) {
+        listener(*this, changes);
+    }
+}

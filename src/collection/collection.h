@@ -1,0 +1,95 @@
+// A collection: its readings, when each arrived, what happened between them, the sensors that
+// gave them and how much of it is saved. Every fact comes in through one function of its kind,
+// and publish() hands what changed since the last call to whoever shows or keeps the collection
+// (the journal, the window's views, a review window), once per pass, so that no consumer is
+// handed a fact by the program itself and none keeps a copy of its own.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "collection/collection_event.h"
+#include "measure/reading.h"
+
+class Collection {
+  public:
+    // What changed since the last publish().
+    struct Changes {
+        bool cleared = false;           // emptied first: everything held now is new
+        std::size_t first_reading = 0;  // the readings from here on are new
+        std::size_t first_event = 0;    // the events from here on are new
+        bool sensors = false;           // the list of sensors changed
+        bool saved = false;             // what is saved changed
+        bool adopted = false;           // taken whole from a journal or a file
+        bool any = false;               // false: nothing changed, a pass went by
+    };
+    using Listener = std::function<void(const Collection&, const Changes&)>;
+
+    // Kept for a reading whose arrival is not known: one recovered from a journal that an
+    // earlier version kept.
+    static constexpr WallMillis unknown_time = std::numeric_limits<WallMillis>::min();
+
+    // The readings in arrival order. Only add_reading(), adopt() and clear() change it, but for
+    // tests that put readings in directly: those have no arrival time.
+    std::vector<ReadingRecord> records;
+
+    void add_reading(ReadingRecord record, WallMillis arrived);
+    // After the readings held now. A sensor's second notice, or a second loss of the link, with
+    // no reading between marks the same place and is not added again.
+    void add_event(EventKind kind, WallMillis at, QString text = {});
+    // The readings from the next one on come from sensor; a sensor that gave no reading before
+    // another took over is not kept.
+    void use_sensor(const QString& address, std::optional<int> rssi);
+    // Everything the collection holds now is in a saved file.
+    void set_saved();
+    void clear();
+    // A collection taken whole: recovered from a journal, or read from a file. arrivals holds one
+    // time per record (unknown_time where none is known), or none at all.
+    void adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
+               std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
+               std::size_t saved_readings);
+
+    std::optional<WallMillis> arrival(std::size_t reading) const;
+    // One per reading, unknown_time where none is known; shorter than records only where
+    // readings were put in directly.
+    const std::vector<WallMillis>& arrivals() const { return arrivals_; }
+    // When the first reading arrived, when that is known.
+    std::optional<WallMillis> started() const;
+    // The latest time the collection holds, reading or event.
+    std::optional<WallMillis> latest_time() const;
+    const std::vector<CollectionEvent>& events() const { return events_; }
+    // Where the events of kind stand: the reading counts after which they happened, rising,
+    // each once.
+    const std::vector<std::size_t>& places(EventKind kind) const;
+    // The notes placed after readings, in order.
+    std::vector<const CollectionEvent*> notes_after(std::size_t readings) const;
+    const std::vector<CollectionSensor>& sensors() const { return sensors_; }
+    std::size_t saved_readings() const { return saved_readings_; }
+    // Readings, or notes, that are in no saved file.
+    bool has_unsaved() const;
+    std::size_t unsaved_readings() const;
+
+    void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // Hands the changes since the last call to every listener, in the order they listen; also
+    // when there are none, for a listener that has work of its own each pass (the journal).
+    void publish();
+
+  private:
+    void pad_arrivals();
+
+    std::vector<WallMillis> arrivals_;
+    std::vector<CollectionEvent> events_;
+    std::vector<std::vector<std::size_t>> places_ =
+        std::vector<std::vector<std::size_t>>(event_kind_count);
+    std::vector<CollectionSensor> sensors_;
+    std::size_t saved_readings_ = 0;
+    std::size_t saved_events_ = 0;
+    Changes pending_;
+    std::size_t published_readings_ = 0;
+    std::size_t published_events_ = 0;
+    std::vector<Listener> listeners_;
+};

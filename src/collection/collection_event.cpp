@@ -1,0 +1,21 @@
+#include "collection/collection_event.h"
+
+namespace {
+
+constexpr std::array<const char*, event_kind_count> kind_names{
+    "note", "sensor-removal", "link-lost", "link-back", "collection-started", "collection-stopped"};
+
+}  // namespace
+
+QString event_kind_name(EventKind kind) {
+    return QString::fromLatin1(kind_names[static_cast<std::size_t>(kind)]);
+}
+
+std::optional<EventKind> event_kind_named(QStringView name) {
+    for (std::size_t kind = 0; kind < kind_names.size(); ++kind) {
+        if (name == QLatin1String(kind_names[kind])) {
+            return static_cast<EventKind>(kind);
+        }
+    }
+    return std::nullopt;
+}

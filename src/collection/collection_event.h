@@ -1,0 +1,47 @@
+// What happened during a collection besides its readings, each fact placed after the reading it
+// follows: the sensor asking to come off, the link lost and back, Start and Stop, the operator's
+// notes; and the sensors that gave its readings. Kept by the journal, written beside a saved file
+// and read back with it, so each kind has one name that files use in every language.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+#include <array>
+#include <cstddef>
+#include <optional>
+
+// Milliseconds since 1970-01-01 UTC: when a reading arrived or an event happened.
+using WallMillis = qint64;
+
+enum class EventKind {
+    note,
+    sensor_removal,
+    link_lost,
+    link_back,
+    collection_started,
+    collection_stopped,
+};
+inline constexpr std::size_t event_kind_count = 6;
+
+// "note", "sensor-removal", "link-lost", "link-back", "collection-started", "collection-stopped".
+QString event_kind_name(EventKind kind);
+std::optional<EventKind> event_kind_named(QStringView name);
+
+struct CollectionEvent {
+    EventKind kind = EventKind::note;
+    std::size_t after_reading = 0;  // how many readings the collection held when it happened
+    std::optional<WallMillis> at;   // absent where a journal of an earlier version gave none
+    QString text;                   // a note as typed; empty for the other kinds
+
+    friend bool operator==(const CollectionEvent&, const CollectionEvent&) = default;
+};
+
+// A sensor that a collection used, from one reading on.
+struct CollectionSensor {
+    QString address;          // the system's identifier on macOS
+    std::size_t from = 0;     // the number of readings the table held when it connected
+    std::optional<int> rssi;  // dBm, as the scan saw it
+
+    friend bool operator==(const CollectionSensor&, const CollectionSensor&) = default;
+};

@@ -1,0 +1,77 @@
+// The record written beside every saved readings file, for the analyst and for the review: which
+// program and sensor made the readings, whose they are, when each arrived and what happened
+// between them. A JSON object of fixed keys, named like the CSV file with ".json" in place of
+// ".csv". Read back, it is outside input: only what this program writes is accepted.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "collection/collection.h"
+
+inline constexpr int RECORD_FORMAT = 1;
+
+struct RecordProgram {
+    QString name;
+    QString version;
+    QString qt;  // the Qt it ran on
+
+    friend bool operator==(const RecordProgram&, const RecordProgram&) = default;
+};
+
+// The selections as they were when Save Data was pressed, by their values, never their labels.
+struct RecordStudy {
+    QString person_type;
+    QString study_id;  // the four parts joined by "-", without the "S"
+    QString skin_type;
+    QString test_number;
+
+    friend bool operator==(const RecordStudy&, const RecordStudy&) = default;
+};
+
+struct SavedRecord {
+    RecordProgram program;
+    QString csv_file;    // its name, no folder
+    QString csv_sha256;  // lower-case hex
+    RecordStudy study;
+    std::optional<QDateTime> started;  // the first known arrival
+    QDateTime saved;
+    // One per row of the file: milliseconds since started, where known.
+    std::vector<std::optional<qint64>> arrival_ms;
+    // from: how many rows came before the sensor's first.
+    std::vector<CollectionSensor> sensors;
+    // at: the wall-clock time, where known; text: a note as typed, empty for the other kinds.
+    std::vector<CollectionEvent> events;
+
+    std::size_t readings() const { return arrival_ms.size(); }
+    // The arrivals on the wall clock, as a collection holds them.
+    std::vector<WallMillis> arrivals() const;
+
+    friend bool operator==(const SavedRecord&, const SavedRecord&) = default;
+};
+
+// The record of the first rows readings of collection, as written to csv_file.
+SavedRecord record_of(const Collection& collection, std::size_t rows, RecordProgram program,
+                      QString csv_file, QString csv_sha256, RecordStudy study, QDateTime saved);
+
+QByteArray record_json(const SavedRecord& record);
+
+// A record that this program did not write this way: the reason, as the operator should read it.
+class RecordUnreadable : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+SavedRecord parse_record(QByteArrayView json);  // throws RecordUnreadable
+
+// Whether bytes are a record of this program's, of any format: the only file a save replaces.
+bool is_program_record(QByteArrayView bytes, const QString& program_name);
+
+// The record's path beside the CSV file at csv_path: a final ".csv", in any letter case,
+// replaced by ".json", or ".json" added.
+QString record_path_for(const QString& csv_path);
