@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -263,7 +264,15 @@ class ReviewTest : public QObject {
                 file_rows << QString::fromUtf8(line).replace(QLatin1Char(','), QLatin1Char('|'));
             }
         }
-        QCOMPARE(rows_of(*window->area().table_model), file_rows);
+        // After them, the record beside the file gives each reading's arrival.
+        QStringList shown_rows;
+        for (const QString& row : rows_of(*window->area().table_model)) {
+            const qsizetype arrival = row.lastIndexOf(QLatin1Char('|'));
+            QVERIFY2(row.mid(arrival + 1).contains(QRegularExpression(R"(^\d+\.\d{3}$)")),
+                     qPrintable(row));
+            shown_rows << row.left(arrival);
+        }
+        QCOMPARE(shown_rows, file_rows);
         // The live table shows the numbers as the sensor sent them.
         QCOMPARE(harness.cell(0, 1), QStringLiteral(" 100"));
         QCOMPARE(window->area().table_model->index(0, 1).data().toString(), QStringLiteral("100"));
@@ -289,7 +298,9 @@ class ReviewTest : public QObject {
         copy_selected_rows(*window->area().table);
         const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(copied.size(), 1 + 40 + 1);  // the headings, the rows, the last line's end
-        QCOMPARE(copied[1], file_rows[0].replace(QLatin1Char('|'), QLatin1Char('\t')));
+        QVERIFY2(copied[1].startsWith(file_rows[0].replace(QLatin1Char('|'), QLatin1Char('\t')) +
+                                      QLatin1Char('\t')),
+                 qPrintable(copied[1]));
 
         // Its plot is saved under the file's own name.
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.png"));

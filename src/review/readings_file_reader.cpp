@@ -1,6 +1,9 @@
 #include "review/readings_file_reader.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +31,42 @@ std::mutex running_mutex;
 std::condition_variable running_changed;
 int running = 0;
 
+// The record beside the file at path, when there is one: used when it is of this file's bytes.
+void read_record(const QString& path, const QString& sha256,
+                 ReadingsFileReader::Contents& outcome) {
+    const QString record_path = record_path_for(path);
+    QFile file(record_path);
+    if (!file.exists()) {
+        return;
+    }
+    const auto not_used = [&](const QString& reason) {
+        outcome.record_problem =
+            QCoreApplication::translate("ReviewWindow", "The record %1 was not used: %2.")
+                .arg(QFileInfo(record_path).fileName(), reason);
+    };
+    // A record of a million readings is about ten megabytes; one far larger is none of ours.
+    constexpr qint64 largest_record = qint64{1} << 30;
+    if (file.size() > largest_record) {
+        not_used(QCoreApplication::translate("ReviewWindow", "it is larger than any record"));
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        not_used(file.errorString());
+        return;
+    }
+    try {
+        SavedRecord record = parse_record(file.readAll());
+        if (record.csv_sha256 != sha256 || record.readings() != outcome.records.size()) {
+            not_used(QCoreApplication::translate("ReviewWindow",
+                                                 "it belongs to another version of this file"));
+            return;
+        }
+        outcome.record = std::move(record);
+    } catch (const RecordUnreadable& unreadable) {
+        not_used(QString::fromUtf8(unreadable.what()));
+    }
+}
+
 template <typename Stopped, typename Report>
 ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, Report&& report) {
     ReadingsFileReader::Contents outcome;
@@ -38,6 +77,8 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
     }
     const qint64 size = file.size();
     ReadingsCsvReader reader(ReadingsCsvReader::Source::saved_file);
+    // Of the bytes as they are now: a record of the file before it was edited is not its own.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
     std::string pending;  // bytes of a line not yet whole
     std::string piece(static_cast<std::size_t>(ReadingsFileReader::piece_size), '\0');
     qint64 read_so_far = 0;
@@ -54,6 +95,7 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
                 break;
             }
             read_so_far += count;
+            digest.addData(QByteArrayView(piece.data(), count));
             pending.append(piece.data(), static_cast<std::size_t>(count));
             const std::size_t used = reader.feed(pending, outcome.records);
             pending.erase(0, used);
@@ -67,6 +109,7 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
     if (stopped()) {
         return outcome;  // nobody waits for these readings
     }
+    read_record(path, QString::fromLatin1(digest.result().toHex()), outcome);
     // The readings are kept as long as the window is open: no room beyond them.
     outcome.records.shrink_to_fit();
     outcome.summary.take_in(outcome.records);

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "collection/saved_record.h"
 #include "measure/level_summary.h"
 #include "measure/reading.h"
 #include "ui/min_max_pyramid.h"
@@ -23,11 +25,15 @@ class ReadingsFileReader {
     // What a file holds, with the figures the window shows of it counted on the reader's
     // thread too: a million readings are then taken in at the cost of a move. Or why there are
     // no readings: the reason as the operator should read it, with the line where it was found.
+    // With the readings, the record beside the file when there is one that belongs to it, or
+    // why the one there is not used.
     struct Contents {
         std::vector<ReadingRecord> records;
         LevelSummary summary;
         MinMaxPyramid capacitances;
         QString reason;
+        std::optional<SavedRecord> record;
+        QString record_problem;
     };
     using Done = std::function<void(Contents contents)>;
 

@@ -1,8 +1,11 @@
 #include "review/review_window.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
+#include <QLocale>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -10,11 +13,12 @@
 
 #include "async/event_loop.h"
 #include "ui/capacitance_plot.h"
+#include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
 
 ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
-    : path_(path), area_(make_readings_area(records_, this, this)) {
+    : path_(path), area_(make_readings_area(collection_.records, this, this)) {
     setObjectName(QStringLiteral("review_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QFileInfo(path).fileName());
@@ -28,7 +32,37 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
     layout->addWidget(progress_);
+    const auto line = [this, layout](const QString& name, const QString& description) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setAccessibleDescription(description);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setVisible(false);
+        layout->addWidget(label);
+        return label;
+    };
+    record_label_ = line(QStringLiteral("record_label"), tr("What the record says"));
+    record_problem_label_ = line(QStringLiteral("record_problem_label"), tr("The record"));
     layout->addWidget(area_.splitter, 1);
+    notes_label_ = new QLabel(tr("Notes"), this);
+    notes_label_->setObjectName(QStringLiteral("notes_label"));
+    QFont bold = notes_label_->font();
+    bold.setBold(true);
+    notes_label_->setFont(bold);
+    notes_label_->setVisible(false);
+    layout->addWidget(notes_label_);
+    notes_model_ = new NotesModel(collection_, this);
+    notes_list_ = new QListView(this);
+    notes_list_->setObjectName(QStringLiteral("notes_list"));
+    notes_list_->setAccessibleName(tr("Notes"));
+    notes_list_->setModel(notes_model_);
+    notes_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    notes_list_->setFixedHeight(notes_list_->fontMetrics().lineSpacing() * 4 +
+                                2 * notes_list_->frameWidth() + 4);
+    notes_list_->setVisible(false);
+    notes_label_->setBuddy(notes_list_);
+    layout->addWidget(notes_list_);
     // Nothing of the file shows until all of it has been read.
     area_.splitter->setVisible(false);
     reading_count_label_ = new QLabel(this);
@@ -61,11 +95,59 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
         close();
         return;
     }
-    records_ = std::move(contents.records);
+    const std::size_t count = contents.records.size();
+    if (contents.record) {
+        collection_.adopt(std::move(contents.records), contents.record->arrivals(),
+                          contents.record->events, contents.record->sensors, count);
+    } else {
+        collection_.adopt(std::move(contents.records), {}, {}, {}, count);
+    }
     progress_->setVisible(false);
     area_.splitter->setVisible(true);
-    area_.table_model->show_rows(records_.size());
+    area_.table_model->show_rows(count);
     area_.plot->adopt(std::move(contents.capacitances));
+    area_.plot->show_events_of(&collection_);
     area_.summary_model->adopt(std::move(contents.summary));
-    reading_count_label_->setText(reading_count_text(records_.size()));
+    Collection::Changes adopted;
+    adopted.adopted = true;
+    adopted.any = true;
+    notes_model_->take_in(adopted);
+    reading_count_label_->setText(reading_count_text(count));
+    if (contents.record) {
+        show_record(*contents.record);
+    }
+    if (!contents.record_problem.isEmpty()) {
+        record_problem_label_->setText(contents.record_problem);
+        record_problem_label_->setVisible(true);
+    }
+}
+
+void ReviewWindow::show_record(const SavedRecord& record) {
+    const QLocale locale;
+    QStringList sensors;
+    for (const CollectionSensor& sensor : record.sensors) {
+        sensors << (sensor.rssi ? tr("%1 from reading %2, signal %3 dBm")
+                                      .arg(sensor.address)
+                                      .arg(sensor.from + 1)
+                                      .arg(*sensor.rssi)
+                                : tr("%1 from reading %2, signal not known")
+                                      .arg(sensor.address)
+                                      .arg(sensor.from + 1));
+    }
+    const auto shown = [](const QString& value) {
+        return QCoreApplication::translate("Selections", qPrintable(value));
+    };
+    record_label_->setText(
+        tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Started: %6.")
+            .arg(sensors.isEmpty() ? tr("not known") : sensors.join(QStringLiteral("; ")),
+                 shown(record.study.person_type), record.study.study_id,
+                 shown(record.study.skin_type), record.study.test_number,
+                 record.started
+                     ? locale.toString(record.started->toLocalTime(), QLocale::LongFormat)
+                     : tr("not known")));
+    record_label_->setVisible(true);
+    notes_label_->setVisible(true);
+    notes_list_->setVisible(true);
+    area_.table_model->show_arrivals(&collection_,
+                                     record.started ? record.started->toMSecsSinceEpoch() : 0);
 }

@@ -1,13 +1,17 @@
 // A saved file shown for review beside the live window: the same table, plot and summary as the
 // main window, read-only, titled with the file's name. It never touches the live readings, the
 // journal or the link. While the file is read a progress bar stands in for the readings; a file
-// that is not a readings file shows nothing and closes its window.
+// that is not a readings file shows nothing and closes its window. With the record beside the file
+// it also shows the sensors, whose readings they are and when they began, the notes, the markers
+// on the plot and each reading's arrival; a record that does not belong to the file is said so.
 #pragma once
 
 #include <QString>
 #include <memory>
 #include <vector>
 
+#include "collection/collection.h"
+#include "collection/saved_record.h"
 #include "measure/reading.h"
 #include "review/readings_file_reader.h"
 #include "ui/readings_area.h"
@@ -15,6 +19,8 @@
 
 class EventLoop;
 class QLabel;
+class QListView;
+class NotesModel;
 class QProgressBar;
 
 class ReviewWindow : public RootWindow {
@@ -26,7 +32,12 @@ class ReviewWindow : public RootWindow {
 
     const QString& path() const { return path_; }
     bool is_reading() const { return reader_ != nullptr; }
-    const std::vector<ReadingRecord>& readings() const { return records_; }
+    const std::vector<ReadingRecord>& readings() const { return collection_.records; }
+    const Collection& collection() const { return collection_; }
+    // What the record beside the file says, or why it is not used; empty without one.
+    QLabel* record_label() const { return record_label_; }
+    QLabel* record_problem_label() const { return record_problem_label_; }
+    QListView* notes_list() const { return notes_list_; }
     const ReadingsArea& area() const { return area_; }
     QProgressBar* progress_bar() const { return progress_; }
 
@@ -37,10 +48,17 @@ class ReviewWindow : public RootWindow {
   private:
     void show_progress(qint64 read, qint64 size);
     void show_contents(ReadingsFileReader::Contents contents);
+    void show_record(const SavedRecord& record);
 
     QString path_;
-    std::vector<ReadingRecord> records_;
+    // Declared before the views that read it, so that it outlives them.
+    Collection collection_;
     ReadingsArea area_;
+    QLabel* record_label_;
+    QLabel* record_problem_label_;
+    QLabel* notes_label_;
+    QListView* notes_list_;
+    NotesModel* notes_model_;
     QProgressBar* progress_;
     QLabel* reading_count_label_;
     std::unique_ptr<ReadingsFileReader> reader_;

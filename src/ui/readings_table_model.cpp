@@ -123,6 +123,12 @@ QString ReadingsTableModel::cell_text(int row, int column) const {
             return exact_text(record.pressure_level);
         case 3:
             return QString::fromLatin1(number_text(record.total_capacitance_pf));
+        case 4: {
+            const auto arrived = arrivals_ ? arrivals_->arrival(index) : std::nullopt;
+            return arrived ? QString::number(static_cast<double>(*arrived - arrival_origin_) / 1000,
+                                             'f', 3)
+                           : QString();
+        }
         default:
             break;
     }
@@ -146,7 +152,14 @@ int ReadingsTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ReadingsTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : column_count;
+    return parent.isValid() ? 0 : column_count + (arrivals_ ? 1 : 0);
+}
+
+void ReadingsTableModel::show_arrivals(const Collection* collection, WallMillis origin) {
+    beginResetModel();
+    arrivals_ = collection;
+    arrival_origin_ = origin;
+    endResetModel();
 }
 
 QVariant ReadingsTableModel::data(const QModelIndex& index, int role) const {
@@ -163,15 +176,14 @@ QVariant ReadingsTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ReadingsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= column_count) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QCoreApplication::translate(
-            "ReadingField", readings_columns[static_cast<std::size_t>(section)].heading);
+        return QCoreApplication::translate("ReadingField", readings_column(section).heading);
     }
     if (role == ColumnIdRole) {
-        return QString::fromUtf8(readings_columns[static_cast<std::size_t>(section)].id);
+        return QString::fromUtf8(readings_column(section).id);
     }
     return {};
 }

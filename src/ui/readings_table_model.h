@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collection/collection.h"
 #include "measure/number_form.h"
 #include "measure/reading.h"
 #include "ui/readings_columns.h"
@@ -28,6 +29,10 @@ class ReadingsTableModel : public QAbstractTableModel {
     // The records are the readings list; it outlives the model.
     explicit ReadingsTableModel(const std::vector<ReadingRecord>& records,
                                 QObject* parent = nullptr);
+
+    // A fifth column, "Arrival (s)": each reading's arrival in collection, in seconds since origin
+    // with three decimals, empty where it is not known. collection outlives the model.
+    void show_arrivals(const Collection* collection, WallMillis origin);
 
     // How the record of row was sent, where its number fields differ from their integers.
     void note_sent_texts(std::size_t row, std::string_view value_text, std::string_view raw_text);
@@ -62,6 +67,8 @@ class ReadingsTableModel : public QAbstractTableModel {
     std::int64_t number(std::size_t row, int column) const;
 
     const std::vector<ReadingRecord>& records_;
+    const Collection* arrivals_ = nullptr;
+    WallMillis arrival_origin_ = 0;
     std::size_t rows_ = 0;  // shown
     std::vector<NumberForm> forms_{NumberForm{}};
     std::map<NumberForm, std::uint32_t> form_ids_;

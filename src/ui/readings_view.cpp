@@ -18,10 +18,10 @@
 
 namespace {
 
-int base_total_width() {
+int base_total_width(int columns) {
     int total = 0;
-    for (const ReadingsColumn& column : readings_columns) {
-        total += column.base_width;
+    for (int column = 0; column < columns; ++column) {
+        total += readings_column(column).base_width;
     }
     return total;
 }
@@ -56,9 +56,10 @@ ReadingsView::ReadingsView(QWidget* parent)
 void ReadingsView::setModel(QAbstractItemModel* model) {
     QAbstractItemView::setModel(model);
     header_->setModel(model);
-    for (int column = 0; column < static_cast<int>(readings_columns.size()); ++column) {
-        header_->resizeSection(column,
-                               readings_columns[static_cast<std::size_t>(column)].base_width);
+    // A column more or less (a review's arrival times) comes with a reset.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { stretch_columns(); });
+    for (int column = 0; column < (model ? model->columnCount() : 0); ++column) {
+        header_->resizeSection(column, readings_column(column).base_width);
     }
     updateGeometries();
 }
@@ -80,8 +81,9 @@ int ReadingsView::fully_visible_rows() const {
 }
 
 QSize ReadingsView::sizeHint() const {
-    const int width =
-        base_total_width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    const int width = base_total_width(model() ? model()->columnCount(rootIndex())
+                                               : static_cast<int>(readings_columns.size())) +
+                      verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
     const int height = header_->sizeHint().height() + visible_rows * row_height_ + 2 * frameWidth();
     return {width, height};
 }
@@ -295,13 +297,17 @@ void ReadingsView::resizeEvent(QResizeEvent* event) {
 }
 
 void ReadingsView::stretch_columns() {
-    const int base_total = base_total_width();
+    const int columns = model() ? model()->columnCount(rootIndex()) : 0;
+    if (columns == 0) {
+        return;
+    }
+    const int base_total = base_total_width(columns);
     const int available = std::max(viewport()->width(), base_total);
     // Cumulative edges, so that rounding never piles up in one column.
     int edge = 0;
     int base_edge = 0;
-    for (int column = 0; column < static_cast<int>(readings_columns.size()); ++column) {
-        base_edge += readings_columns[static_cast<std::size_t>(column)].base_width;
+    for (int column = 0; column < columns; ++column) {
+        base_edge += readings_column(column).base_width;
         const int next_edge = base_edge * available / base_total;
         header_->resizeSection(column, next_edge - edge);
         edge = next_edge;

@@ -1,0 +1,317 @@
+// A collection on its own: the facts it takes in, what it hands on each pass, how its arrival
+// times run, and the record it gives of itself beside a saved file, written and read back.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+#include <chrono>
+#include <limits>
+#include <vector>
+
+#include "collection/arrival_clock.h"
+#include "collection/collection.h"
+#include "collection/saved_record.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr WallMillis t0 = 1'765'966'500'000;  // 2025-12-17, when the first reading came
+
+ReadingRecord reading(int n) {
+    return {"Level 1", 100 + n, 6'700'000 + n, 7.0 + n};
+}
+
+// A collection of six readings 50 ms apart, two sensors, and one event of every kind.
+Collection a_collection() {
+    Collection collection;
+    collection.use_sensor(QStringLiteral("C0:FF:EE:00:12:34"), -52);
+    collection.add_event(EventKind::collection_started, t0 - 20);
+    for (int n = 0; n < 3; ++n) {
+        collection.add_reading(reading(n), t0 + 50 * n);
+    }
+    collection.add_event(EventKind::note, t0 + 120, QStringLiteral("patient moved, \"twice\""));
+    collection.add_event(EventKind::sensor_removal, t0 + 130);
+    collection.add_event(EventKind::link_lost, t0 + 140);
+    collection.use_sensor(QStringLiteral("F0:FF:EE:00:12:35"), std::nullopt);
+    collection.add_event(EventKind::link_back, t0 + 2000);
+    for (int n = 3; n < 6; ++n) {
+        collection.add_reading(reading(n), t0 + 2000 + 50 * n);
+    }
+    collection.add_event(EventKind::collection_stopped, t0 + 2400);
+    return collection;
+}
+
+SavedRecord a_record(const Collection& collection, std::size_t rows) {
+    return record_of(
+        collection, rows, {"BLE Device Interface", "0.1", "6.4.2"},
+        QStringLiteral("PXX_Lesional1_1015_17_12_2025.csv"), QStringLiteral("ab").repeated(32),
+        {"Patient", "00-XX-000-00", "Lesional", "1"}, QDateTime::fromMSecsSinceEpoch(t0 + 60'000));
+}
+
+}  // namespace
+
+class CollectionTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void each_pass_hands_on_what_changed_since_the_last() {
+        Collection collection;
+        std::vector<Collection::Changes> seen;
+        collection.listen([&](const Collection&, const Collection::Changes& changes) {
+            seen.push_back(changes);
+        });
+        collection.add_reading(reading(0), t0);
+        collection.add_reading(reading(1), t0 + 50);
+        collection.publish();
+        collection.add_event(EventKind::note, t0 + 60, QStringLiteral("cuff slipped"));
+        collection.add_reading(reading(2), t0 + 100);
+        collection.publish();
+        collection.publish();  // a pass with nothing new
+        collection.clear();
+        collection.add_reading(reading(3), t0 + 150);
+        collection.publish();
+        QCOMPARE(seen.size(), std::size_t(4));
+        QVERIFY(seen[0].any && !seen[0].cleared);
+        QCOMPARE(seen[0].first_reading, std::size_t(0));
+        QCOMPARE(seen[1].first_reading, std::size_t(2));
+        QCOMPARE(seen[1].first_event, std::size_t(0));
+        QVERIFY(!seen[2].any);
+        QVERIFY(seen[3].cleared && seen[3].any);
+        QCOMPARE(seen[3].first_reading, std::size_t(0));
+        QCOMPARE(collection.records.size(), std::size_t(1));
+        QVERIFY(collection.events().empty());
+    }
+
+    void places_mark_each_spot_once_and_notes_every_time() {
+        Collection collection;
+        collection.add_reading(reading(0), t0);
+        collection.add_event(EventKind::sensor_removal, t0);
+        collection.add_event(EventKind::sensor_removal, t0);  // a second notice, no reading between
+        collection.add_event(EventKind::link_lost, t0);
+        collection.add_event(EventKind::link_lost, t0);  // one drop reported twice
+        collection.add_event(EventKind::note, t0, QStringLiteral("a"));
+        collection.add_event(EventKind::note, t0, QStringLiteral("b"));
+        QCOMPARE(collection.events().size(), std::size_t(4));
+        QCOMPARE(collection.places(EventKind::sensor_removal), std::vector<std::size_t>{1});
+        QCOMPARE(collection.places(EventKind::note), std::vector<std::size_t>{1});
+        QCOMPARE(collection.notes_after(1).size(), std::size_t(2));
+        QCOMPARE(collection.notes_after(1)[1]->text, QStringLiteral("b"));
+    }
+
+    void a_sensor_that_gave_no_reading_is_not_kept() {
+        Collection collection;
+        collection.use_sensor(QStringLiteral("A"), -52);
+        collection.use_sensor(QStringLiteral("B"), -71);  // before any reading: this one
+        const std::vector<CollectionSensor> b_only{{QStringLiteral("B"), 0, -71}};
+        QCOMPARE(collection.sensors(), b_only);
+        collection.use_sensor(QStringLiteral("B"), -60);  // the same sensor again
+        QCOMPARE(collection.sensors(), b_only);
+        for (int n = 0; n < 4; ++n) {
+            collection.add_reading(reading(n), t0);
+        }
+        collection.use_sensor(QStringLiteral("A"), -52);
+        collection.use_sensor(QStringLiteral("B"), -71);  // back before A gave a reading
+        QCOMPARE(collection.sensors(), b_only);
+        collection.use_sensor(QStringLiteral("A"), -52);
+        collection.add_reading(reading(4), t0);
+        QCOMPARE(collection.sensors().back(), (CollectionSensor{QStringLiteral("A"), 4, -52}));
+    }
+
+    void readings_and_notes_after_the_last_save_are_unsaved() {
+        Collection collection;
+        QVERIFY(!collection.has_unsaved());
+        collection.add_reading(reading(0), t0);
+        QVERIFY(collection.has_unsaved());
+        collection.set_saved();
+        QVERIFY(!collection.has_unsaved());
+        collection.add_event(EventKind::sensor_removal, t0);  // the sensor's, not the operator's
+        QVERIFY(!collection.has_unsaved());
+        collection.add_event(EventKind::note, t0, QStringLiteral("patient moved"));
+        QVERIFY(collection.has_unsaved());
+        QCOMPARE(collection.unsaved_readings(), std::size_t(0));
+        collection.set_saved();
+        QVERIFY(!collection.has_unsaved());
+    }
+
+    void readings_put_in_directly_have_no_time() {
+        Collection collection;
+        collection.records.push_back(reading(0));
+        collection.add_reading(reading(1), t0);
+        QVERIFY(!collection.arrival(0));
+        QCOMPARE(collection.arrival(1), std::optional(t0));
+        QVERIFY(!collection.started());
+        QCOMPARE(collection.latest_time(), std::optional(t0));
+    }
+
+    // A clock put back or forward meanwhile moves no arrival; a recovery goes on from the wall
+    // clock but never before what it kept.
+    void arrival_times_run_monotonic_and_never_go_back() {
+        const auto origin = std::chrono::steady_clock::time_point{} + 1000h;
+        ArrivalClock clock(origin, t0);
+        QCOMPARE(clock.at(origin), t0);
+        QCOMPARE(clock.at(origin + 50ms), t0 + 50);
+        QCOMPARE(clock.at(origin + 2min), t0 + 120'000);
+        ArrivalClock recovered(origin, t0);
+        recovered.not_before(t0 + 5000);  // the computer's clock was put back since
+        QCOMPARE(recovered.at(origin + 1s), t0 + 5000);
+        QCOMPARE(recovered.at(origin + 6s), t0 + 6000);
+        recovered.not_before(t0);  // an earlier floor changes nothing
+        QCOMPARE(recovered.at(origin), t0 + 5000);
+    }
+
+    void the_record_says_what_the_collection_held_when_saved() {
+        const Collection collection = a_collection();
+        const QByteArray json = record_json(a_record(collection, 6));
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        QCOMPARE(object.keys(),
+                 (QStringList{"arrival_ms", "csv_file", "csv_sha256", "events", "format", "program",
+                              "readings", "saved", "sensors", "started", "study"}));
+        QCOMPARE(object.value("format").toInt(), 1);
+        QCOMPARE(object.value("readings").toInt(), 6);
+        QCOMPARE(object.value("arrival_ms").toVariant().toList(),
+                 (QVariantList{0, 50, 100, 2150, 2200, 2250}));
+        const QDateTime started =
+            QDateTime::fromString(object.value("started").toString(), Qt::ISODateWithMs);
+        QCOMPARE(started.toMSecsSinceEpoch(), t0);
+        QVERIFY2(object.value("saved").toString().contains(QRegularExpression(
+                     R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z)$)")),
+                 qPrintable(object.value("saved").toString()));
+        QCOMPARE(object.value("study").toObject().value("study_id").toString(),
+                 QStringLiteral("00-XX-000-00"));
+        const QJsonArray sensors = object.value("sensors").toArray();
+        QCOMPARE(sensors.size(), 2);
+        QCOMPARE(sensors[0].toObject().value("from_reading").toInt(), 1);
+        QCOMPARE(sensors[0].toObject().value("rssi").toInt(), -52);
+        QCOMPARE(sensors[1].toObject().value("from_reading").toInt(), 4);
+        QVERIFY(sensors[1].toObject().value("rssi").isNull());
+        QStringList events;
+        for (const QJsonValue& value : object.value("events").toArray()) {
+            const QJsonObject event = value.toObject();
+            events << QStringLiteral("%1 %2 %3 %4")
+                          .arg(event.value("kind").toString())
+                          .arg(event.value("after_reading").toInt())
+                          .arg(event.value("at_ms").toInt())
+                          .arg(event.value("text").isNull() ? "null"
+                                                            : event.value("text").toString());
+        }
+        QCOMPARE(events, (QStringList{
+                             "collection-started 0 -20 null",
+                             "note 3 120 patient moved, \"twice\"",
+                             "sensor-removal 3 130 30 readings received! Please remove sensor.",
+                             "link-lost 3 140 null",
+                             "link-back 3 2000 null",
+                             "collection-stopped 6 2400 null",
+                         }));
+    }
+
+    void a_record_reads_back_as_it_was_written() {
+        const Collection collection = a_collection();
+        for (const std::size_t rows : {std::size_t(6), std::size_t(2)}) {
+            const SavedRecord written = a_record(collection, rows);
+            const SavedRecord read = parse_record(record_json(written));
+            QCOMPARE(read.readings(), rows);
+            QCOMPARE(read.events, written.events);
+            QCOMPARE(read.sensors, written.sensors);
+            QCOMPARE(read.arrivals(), written.arrivals());
+            QCOMPARE(read.study, written.study);
+            QCOMPARE(read.program, written.program);
+            QCOMPARE(read.saved.toMSecsSinceEpoch(), written.saved.toMSecsSinceEpoch());
+        }
+        // Without a reading there is no start to count an event's time from.
+        const SavedRecord empty = parse_record(record_json(a_record(collection, 0)));
+        QCOMPARE(empty.readings(), std::size_t(0));
+        QCOMPARE(empty.events.size(), std::size_t(1));
+        QVERIFY(!empty.events[0].at);
+        // Only the events of the rows written: none after the last one.
+        QCOMPARE(a_record(collection, 2).events.size(), std::size_t(1));
+        QCOMPARE(a_record(collection, 2).sensors.size(), std::size_t(1));
+    }
+
+    void times_not_known_are_null() {
+        Collection collection;
+        collection.adopt({reading(0), reading(1), reading(2)},
+                         {Collection::unknown_time, t0, t0 + 40},
+                         {{EventKind::sensor_removal, 1, std::nullopt, {}}}, {}, 0);
+        const SavedRecord record = a_record(collection, 3);
+        QCOMPARE(record.started->toMSecsSinceEpoch(), t0);
+        QCOMPARE(record.arrival_ms, (std::vector<std::optional<qint64>>{std::nullopt, 0, 40}));
+        const QJsonObject object = QJsonDocument::fromJson(record_json(record)).object();
+        QVERIFY(object.value("arrival_ms").toArray()[0].isNull());
+        QVERIFY(object.value("events").toArray()[0].toObject().value("at_ms").isNull());
+        QCOMPARE(parse_record(record_json(record)).arrival_ms, record.arrival_ms);
+
+        Collection unknown;
+        unknown.adopt({reading(0)}, {}, {}, {}, 0);
+        QVERIFY(QJsonDocument::fromJson(record_json(a_record(unknown, 1)))
+                    .object()
+                    .value("started")
+                    .isNull());
+    }
+
+    void only_what_the_program_writes_is_read_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("not JSON") << QByteArray("{") << QByteArray("[");
+        QTest::newRow("another format") << QByteArray("\"format\":1") << QByteArray("\"format\":2");
+        QTest::newRow("a key more")
+            << QByteArray("\"format\":1") << QByteArray("\"format\":1,\"extra\":0");
+        QTest::newRow("a key less") << QByteArray(",\"readings\":6") << QByteArray();
+        QTest::newRow("fewer arrivals than readings")
+            << QByteArray("\"readings\":6") << QByteArray("\"readings\":7");
+        QTest::newRow("an arrival going back") << QByteArray("[0,50,") << QByteArray("[0,-50,");
+        QTest::newRow("a fraction of a millisecond")
+            << QByteArray("[0,50,") << QByteArray("[0,50.5,");
+        QTest::newRow("a hash not in hex") << QByteArray("abababab") << QByteArray("ABABABAB");
+        QTest::newRow("an unknown kind of event")
+            << QByteArray("\"link-back\"") << QByteArray("\"link-forth\"");
+        QTest::newRow("an event past the readings")
+            << QByteArray("\"after_reading\":6") << QByteArray("\"after_reading\":7");
+        QTest::newRow("a sensor from reading 0")
+            << QByteArray("\"from_reading\":1") << QByteArray("\"from_reading\":0");
+        QTest::newRow("a damaged start time")
+            << QByteArray("\"started\":\"") << QByteArray("\"started\":\"x");
+    }
+    void only_what_the_program_writes_is_read() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QByteArray json = record_json(a_record(a_collection(), 6));
+        QVERIFY(json.contains(from));
+        json.replace(json.indexOf(from), from.size(), to);
+        QVERIFY_THROWS_EXCEPTION(RecordUnreadable, parse_record(json));
+    }
+
+    void a_record_of_the_program_is_told_from_another_file() {
+        const QByteArray ours = record_json(a_record(a_collection(), 6));
+        QVERIFY(is_program_record(ours, QStringLiteral("BLE Device Interface")));
+        QVERIFY(!is_program_record(ours, QStringLiteral("Another Program")));
+        QVERIFY(!is_program_record("{\"name\": \"BLE Device Interface\"}",
+                                   QStringLiteral("BLE Device Interface")));
+        QVERIFY(!is_program_record("not JSON at all", QStringLiteral("BLE Device Interface")));
+    }
+
+    void the_record_is_named_like_its_file_data() {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("csv") << "/data/PXX_Lesional1_1015_17_12_2026.csv"
+                             << "/data/PXX_Lesional1_1015_17_12_2026.json";
+        QTest::newRow("CSV in capitals") << "/data/a.CSV"
+                                         << "/data/a.json";
+        QTest::newRow("mixed case") << "/data/a.Csv"
+                                    << "/data/a.json";
+        QTest::newRow("no .csv") << "/data/readings"
+                                 << "/data/readings.json";
+        QTest::newRow("another ending") << "/data/readings.txt"
+                                        << "/data/readings.txt.json";
+        QTest::newRow("csv inside the name") << "/data/a.csv.bak"
+                                             << "/data/a.csv.bak.json";
+    }
+    void the_record_is_named_like_its_file() {
+        QFETCH(QString, csv);
+        QFETCH(QString, record);
+        QCOMPARE(record_path_for(csv), record);
+    }
+};
+
+QTEST_GUILESS_MAIN(CollectionTest)
+#include "test_collection.moc"

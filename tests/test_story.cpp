@@ -1,0 +1,374 @@
+// What a saved test tells beyond its readings: the operator's notes in the window, the record
+// written beside the saved file, the review that reads it back, and a recovery that keeps both.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+#include <QValueAxis>
+
+#include "collection/saved_record.h"
+#include "export/csv_writer.h"
+#include "review/review_window.h"
+#include "support/app_harness.h"
+#include "support/file_bytes.h"
+#include "support/next_start.h"
+#include "ui/capacitance_plot.h"
+#include "ui/text_variable.h"
+
+namespace {
+
+QLineEdit* note_entry(const AppHarness& harness) {
+    return harness.root.findChild<QLineEdit*>(QStringLiteral("note_entry"));
+}
+
+QStringList notes_shown(const QListView* list) {
+    QStringList lines;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        lines << list->model()->index(row, 0).data().toString();
+    }
+    return lines;
+}
+
+QStringList notes_shown(const AppHarness& harness) {
+    return notes_shown(harness.app->notes_list);
+}
+
+void type_note(AppHarness& harness, const QString& text) {
+    note_entry(harness)->setText(text);
+    harness.click("note_button");
+}
+
+// Connected and collecting, with readings readings in the table.
+void collect(AppHarness& harness, int readings) {
+    if (!harness.app->is_collecting) {
+        harness.connect_and_start();
+    }
+    for (int i = 0; i < readings; ++i) {
+        harness.link()->deliver("Level 1, " + QByteArray::number(100 + i) + ",6700000");
+    }
+    harness.pass();
+}
+
+QJsonObject json_of(const QString& path) {
+    return QJsonDocument::fromJson(file_bytes(path)).object();
+}
+
+bool read_through(const QPointer<ReviewWindow>& window) {
+    return QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 10000);
+}
+
+}  // namespace
+
+class StoryTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void the_note_field_is_on_while_connected_or_while_there_are_readings() {
+        AppHarness harness;
+        QLineEdit* entry = note_entry(harness);
+        QVERIFY(entry);
+        QCOMPARE(entry->accessibleName(), QStringLiteral("Note"));
+        QCOMPARE(harness.label("note_label")->text(), QStringLiteral("Note:"));
+        QCOMPARE(harness.button("note_button")->text(), QStringLiteral("Add Note"));
+        QCOMPARE(harness.app->notes_list->accessibleName(), QStringLiteral("Notes"));
+        QVERIFY(!entry->isEnabled());
+        QVERIFY(!harness.button("note_button")->isEnabled());
+        harness.connect_to_sensor();
+        QVERIFY(entry->isEnabled());
+        QVERIFY(harness.button("note_button")->isEnabled());
+        harness.click_and_settle("start_button");
+        collect(harness, 2);
+        harness.lose_link(harness.link());
+        QVERIFY(entry->isEnabled());  // the readings are still in the table
+        harness.click("clear_button");
+        QVERIFY(!entry->isEnabled());
+    }
+
+    void a_note_follows_the_latest_reading_and_shows_in_the_list_and_on_the_plot() {
+        AppHarness harness;
+        collect(harness, 3);
+        const QTime before = QTime::currentTime();
+        type_note(harness, QStringLiteral("patient moved"));
+        QCOMPARE(note_entry(harness)->text(), QString());
+        note_entry(harness)->setText(QStringLiteral("cuff slipped"));
+        QTest::keyClick(note_entry(harness), Qt::Key_Return);  // Enter adds it too
+        const QStringList shown = notes_shown(harness);
+        QCOMPARE(shown.size(), 2);
+        const QRegularExpression line(R"(^after reading 3, (\d\d:\d\d:\d\d): patient moved$)");
+        const auto match = line.match(shown[0]);
+        QVERIFY2(match.hasMatch(), qPrintable(shown[0]));
+        const QTime at = QTime::fromString(match.captured(1), QStringLiteral("HH:mm:ss"));
+        QVERIFY(qAbs(at.secsTo(before)) <= 2);
+        QVERIFY(shown[1].endsWith(QStringLiteral(": cuff slipped")));
+
+        CapacitancePlot* plot = harness.app->capacitance_plot;
+        QCOMPARE(plot->note_markers(), std::vector<std::size_t>{3});
+        QVERIFY(plot->removal_markers().empty());  // a marker of its own kind
+        harness.pass();
+        // Its tooltip is the notes at its place, and nothing beside it.
+        const QRectF area = plot->chart()->plotArea();
+        const QPointF place = plot->chart()->mapToPosition({2.5, plot->capacitance_axis()->min()});
+        const QPoint at_marker =
+            plot->mapFromScene(plot->chart()->mapToScene(QPointF(place.x(), area.center().y())));
+        QCOMPARE(plot->notes_at(at_marker), QStringLiteral("patient moved\ncuff slipped"));
+        QCOMPARE(plot->notes_at(at_marker + QPoint(40, 0)), QString());
+
+        harness.click("clear_button");
+        QVERIFY(notes_shown(harness).isEmpty());
+        QVERIFY(plot->note_markers().empty());
+    }
+
+    void a_note_with_nothing_to_say_is_not_added_and_line_breaks_become_spaces_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");  // empty: nothing added
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << "   \t "
+                               << "";
+        QTest::newRow("line breaks only") << "\r\n\n"
+                                          << "";
+        QTest::newRow("pasted lines") << "cuff\r\nslipped\nagain\rnow"
+                                      << "cuff slipped again now";
+        QTest::newRow("as typed, spaces kept") << "  two  spaces "
+                                               << "  two  spaces ";
+    }
+    void a_note_with_nothing_to_say_is_not_added_and_line_breaks_become_spaces() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        AppHarness harness;
+        harness.connect_to_sensor();
+        // No reading yet: the note follows reading 0. insert() is how a paste comes in.
+        note_entry(harness)->clear();
+        harness.app->note_entry->setText(typed);
+        harness.click("note_button");
+        const auto& events = harness.app->collection.events();
+        if (kept.isEmpty()) {
+            QVERIFY(events.empty());
+            return;
+        }
+        QCOMPARE(events.size(), std::size_t(1));
+        QCOMPARE(events[0].kind, EventKind::note);
+        QCOMPARE(events[0].after_reading, std::size_t(0));
+        QCOMPARE(events[0].text, kept);
+    }
+
+    void a_note_after_the_last_save_is_unsaved() {
+        AppHarness harness;
+        collect(harness, 2);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
+        harness.click("save_button");
+        harness.root.close();  // nothing unsaved: no question
+        QCOMPARE(harness.dialogs->close_questions, 0);
+        harness.root.show();
+        type_note(harness, QStringLiteral("sensor was loose"));
+        harness.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
+        harness.root.close();
+        QCOMPARE(harness.dialogs->close_questions, 1);
+        QVERIFY(harness.root.isVisible());
+    }
+
+    void save_data_writes_the_file_unchanged_and_its_record_beside_it() {
+        AppHarness harness;
+        harness.app->findChild<TextVariable*>("person_var")->set_value("Volunteer");
+        harness.app->findChild<TextVariable*>("study_part2_var")->set_value("AB");
+        harness.app->findChild<TextVariable*>("skin_type_var")->set_value("Non-Lesional");
+        collect(harness, 3);
+        type_note(harness, QStringLiteral("patient moved"));
+        harness.link()->deliver("30 readings! Remove sensor");
+        collect(harness, 2);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("V AB_Non-Lesional1.CSV"));
+        harness.dialogs->save_answer = path;
+        harness.click("save_button");
+        QCOMPARE(harness.dialogs->summary(),
+                 QStringList{"info: Save Data: Data saved successfully"});
+
+        const QByteArray csv = file_bytes(path);
+        QCOMPARE(csv.toStdString(), readings_csv(harness.app->data));
+        const QJsonObject record = json_of(dir.filePath(QStringLiteral("V AB_Non-Lesional1.json")));
+        QCOMPARE(record.value("format").toInt(), 1);
+        QCOMPARE(record.value("csv_file").toString(), QStringLiteral("V AB_Non-Lesional1.CSV"));
+        QCOMPARE(
+            record.value("csv_sha256").toString(),
+            QString::fromLatin1(QCryptographicHash::hash(csv, QCryptographicHash::Sha256).toHex()));
+        const QJsonObject program = record.value("program").toObject();
+        QCOMPARE(program.value("name").toString(), QStringLiteral("BLE Device Interface"));
+        QCOMPARE(program.value("version").toString(), QStringLiteral(PROGRAM_VERSION));
+        QCOMPARE(program.value("qt").toString(), QString::fromLatin1(qVersion()));
+        const QJsonObject study = record.value("study").toObject();
+        QCOMPARE(study.value("person_type").toString(), QStringLiteral("Volunteer"));
+        QCOMPARE(study.value("study_id").toString(), QStringLiteral("00-AB-000-00"));
+        QCOMPARE(study.value("skin_type").toString(), QStringLiteral("Non-Lesional"));
+        QCOMPARE(study.value("test_number").toString(), QStringLiteral("1"));
+        QCOMPARE(record.value("readings").toInt(), 5);
+        QCOMPARE(record.value("arrival_ms").toArray().size(), 5);
+        QCOMPARE(record.value("sensors").toArray()[0].toObject().value("address").toString(),
+                 QStringLiteral("C0:FF:EE:00:12:34"));
+        QStringList kinds;
+        for (const QJsonValue& event : record.value("events").toArray()) {
+            kinds << QStringLiteral("%1@%2")
+                         .arg(event.toObject().value("kind").toString())
+                         .arg(event.toObject().value("after_reading").toInt());
+        }
+        QCOMPARE(kinds, (QStringList{"collection-started@0", "note@3", "sensor-removal@3",
+                                     "collection-stopped@5"}));
+    }
+
+    void saving_again_replaces_the_record_but_never_a_file_that_is_not_one() {
+        AppHarness harness;
+        collect(harness, 2);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("readings.csv"));
+        const QString record_path = dir.filePath(QStringLiteral("readings.json"));
+        harness.dialogs->save_answer = path;
+        harness.click("save_button");
+        QCOMPARE(json_of(record_path).value("readings").toInt(), 2);
+        harness.click_and_settle("start_button");
+        collect(harness, 1);
+        harness.click("save_button");
+        QCOMPARE(json_of(record_path).value("readings").toInt(), 3);  // replaced
+
+        const QByteArray someone_elses = "{\"format\": 1, \"analysis\": \"keep me\"}";
+        QFile other(record_path);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(someone_elses);
+        other.close();
+        harness.dialogs->boxes.clear();
+        harness.click("save_button");
+        QCOMPARE(file_bytes(record_path), someone_elses);
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t(2));
+        QCOMPARE(harness.dialogs->summary()[0], "info: Save Data: Data saved successfully");
+        QCOMPARE(harness.dialogs->boxes[1].kind, QStringLiteral("warning"));
+        QCOMPARE(harness.dialogs->boxes[1].title, QStringLiteral("Save Data"));
+        QVERIFY2(harness.dialogs->boxes[1].message.contains(QDir::toNativeSeparators(record_path)),
+                 qPrintable(harness.dialogs->boxes[1].message));
+        QCOMPARE(file_bytes(path).toStdString(), readings_csv(harness.app->data));  // kept
+    }
+
+    void a_review_reads_the_record_back() {
+        AppHarness harness;
+        collect(harness, 4);
+        type_note(harness, QStringLiteral("patient moved"));
+        harness.link()->deliver("30 readings! Remove sensor");
+        collect(harness, 2);
+        harness.lose_link(harness.link());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.csv"));
+        harness.dialogs->save_answer = path;
+        harness.click("save_button");
+
+        QPointer<ReviewWindow> window = harness.app->open_review(path);
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        QCOMPARE(notes_shown(window->notes_list()).size(), 1);
+        QVERIFY(notes_shown(window->notes_list())[0].startsWith("after reading 4, "));
+        QVERIFY(window->notes_list()->isVisible());
+        CapacitancePlot* plot = window->area().plot;
+        QCOMPARE(plot->note_markers(), std::vector<std::size_t>{4});
+        QCOMPARE(plot->removal_markers(), std::vector<std::size_t>{4});
+        QCOMPARE(plot->link_losses(), std::vector<std::size_t>{6});
+        const QString said = window->record_label()->text();
+        QVERIFY2(said.contains("C0:FF:EE:00:12:34") && said.contains("00-XX-000-00") &&
+                     said.contains("Patient") && said.contains("Lesional"),
+                 qPrintable(said));
+        QVERIFY(!window->record_problem_label()->isVisible());
+        const QAbstractItemModel* table = window->area().table_model;
+        QCOMPARE(table->columnCount(), 5);
+        QCOMPARE(table->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Arrival (s)"));
+        QCOMPARE(table->index(0, 4).data().toString(), QStringLiteral("0.000"));
+        QVERIFY(
+            table->index(5, 4).data().toString().contains(QRegularExpression(R"(^\d+\.\d{3}$)")));
+        window->close();
+    }
+
+    void a_record_that_does_not_belong_to_the_file_is_not_used_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the file edited since") << "csv"
+                                               << "it belongs to another version of this file";
+        QTest::newRow("a damaged record") << "record"
+                                          << "it is not readable";
+    }
+    void a_record_that_does_not_belong_to_the_file_is_not_used() {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        AppHarness harness;
+        collect(harness, 3);
+        type_note(harness, QStringLiteral("patient moved"));
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.csv"));
+        harness.dialogs->save_answer = path;
+        harness.click("save_button");
+        QVERIFY(QFile::exists(path));
+        QFile file(change == "csv" ? path : dir.filePath(QStringLiteral("saved.json")));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(change == "csv" ? "Level 9,1,6700000,7.069528\n" : "}");
+        file.close();
+
+        QPointer<ReviewWindow> window = harness.app->open_review(path);
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        QVERIFY(window->record_problem_label()->isVisible());
+        const QString line = window->record_problem_label()->text();
+        QVERIFY2(line.startsWith("The record saved.json was not used: " + reason),
+                 qPrintable(line));
+        QVERIFY(line.endsWith('.'));
+        // The file shows as it would without a record.
+        QCOMPARE(window->area().table_model->columnCount(), 4);
+        QVERIFY(window->area().plot->note_markers().empty());
+        QVERIFY(!window->record_label()->isVisible());
+        window->close();
+    }
+
+    void a_recovery_gives_back_the_notes_and_the_arrival_times_and_says_whose_it_was() {
+        QTemporaryDir folder;
+        std::vector<WallMillis> arrivals;
+        {
+            AppHarness window(std::make_shared<FakeBLELayer>(), folder.path());
+            window.app->findChild<TextVariable*>("person_var")->set_value("Control");
+            window.app->findChild<TextVariable*>("study_part2_var")->set_value("AB");
+            window.app->findChild<TextVariable*>("test_number_var")->set_value("4");
+            collect(window, 3);
+            type_note(window, QStringLiteral("patient moved"));
+            collect(window, 1);
+            arrivals = window.app->collection.arrivals();
+        }  // ends without a close, as a killed program does
+        NextStart again(folder.path());
+        QCOMPARE(again.dialogs->recover_questions.size(), 1);
+        const QString question = again.dialogs->recover_questions[0];
+        QVERIFY2(question.contains("Person: Control. Study ID: 00-AB-000-00. Skin type: Lesional. "
+                                   "Test number: 4."),
+                 qPrintable(question));
+        QCOMPARE(notes_shown(again).size(), 1);
+        QVERIFY(notes_shown(again)[0].startsWith("after reading 3, "));
+        QCOMPARE(again.app->capacitance_plot->note_markers(), std::vector<std::size_t>{3});
+        QCOMPARE(again.app->collection.arrivals(), arrivals);
+        // Saved like any other collection, its record holds both.
+        QTemporaryDir dir;
+        again.dialogs->save_answer = dir.filePath(QStringLiteral("recovered.csv"));
+        again.click("save_button");
+        const QJsonObject record = json_of(dir.filePath(QStringLiteral("recovered.json")));
+        QCOMPARE(record.value("arrival_ms").toArray().size(), 4);
+        QVERIFY(!record.value("arrival_ms").toArray()[3].isNull());
+        bool has_note = false;
+        for (const QJsonValue& event : record.value("events").toArray()) {
+            has_note =
+                has_note || event.toObject().value("text") == QStringLiteral("patient moved");
+        }
+        QVERIFY(has_note);
+    }
+};
+
+QTEST_MAIN(StoryTest)
+#include "test_story.moc"
