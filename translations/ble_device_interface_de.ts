@@ -671,6 +671,10 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
         <source>30 readings received! Please remove sensor.</source>
         <translation>30 Messwerte empfangen! Bitte den Sensor abnehmen.</translation>
     </message>
+    <message>
+        <source>Arrival (s)</source>
+        <translation>Ankunft (s)</translation>
+    </message>
 </context>
 <context>
     <name>ReadingsArea</name>
@@ -782,6 +786,46 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
     <message>
         <source>Readings in the file</source>
         <translation>Messwerte in der Datei</translation>
+    </message>
+    <message>
+        <source>The record %1 was not used: %2.</source>
+        <translation>Das Protokoll %1 wurde nicht verwendet: %2.</translation>
+    </message>
+    <message>
+        <source>it is larger than any record</source>
+        <translation>es ist größer als jedes Protokoll</translation>
+    </message>
+    <message>
+        <source>it belongs to another version of this file</source>
+        <translation>es gehört zu einer anderen Fassung dieser Datei</translation>
+    </message>
+    <message>
+        <source>What the record says</source>
+        <translation>Was das Protokoll sagt</translation>
+    </message>
+    <message>
+        <source>The record</source>
+        <translation>Das Protokoll</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
+    <message>
+        <source>%1 from reading %2, signal %3 dBm</source>
+        <translation>%1 ab Messwert %2, Signal %3 dBm</translation>
+    </message>
+    <message>
+        <source>%1 from reading %2, signal not known</source>
+        <translation>%1 ab Messwert %2, Signal unbekannt</translation>
+    </message>
+    <message>
+        <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Started: %6.</source>
+        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hauttyp: %4. Testnummer: %5. Beginn: %6.</translation>
+    </message>
+    <message>
+        <source>not known</source>
+        <translation>unbekannt</translation>
     </message>
 </context>
 <context>
