@@ -174,8 +174,8 @@ class CollectionTest : public QObject {
         const QDateTime started =
             QDateTime::fromString(object.value("started").toString(), Qt::ISODateWithMs);
         QCOMPARE(started.toMSecsSinceEpoch(), t0);
-        QVERIFY2(object.value("saved").toString().contains(QRegularExpression(
-                     R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z)$)")),
+        QVERIFY2(object.value("saved").toString().contains(
+                     QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d$)")),
                  qPrintable(object.value("saved").toString()));
         QCOMPARE(object.value("study").toObject().value("study_id").toString(),
                  QStringLiteral("00-XX-000-00"));

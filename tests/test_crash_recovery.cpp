@@ -5,9 +5,14 @@
 // this process, on the same journal folder.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -74,6 +79,8 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 //               shows (window.txt) into the output folder;
 //   cleared:    stops and clears;
 //   saved:      stops and saves;
+//   noted:      adds a note, collects 20 readings more, stops, and writes where the note went and
+//               each reading's arrival (arrivals.txt) into the output folder;
 //   stalled:    collects on a disk whose syncs never end, then stops.
 int run_collecting_program(const QString& journal_folder, const QString& ending, int readings,
                            const QString& output) {
@@ -103,7 +110,26 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
     if (!QTest::qWaitFor([&] { return window.rows() >= readings; }, 15000)) {
         return fail("too few readings");
     }
-    if (ending != "collecting") {
+    if (ending == "noted") {
+        window.app->note_entry->setText("patient moved");
+        window.click("note_button");
+        const std::size_t noted_after = window.app->data.size();
+        if (!QTest::qWaitFor([&] { return window.rows() >= readings + 20; }, 15000)) {
+            return fail("too few readings after the note");
+        }
+        QStringList lines{QStringLiteral("note %1").arg(noted_after)};
+        window.click("stop_button");
+        if (!QTest::qWaitFor([&] { return window.button("start_button")->isEnabled(); }, 5000)) {
+            return fail("the collection did not stop");
+        }
+        for (const WallMillis arrived : window.app->collection.arrivals()) {
+            lines << QString::number(arrived);
+        }
+        if (!write_file(output + "/arrivals.txt", lines.join('\n').toUtf8())) {
+            return fail("cannot write the output");
+        }
+    }
+    if (ending != "collecting" && ending != "noted") {
         window.click("stop_button");
         if (!QTest::qWaitFor([&] { return window.button("start_button")->isEnabled(); }, 5000)) {
             return fail("the collection did not stop");
@@ -298,6 +324,49 @@ class CrashRecoveryTest : public QObject {
         NextStart later(journal.path());
         QCOMPARE(later.dialogs->recover_questions.size(), 0);
         QCOMPARE(QDir(journal.path()).entryList({"journal-*"}, QDir::Files), QStringList{});
+    }
+
+    // Killed after a note: the note and every reading's arrival come back, and the record of the
+    // recovered collection's file holds both.
+    void killed_after_a_note() {
+        QTemporaryDir journal;
+        DyingProgram program(journal.path(), "noted");
+        QVERIFY(program.ready);
+        program.kill();
+        QStringList before =
+            QString::fromUtf8(file_bytes(program.output.filePath("arrivals.txt"))).split('\n');
+        QVERIFY(before.size() > 1);
+        const QString note = before.takeFirst();
+        NextStart window(journal.path());
+        QCOMPARE(window.dialogs->recover_questions.size(), 1);
+        const QAbstractItemModel* notes = window.app->notes_list->model();
+        QCOMPARE(notes->rowCount(), 1);
+        QVERIFY2(notes->index(0, 0).data().toString().startsWith(
+                     QStringLiteral("after reading %1, ").arg(note.mid(5))),
+                 qPrintable(notes->index(0, 0).data().toString() + " / " + note));
+        QStringList arrivals;
+        for (const WallMillis arrived : window.app->collection.arrivals()) {
+            arrivals << QString::number(arrived);
+        }
+        QCOMPARE(arrivals, before);
+
+        window.dialogs->save_answer = journal.filePath("after.csv");
+        window.click("save_button");
+        const QJsonObject record =
+            QJsonDocument::fromJson(file_bytes(journal.filePath("after.json"))).object();
+        const QJsonArray arrival_ms = record.value("arrival_ms").toArray();
+        QCOMPARE(arrival_ms.size(), before.size());
+        for (qsizetype i = 0; i < arrival_ms.size(); ++i) {
+            QCOMPARE(arrival_ms[i].toInteger() + arrivals.first().toLongLong(),
+                     arrivals[i].toLongLong());
+        }
+        const QJsonArray events = record.value("events").toArray();
+        const auto noted = std::find_if(events.begin(), events.end(), [](const QJsonValue& event) {
+            return event.toObject().value("kind") == QStringLiteral("note");
+        });
+        QVERIFY(noted != events.end());
+        QCOMPARE(noted->toObject().value("text").toString(), QStringLiteral("patient moved"));
+        QCOMPARE(noted->toObject().value("after_reading").toInt(), note.mid(5).toInt());
     }
 
     void a_running_program_keeps_its_journal() {

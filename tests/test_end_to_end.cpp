@@ -1,7 +1,13 @@
 // The program through the real Qt Bluetooth stack, against the simulated sensor served as BlueZ on
 // a private D-Bus bus that this test starts itself.
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,12 +17,14 @@
 #include <memory>
 #include <string>
 
+#include "export/csv_writer.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
 #include "private_bus.h"
 #include "review/review_window.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
+#include "support/file_bytes.h"
 #include "support/private_bus_main.h"
 #include "ui/capacitance_plot.h"
 #include "ui/readings_table_model.h"
@@ -353,9 +361,11 @@ class EndToEndTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
         const QAbstractItemModel& rows = *review->area().table_model;
         QCOMPARE(rows.rowCount(), saved_readings);
+        // The file's four columns, then each reading's arrival from the record beside it.
+        QCOMPARE(rows.columnCount(), 5);
         for (int row = 0; row < rows.rowCount(); ++row) {
             QStringList cells;
-            for (int column = 0; column < rows.columnCount(); ++column) {
+            for (int column = 0; column < 4; ++column) {
                 cells << rows.index(row, column).data().toString();
             }
             QCOMPARE(cells.join(QLatin1Char(',')).toUtf8(), lines[row + 1]);
@@ -370,6 +380,105 @@ class EndToEndTest : public QObject {
         QCOMPARE(first_misplaced_reading(stack.app->data), QString());
         QCOMPARE(review->area().table_model->rowCount(), saved_readings);
         QCOMPARE(stack.dialogs->boxes.size(), std::size_t(1));
+    }
+
+    // A note added mid-collection, the file saved with its record, the record checked against
+    // what was sent and when, and the file opened again with its story; then edited.
+    void a_saved_test_tells_its_story() {
+        RealStack stack(sensor(20));
+        QVERIFY(stack.started);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 12, 10000);
+        stack.app->note_entry->setText(QStringLiteral("patient moved"));
+        QTest::keyClick(stack.app->note_entry, Qt::Key_Return);
+        const int noted_after = stack.rows();
+        const QAbstractItemModel* notes = stack.app->notes_list->model();
+        QCOMPARE(notes->rowCount(), 1);
+        QVERIFY2(notes->index(0, 0).data().toString().startsWith(
+                     QStringLiteral("after reading %1, ").arg(noted_after)),
+                 qPrintable(notes->index(0, 0).data().toString()));
+        QCOMPARE(stack.app->capacitance_plot->note_markers(),
+                 std::vector<std::size_t>{std::size_t(noted_after)});
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 45, 10000);
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("story.csv"));
+        stack.dialogs->save_answer = path;
+        stack.click("save_button");
+        QCOMPARE(stack.dialogs->summary(), QStringList{"info: Save Data: Data saved successfully"});
+
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray csv = saved.readAll();
+        saved.close();
+        QCOMPARE(csv.toStdString(), readings_csv(stack.app->data));
+        const QJsonObject record =
+            QJsonDocument::fromJson(file_bytes(folder.filePath(QStringLiteral("story.json"))))
+                .object();
+        QCOMPARE(record.keys(),
+                 (QStringList{"arrival_ms", "csv_file", "csv_sha256", "events", "format", "program",
+                              "readings", "saved", "sensors", "started", "study"}));
+        QCOMPARE(
+            record.value("csv_sha256").toString(),
+            QString::fromLatin1(QCryptographicHash::hash(csv, QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(record.value("csv_file").toString(), QStringLiteral("story.csv"));
+        const QJsonArray arrivals = record.value("arrival_ms").toArray();
+        QCOMPARE(arrivals.size(), csv.count('\n') - 1);
+        QCOMPARE(record.value("readings").toInt(), arrivals.size());
+        // Spaced as the sensor sent them: 50 ms apart at 20 a second.
+        std::vector<qint64> gaps;
+        for (qsizetype i = 1; i < arrivals.size(); ++i) {
+            gaps.push_back(arrivals[i].toInteger() - arrivals[i - 1].toInteger());
+            QVERIFY2(gaps.back() >= 0, qPrintable(QString::number(i)));
+        }
+        std::sort(gaps.begin(), gaps.end());
+        const qint64 median = gaps[gaps.size() / 2];
+        QVERIFY2(median >= 45 && median <= 55, qPrintable(QString::number(median)));
+        const double mean = double(arrivals.last().toInteger()) / double(arrivals.size() - 1);
+        QVERIFY2(mean >= 47 && mean <= 53, qPrintable(QString::number(mean)));
+        const QJsonArray sensors = record.value("sensors").toArray();
+        QCOMPARE(sensors.size(), 1);
+        QCOMPARE(sensors[0].toObject().value("address").toString(),
+                 QStringLiteral("C0:FF:EE:00:12:34"));
+        QCOMPARE(sensors[0].toObject().value("rssi").toInt(), -52);
+        bool noted = false;
+        for (const QJsonValue& event : record.value("events").toArray()) {
+            const QJsonObject fact = event.toObject();
+            if (fact.value("kind") == QStringLiteral("note")) {
+                noted = true;
+                QCOMPARE(fact.value("after_reading").toInt(), noted_after);
+                QCOMPARE(fact.value("text").toString(), QStringLiteral("patient moved"));
+            }
+        }
+        QVERIFY(noted);
+
+        // Opened again: the note, the markers and the arrival times.
+        stack.dialogs->open_answer = path;
+        stack.app->open_action->trigger();
+        QPointer<ReviewWindow> review = stack.app->review_windows().back();
+        QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
+        QCOMPARE(review->notes_list()->model()->rowCount(), 1);
+        QCOMPARE(review->area().plot->note_markers(),
+                 std::vector<std::size_t>{std::size_t(noted_after)});
+        QCOMPARE(review->area().plot->removal_markers(),
+                 stack.app->capacitance_plot->removal_markers());
+        QVERIFY(!review->record_problem_label()->isVisible());
+        review->close();
+
+        // Edited after saving, the file opens as it is, and the record is said not to be used.
+        QVERIFY(saved.open(QIODevice::Append));
+        saved.write("Level 9,1,6700000,7.069528\n");
+        saved.close();
+        stack.app->open_action->trigger();
+        review = stack.app->review_windows().back();
+        QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
+        QCOMPARE(review->record_problem_label()->text(),
+                 QStringLiteral("The record story.json was not used: it belongs to another "
+                                "version of this file."));
+        QCOMPARE(review->area().table_model->rowCount(), arrivals.size() + 1);
+        QVERIFY(review->area().plot->note_markers().empty());
     }
 
     void failing_subscribe_and_unsubscribe_data() {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -23,10 +24,17 @@ RecordUnreadable unreadable(const char* reason, const QString& detail = QString(
     return RecordUnreadable(text.toStdString());
 }
 
-// Local time with milliseconds and the offset from UTC, which a bare local time would not say.
+// Local time with milliseconds and the offset from UTC, which a bare local time would not say;
+// "+00:00" rather than "Z" in UTC, so that every record reads alike.
 QString local_time_text(const QDateTime& time) {
     const QDateTime local = time.toLocalTime();
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           QStringLiteral("%1%2:%3")
+               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QDateTime> time_from(const QJsonValue& value) {
@@ -35,8 +43,7 @@ std::optional<QDateTime> time_from(const QJsonValue& value) {
     }
     const QString text = value.toString();
     // Written with its offset always; a time without one would be read in the reader's zone.
-    if (text.size() < 24 || !(text.endsWith(QLatin1Char('Z')) || text[text.size() - 6] == u'+' ||
-                              text[text.size() - 6] == u'-')) {
+    if (text.size() != 29 || !(text[23] == u'+' || text[23] == u'-')) {
         return std::nullopt;
     }
     const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
