@@ -41,21 +41,21 @@ std::unique_ptr<QAbstractItemView> make_view(Kind kind) {
     return nullptr;
 }
 
-void add_readings(std::vector<ReadingRecord>& data, ReadingsTableModel& model, int count) {
+void add_readings(Collection& collection, int count) {
     for (int i = 0; i < count; ++i) {
-        // Sent as plain integers, as a well-behaved sensor does: the model keeps no text.
-        data.push_back({"Level 1", 105, 6939542, 2.254061});
-        model.note_sent_texts(data.size() - 1, "105", "6939542");
+        // Sent as plain integers, as a well-behaved sensor does: no text is kept.
+        collection.add_reading({"Level 1", 105, 6939542, 2.254061}, 0, "105", "6939542");
     }
 }
 
 void BM_ViewPerPass(benchmark::State& state) {
     const auto kind = static_cast<Kind>(state.range(0));
     const auto rows = static_cast<int>(state.range(1));
-    std::vector<ReadingRecord> data;
-    data.reserve(static_cast<std::size_t>(rows) + 4000000);
-    ReadingsTableModel model(data);
-    add_readings(data, model, rows);
+    Collection collection;
+    collection.records.reserve(static_cast<std::size_t>(rows) + 4000000);
+    const std::vector<ReadingRecord>& data = collection.records;
+    ReadingsTableModel model(collection);
+    add_readings(collection, rows);
     const std::size_t before = resident_bytes();
     auto view = make_view(kind);
     view->setModel(&model);
@@ -70,7 +70,7 @@ void BM_ViewPerPass(benchmark::State& state) {
         static_cast<double>(after - std::min(after, before)) / rows;
 
     for (auto _ : state) {
-        add_readings(data, model, readings_per_pass);
+        add_readings(collection, readings_per_pass);
         model.show_rows(data.size());
         view->scrollToBottom();
         view->viewport()->repaint();

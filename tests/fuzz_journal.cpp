@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     Collection collection;
     collection.adopt(std::move(found.records), std::move(found.arrivals), found.state.events,
-                     found.state.sensors, found.state.saved);
+                     found.state.sensors, found.state.saved, found.sent_texts);
     const std::vector<ReadingRecord>& data = collection.records;
     NotesModel notes(collection);
     Collection::Changes adopted;
@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (int row = 0; row < notes.rowCount(); ++row) {
         notes.index(row).data();
     }
-    ReadingsTableModel model(data);
-    model.add_sent_texts(found.sent_texts);
+    ReadingsTableModel model(collection);
     model.show_rows(data.size());
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int column = 1; column <= 2; ++column) {

@@ -115,8 +115,7 @@ class AccessibilityTest : public QObject {
     void a_million_rows_make_no_cells_until_asked_and_keep_few() {
         AppHarness harness;
         for (int i = 0; i < 1000000; ++i) {
-            harness.app->data.push_back({"L", 1, 2, 3.0});
-            harness.app->tree_model->note_sent_texts(harness.app->data.size() - 1, "1", "2");
+            harness.app->collection.add_reading({"L", 1, 2, 3.0}, 0, "1", "2");
         }
         harness.app->tree_model->show_rows(harness.app->data.size());
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(harness.tree());

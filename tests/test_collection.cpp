@@ -134,6 +134,25 @@ class CollectionTest : public QObject {
         QVERIFY(!collection.has_unsaved());
     }
 
+    // The number cells as sent go with their readings: out to the journal, back with a recovery,
+    // away with a clear.
+    void the_number_texts_as_sent_are_kept_with_the_readings() {
+        Collection collection;
+        collection.add_reading({"L", 120, 6'700'000, 7.0}, t0, " 120", "+6700000");
+        collection.add_reading({"L", 7, 6'500'000, 8.0}, t0, "7", "6500000");
+        collection.add_reading({"L", 8, 6'500'001, 9.0}, t0, " 8", "6500001");
+        const std::vector<SentText> sent{{0, 1, " 120"}, {0, 2, "+6700000"}, {2, 1, " 8"}};
+        QCOMPARE(collection.sent_texts_from(0), sent);
+        QCOMPARE(collection.sent_texts_from(1), std::vector<SentText>{sent[2]});
+        QVERIFY(!collection.sent_texts().text_at(1, 1, 7));
+        Collection recovered;
+        recovered.adopt(collection.records, collection.arrivals(), {}, {}, 0, sent);
+        QCOMPARE(recovered.sent_texts_from(0), sent);
+        collection.clear();
+        collection.add_reading({"L", 120, 6'700'000, 7.0}, t0, "120", "6700000");
+        QVERIFY(collection.sent_texts_from(0).empty());
+    }
+
     void readings_put_in_directly_have_no_time() {
         Collection collection;
         collection.records.push_back(reading(0));

@@ -295,17 +295,20 @@ class MainWindowTest : public QObject {
     // The table draws most cells itself, laying their text out once: each must look exactly as
     // the item delegate draws it, whatever the text, and the cells it leaves to the delegate too.
     void the_table_draws_its_cells_as_the_delegate_does() {
-        const std::vector<ReadingRecord> records{
-            {"Level 1", 120, 6700000, 7.069528},
-            {"", -3, -6300000, -46.966316},
-            {"Niveau \u00fc\u00df \u6e2c\u5b9a", 0, 1, 2427181089874261.5},
-            {"a level text far too long for its column, which the delegate elides", 5, 7, 0.5},
-            {"two\nlines", 7, 7186250, -3.5e-05},
-            {"WWWWWWWWWWWWWWWWW", 2147483647, -9223372036854775807, 1e+16},
-        };
-        ReadingsTableModel model(records);
+        Collection collection;
+        collection.adopt(
+            {
+                {"Level 1", 120, 6700000, 7.069528},
+                {"", -3, -6300000, -46.966316},
+                {"Niveau \u00fc\u00df \u6e2c\u5b9a", 0, 1, 2427181089874261.5},
+                {"a level text far too long for its column, which the delegate elides", 5, 7, 0.5},
+                {"two\nlines", 7, 7186250, -3.5e-05},
+                {"WWWWWWWWWWWWWWWWW", 2147483647, -9223372036854775807, 1e+16},
+            },
+            {}, {}, {}, 0, {{0, 1, " 120"}, {0, 2, "+6700000"}});
+        const std::vector<ReadingRecord>& records = collection.records;
+        ReadingsTableModel model(collection);
         model.show_rows(records.size());
-        model.note_sent_texts(0, " 120", "+6700000");
         DelegateDrawnView view;
         view.setModel(&model);
         view.resize(view.sizeHint());

@@ -44,9 +44,9 @@ bool same_double(double a, double b) {
 // sent as and the fields the CSV file holds for it: what a screen reader says, what the CSV
 // keeps and what the sensor sent never differ by a character.
 QString cells_differ_from_the_record(const NotificationOutcome& outcome) {
-    const std::vector<ReadingRecord> records{outcome.record};
-    ReadingsTableModel model(records);
-    model.note_sent_texts(0, outcome.value_text, outcome.raw_text);
+    Collection collection;
+    collection.add_reading(outcome.record, 0, outcome.value_text, outcome.raw_text);
+    ReadingsTableModel model(collection);
     model.show_rows(1);
     std::array<std::string, 4> cells;
     for (int column = 0; column < 4; ++column) {

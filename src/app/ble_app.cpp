@@ -78,8 +78,7 @@ void BLEApp::keep_in_journal(const Collection& kept, const Collection::Changes& 
         journal_->sync_soon();
     }
     journal_->keep(
-        kept.records,
-        [this](std::size_t first_row) { return tree_model->sent_texts_from(first_row); },
+        kept.records, [&kept](std::size_t first_row) { return kept.sent_texts_from(first_row); },
         kept.arrivals());
     show_journal_state();
 }

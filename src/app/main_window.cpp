@@ -400,8 +400,7 @@ void BLEApp::build_window() {
     reconnect_label->setVisible(false);
     root_layout->addWidget(reconnect_label);
 
-    const ReadingsArea area = make_readings_area(data, master, this);
-    area.plot->show_events_of(&collection);
+    const ReadingsArea area = make_readings_area(collection, master, this);
     tree_model = area.table_model;
     tree = area.table;
     capacitance_plot = area.plot;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/ble_app.h"
-#include "ui/readings_table_model.h"
 
 void BLEApp::notification_handler(const QString&, const QByteArray& payload,
                                   BLELink::Arrival arrived) {
@@ -22,11 +21,11 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload,
             *out_ << outcome.failure_line << std::endl;
             return;
         case NotificationOutcome::Kind::reading:
-            collection.add_reading(std::move(outcome.record), arrival_clock_.at(arrived));
             // Showing the row and scrolling to it cost far more than the reading; both are done
             // once at the end of the pass, which looks the same to the operator as after every
             // reading (nothing is drawn during a pass).
-            tree_model->note_sent_texts(data.size() - 1, outcome.value_text, outcome.raw_text);
+            collection.add_reading(std::move(outcome.record), arrival_clock_.at(arrived),
+                                   outcome.value_text, outcome.raw_text);
             return;
     }
 }

@@ -8,7 +8,6 @@
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
 #include "ui/dialogs.h"
-#include "ui/readings_table_model.h"
 #include "ui/text_variable.h"
 
 JournalSelections BLEApp::selections() const {
@@ -94,8 +93,7 @@ void BLEApp::offer_recovery() {
         }
         journal_->adopt(found);
         collection.adopt(std::move(found.records), std::move(found.arrivals), journal_->events(),
-                         journal_->sensors(), found.state.saved);
-        tree_model->add_sent_texts(found.sent_texts);
+                         journal_->sensors(), found.state.saved, found.sent_texts);
         // The collection goes on from where it was: no reading or event to come is earlier.
         if (const auto latest = collection.latest_time()) {
             arrival_clock_.not_before(*latest);

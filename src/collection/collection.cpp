@@ -10,8 +10,16 @@ void Collection::pad_arrivals() {
     }
 }
 
-void Collection::add_reading(ReadingRecord record, WallMillis arrived) {
+void Collection::add_reading(ReadingRecord record, WallMillis arrived, std::string_view value_text,
+                             std::string_view raw_text) {
     pad_arrivals();
+    const std::size_t row = records.size();
+    if (!value_text.empty()) {
+        sent_texts_.note(row, SentTexts::value_column, value_text, record.pressure_value);
+    }
+    if (!raw_text.empty()) {
+        sent_texts_.note(row, SentTexts::raw_column, raw_text, record.sensor_data);
+    }
     records.push_back(std::move(record));
     arrivals_.push_back(arrived);
 }
@@ -53,6 +61,7 @@ void Collection::set_saved() {
 void Collection::clear() {
     records.clear();
     arrivals_.clear();
+    sent_texts_.clear();
     events_.clear();
     for (auto& places : places_) {
         places.clear();
@@ -67,9 +76,15 @@ void Collection::clear() {
 
 void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
                        std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
-                       std::size_t saved_readings) {
+                       std::size_t saved_readings, const std::vector<SentText>& sent) {
     clear();
     records = std::move(readings);
+    for (const SentText& cell : sent) {
+        if (cell.row < records.size()) {
+            sent_texts_.note(cell.row, cell.column, cell.text,
+                             number_in(records[cell.row], cell.column));
+        }
+    }
     arrivals_ = std::move(arrivals);
     arrivals_.resize(records.size(), unknown_time);
     for (CollectionEvent& event : events) {

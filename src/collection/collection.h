@@ -10,9 +10,11 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "collection/collection_event.h"
+#include "collection/sent_texts.h"
 #include "measure/reading.h"
 
 class Collection {
@@ -37,7 +39,9 @@ class Collection {
     // tests that put readings in directly: those have no arrival time.
     std::vector<ReadingRecord> records;
 
-    void add_reading(ReadingRecord record, WallMillis arrived);
+    // value_text and raw_text: the number fields as the sensor sent them; empty when not known.
+    void add_reading(ReadingRecord record, WallMillis arrived, std::string_view value_text = {},
+                     std::string_view raw_text = {});
     // After the readings held now. A sensor's second notice, or a second loss of the link, with
     // no reading between marks the same place and is not added again.
     void add_event(EventKind kind, WallMillis at, QString text = {});
@@ -48,10 +52,11 @@ class Collection {
     void set_saved();
     void clear();
     // A collection taken whole: recovered from a journal, or read from a file. arrivals holds one
-    // time per record (unknown_time where none is known), or none at all.
+    // time per record (unknown_time where none is known), or none at all; sent the number cells
+    // sent otherwise than as their integers, in row order.
     void adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
                std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
-               std::size_t saved_readings);
+               std::size_t saved_readings, const std::vector<SentText>& sent = {});
 
     std::optional<WallMillis> arrival(std::size_t reading) const;
     // One per reading, unknown_time where none is known; shorter than records only where
@@ -68,6 +73,11 @@ class Collection {
     // The notes placed after readings, in order.
     std::vector<const CollectionEvent*> notes_after(std::size_t readings) const;
     const std::vector<CollectionSensor>& sensors() const { return sensors_; }
+    const SentTexts& sent_texts() const { return sent_texts_; }
+    // The number cells of the readings from first_row on that were not sent as their integers.
+    std::vector<SentText> sent_texts_from(std::size_t first_row) const {
+        return sent_texts_.from(first_row, records);
+    }
     std::size_t saved_readings() const { return saved_readings_; }
     // Readings, or notes, that are in no saved file.
     bool has_unsaved() const;
@@ -82,6 +92,7 @@ class Collection {
     void pad_arrivals();
 
     std::vector<WallMillis> arrivals_;
+    SentTexts sent_texts_;
     std::vector<CollectionEvent> events_;
     std::vector<std::vector<std::size_t>> places_ =
         std::vector<std::vector<std::size_t>>(event_kind_count);

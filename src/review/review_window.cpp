@@ -18,7 +18,7 @@
 #include "ui/summary_table_model.h"
 
 ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
-    : path_(path), area_(make_readings_area(collection_.records, this, this)) {
+    : path_(path), area_(make_readings_area(collection_, this, this)) {
     setObjectName(QStringLiteral("review_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QFileInfo(path).fileName());
@@ -106,7 +106,7 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     area_.splitter->setVisible(true);
     area_.table_model->show_rows(count);
     area_.plot->adopt(std::move(contents.capacitances));
-    area_.plot->show_events_of(&collection_);
+    area_.plot->events_added();
     area_.summary_model->adopt(std::move(contents.summary));
     Collection::Changes adopted;
     adopted.adopted = true;
@@ -148,6 +148,5 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     record_label_->setVisible(true);
     notes_label_->setVisible(true);
     notes_list_->setVisible(true);
-    area_.table_model->show_arrivals(&collection_,
-                                     record.started ? record.started->toMSecsSinceEpoch() : 0);
+    area_.table_model->show_arrivals(record.started ? record.started->toMSecsSinceEpoch() : 0);
 }

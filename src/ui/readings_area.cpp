@@ -28,10 +28,11 @@ class ReadingsSplitter : public QSplitter {
 
 }  // namespace
 
-ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidget* window,
+ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
                                 QObject* models_owner) {
+    const std::vector<ReadingRecord>& records = collection.records;
     ReadingsArea area{};
-    area.table_model = new ReadingsTableModel(records, models_owner);
+    area.table_model = new ReadingsTableModel(collection, models_owner);
     area.table_model->setObjectName(QStringLiteral("tree_model"));
     area.table = new ReadingsView(window);
     area.table->setObjectName(QStringLiteral("tree"));
@@ -39,6 +40,7 @@ ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidg
     area.table->setModel(area.table_model);
     area.plot = new CapacitancePlot(
         [&records](std::size_t reading) { return records[reading].total_capacitance_pf; }, window);
+    area.plot->show_events_of(&collection);
     area.summary_model = new SummaryTableModel(models_owner);
     area.summary_model->setObjectName(QStringLiteral("summary_model"));
 

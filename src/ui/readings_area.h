@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "collection/collection.h"
 #include "measure/reading.h"
 
 class CapacitancePlot;
@@ -28,9 +29,8 @@ struct ReadingsArea {
     QSplitter* splitter;
 };
 
-// The widgets are the window's, the models models_owner's; records, the readings list, outlives
-// both.
-ReadingsArea make_readings_area(const std::vector<ReadingRecord>& records, QWidget* window,
+// The widgets are the window's, the models models_owner's; collection outlives both.
+ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
                                 QObject* models_owner);
 
 // "1 reading", "1,234 readings": the count under the table.
