@@ -1,7 +1,7 @@
 // The cost of one reading: the conversion alone, and the whole path through notification_handler
-// into a table that already holds a thousand or a million rows, rendering included; the plot's
-// and the summary's shares of a pass; copying a million rows. Readings
-// arrive 200 per pass, ten times what one BLE link can carry in a 100 ms tick.
+// (its arrival time kept beside it) into a table that already holds a thousand or a million rows,
+// rendering included; the plot's and the summary's shares of a pass; copying a million rows.
+// Readings arrive 200 per pass, ten times what one BLE link can carry in a 100 ms tick.
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -92,7 +92,7 @@ void BM_NotificationPath(benchmark::State& state) {
     // Room for what the timed loop adds: at a million readings the list's next doubling (a copy
     // of 56 MB, once) would otherwise fall inside the measurement and be charged to a few
     // thousand readings, while at a thousand it is spread over small copies.
-    app.data.reserve(app.data.size() + 4000000);
+    app.collection.reserve(app.data.size() + 4000000);
 
     std::size_t next = 0;
     for (auto _ : state) {
@@ -286,9 +286,10 @@ BENCHMARK(BM_SummaryPerPass)
 // All of a million rows of the readings table selected and copied to the clipboard: the text
 // built cell by cell as the table shows it, then handed over.
 void BM_CopyAMillionRows(benchmark::State& state) {
-    const std::vector<ReadingRecord> list = records(1000000);
-    ReadingsTableModel model(list);
-    model.show_rows(list.size());
+    Collection collection;
+    collection.adopt(records(1000000), {}, {}, {}, 0);
+    ReadingsTableModel model(collection);
+    model.show_rows(collection.records.size());
     ReadingsView view;
     view.setModel(&model);
     view.show();

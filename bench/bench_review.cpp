@@ -1,8 +1,13 @@
-// Opening a saved file of a million readings for review: the time from Open to its readings
-// shown, the longest pass the window spends on it (what the live window waits at most), and the
-// memory the review keeps per reading, next to what the live window keeps for the same readings
-// in the same views.
+// Opening a saved file of a million readings for review, without and with the record beside it:
+// the time from Open to its readings shown, the longest pass the window spends on it (what the
+// live window waits at most), and the memory the review keeps per reading, next to what the live
+// window keeps for the same readings in the same views. And the record of a million readings,
+// made and written as Save Data does.
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -12,6 +17,8 @@
 
 #include "async/event_loop.h"
 #include "bench_main.h"
+#include "collection/collection.h"
+#include "collection/saved_record.h"
 #include "export/csv_file.h"
 #include "measure/reading.h"
 #include "resident_memory.h"
@@ -38,17 +45,65 @@ std::vector<ReadingRecord> sensor_readings(std::size_t count) {
     return records;
 }
 
+// A collection of count readings arriving 50 ms apart, with a sensor, a note and a set's end
+// every 30 readings, as a long collection has them.
+Collection long_collection(std::size_t count) {
+    Collection collection;
+    collection.reserve(count);
+    collection.use_sensor(QStringLiteral("C0:FF:EE:00:12:34"), -52);
+    const WallMillis start = 1'765'966'500'000;
+    std::size_t i = 0;
+    for (ReadingRecord& reading : sensor_readings(count)) {
+        collection.add_reading(std::move(reading), start + 50 * static_cast<WallMillis>(i++));
+        if (i % 30 == 0) {
+            collection.add_event(EventKind::sensor_removal,
+                                 start + 50 * static_cast<WallMillis>(i));
+        }
+        if (i % 1000 == 0) {
+            collection.add_event(EventKind::note, start + 50 * static_cast<WallMillis>(i),
+                                 QStringLiteral("patient moved"));
+        }
+    }
+    return collection;
+}
+
+RecordProgram this_program() {
+    return {QStringLiteral("BLE Device Interface"), QStringLiteral("0.1"),
+            QString::fromLatin1(qVersion())};
+}
+
+// The record Save Data writes beside the file at path, of the collection's readings.
+bool write_record(const Collection& collection, const QString& path) {
+    QFile csv(path);
+    if (!csv.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QString sha = QString::fromLatin1(
+        QCryptographicHash::hash(csv.readAll(), QCryptographicHash::Sha256).toHex());
+    const SavedRecord record = record_of(collection, collection.records.size(), this_program(),
+                                         QFileInfo(path).fileName(), sha,
+                                         {QStringLiteral("Patient"), QStringLiteral("00-XX-000-00"),
+                                          QStringLiteral("Lesional"), QStringLiteral("1")},
+                                         QDateTime::currentDateTime());
+    return !save_record(record_path_for(path), record_json(record), this_program().name);
+}
+
 double per_reading(std::size_t before, std::size_t after, std::size_t count) {
     return static_cast<double>(after - std::min(after, before)) / static_cast<double>(count);
 }
 
 void BM_OpenSavedFile(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
+    const bool with_record = state.range(1) != 0;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("readings.csv"));
-    if (save_readings_csv(path, sensor_readings(count))) {
-        state.SkipWithError("the file could not be written");
-        return;
+    {
+        const Collection collection = long_collection(count);
+        if (save_readings_csv(path, collection.records) ||
+            (with_record && !write_record(collection, path))) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
     }
     const auto loop = EventLoop::current();
     double longest_pass_ms = 0;
@@ -70,8 +125,9 @@ void BM_OpenSavedFile(benchmark::State& state) {
         window->repaint();
         QCoreApplication::processEvents();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (window->readings().size() != count) {
-            state.SkipWithError("the review does not hold every reading");
+        if (window->readings().size() != count ||
+            window->collection().events().empty() != !with_record) {
+            state.SkipWithError("the review does not hold every reading, or its record");
             return;
         }
         bytes_per_reading = per_reading(before, resident_bytes(), count);
@@ -80,7 +136,9 @@ void BM_OpenSavedFile(benchmark::State& state) {
     state.counters["bytes_per_reading"] = bytes_per_reading;
 }
 BENCHMARK(BM_OpenSavedFile)
-    ->Arg(1000000)
+    ->ArgNames({"readings", "record"})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -94,10 +152,11 @@ void BM_LiveWindowMemory(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = resident_bytes();
         auto window = std::make_unique<QWidget>();
-        auto data = std::make_unique<std::vector<ReadingRecord>>();
-        const ReadingsArea area = make_readings_area(*data, window.get(), window.get());
+        auto collection = std::make_unique<Collection>();
+        const std::vector<ReadingRecord>* data = &collection->records;
+        const ReadingsArea area = make_readings_area(*collection, window.get(), window.get());
         for (const ReadingRecord& reading : readings) {
-            data->push_back(reading);
+            collection->add_reading(reading, 0);
         }
         area.table_model->show_rows(data->size());
         area.plot->readings_added(data->size());
@@ -111,6 +170,33 @@ void BM_LiveWindowMemory(benchmark::State& state) {
     state.counters["bytes_per_reading"] = bytes_per_reading;
 }
 BENCHMARK(BM_LiveWindowMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Save Data's record of a million readings: made from the collection, and written beside the
+// file as a whole.
+void BM_WriteRecord(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("readings.csv"));
+    const Collection collection = long_collection(count);
+    if (save_readings_csv(path, collection.records)) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    const SavedRecord made =
+        record_of(collection, count, this_program(), QStringLiteral("r.csv"),
+                  QStringLiteral("00").repeated(32), {}, QDateTime::currentDateTime());
+    for (auto _ : state) {
+        const SavedRecord record =
+            record_of(collection, count, this_program(), QStringLiteral("readings.csv"),
+                      made.csv_sha256, {}, QDateTime::currentDateTime());
+        if (save_record(record_path_for(path), record_json(record), this_program().name)) {
+            state.SkipWithError("the record could not be written");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(record_path_for(path)).size());
+}
+BENCHMARK(BM_WriteRecord)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

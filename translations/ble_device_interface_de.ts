@@ -310,10 +310,6 @@ Person: %1. Study ID: %2. Skin type: %3. Test number: %4.</source>
 Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
     </message>
     <message>
-        <source>a file of that name is there that is not such a record</source>
-        <translation>dort liegt eine Datei dieses Namens, die kein solches Protokoll ist</translation>
-    </message>
-    <message>
         <source>The readings were saved, but their record %1 was not: %2.</source>
         <translation>Die Messwerte wurden gespeichert, ihr Protokoll %1 aber nicht: %2.</translation>
     </message>
@@ -775,6 +771,10 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
     <message>
         <source>its %1 is damaged</source>
         <translation>sein Eintrag %1 ist beschädigt</translation>
+    </message>
+    <message>
+        <source>a file of that name is there that is not such a record</source>
+        <translation>dort liegt eine Datei dieses Namens, die kein solches Protokoll ist</translation>
     </message>
 </context>
 <context>

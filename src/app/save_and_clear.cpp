@@ -2,12 +2,10 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 
 #include "app/ble_app.h"
 #include "collection/saved_record.h"
@@ -23,31 +21,6 @@
 namespace {
 
 constexpr char program_name[] = "BLE Device Interface";
-
-// Writes the record at path, replacing only a record of this program's: never another file
-// that happens to have its name. Nothing on success; otherwise why not.
-std::optional<QString> save_record_file(const QString& path, const QByteArray& json) {
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            return existing.errorString();
-        }
-        if (!is_program_record(existing.readAll(), QString::fromLatin1(program_name))) {
-            return BLEApp::tr("a file of that name is there that is not such a record");
-        }
-        existing.close();
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -95,7 +68,8 @@ bool BLEApp::save_readings() {
         {QString::fromLatin1(program_name), QStringLiteral(PROGRAM_VERSION),
          QString::fromLatin1(qVersion())},
         QFileInfo(*path).fileName(), QString::fromLatin1(digest.result().toHex()), study, pressed);
-    const auto record_problem = save_record_file(record_path, record_json(record));
+    const auto record_problem =
+        save_record(record_path, record_json(record), QString::fromLatin1(program_name));
     saved_to(*path);
     show_journal_state();
     show_info(tr("Save Data"), tr("Data saved successfully"));

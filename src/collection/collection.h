@@ -83,6 +83,12 @@ class Collection {
     bool has_unsaved() const;
     std::size_t unsaved_readings() const;
 
+    // Room for count readings in all, so that a long collection grows without copying.
+    void reserve(std::size_t count) {
+        records.reserve(count);
+        arrivals_.reserve(count);
+    }
+
     void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
     // Hands the changes since the last call to every listener, in the order they listen; also
     // when there are none, for a listener that has work of its own each pass (the journal).
