@@ -85,8 +85,11 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
                              number_in(records[cell.row], cell.column));
         }
     }
+    // Without times none are made up: a million unknown times would cost the window a pass.
     arrivals_ = std::move(arrivals);
-    arrivals_.resize(records.size(), unknown_time);
+    if (!arrivals_.empty()) {
+        arrivals_.resize(records.size(), unknown_time);
+    }
     for (CollectionEvent& event : events) {
         std::vector<std::size_t>& places = places_[static_cast<std::size_t>(event.kind)];
         if (places.empty() || places.back() < event.after_reading) {
@@ -163,7 +166,6 @@ std::size_t Collection::unsaved_readings() const {
 }
 
 void Collection::publish() {
-    pad_arrivals();
     Changes changes = pending_;
     if (!changes.cleared && !changes.adopted) {
         changes.first_reading = published_readings_;

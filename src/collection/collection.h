@@ -59,8 +59,8 @@ class Collection {
                std::size_t saved_readings, const std::vector<SentText>& sent = {});
 
     std::optional<WallMillis> arrival(std::size_t reading) const;
-    // One per reading, unknown_time where none is known; shorter than records only where
-    // readings were put in directly.
+    // One per reading, unknown_time where none is known; shorter than records (the rest not
+    // known) where readings were put in directly or taken without times.
     const std::vector<WallMillis>& arrivals() const { return arrivals_; }
     // When the first reading arrived, when that is known.
     std::optional<WallMillis> started() const;

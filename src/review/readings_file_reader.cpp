@@ -61,6 +61,7 @@ void read_record(const QString& path, const QString& sha256,
                                                  "it belongs to another version of this file"));
             return;
         }
+        outcome.arrivals = record.arrivals();
         outcome.record = std::move(record);
     } catch (const RecordUnreadable& unreadable) {
         not_used(QString::fromUtf8(unreadable.what()));

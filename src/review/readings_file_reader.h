@@ -33,6 +33,7 @@ class ReadingsFileReader {
         MinMaxPyramid capacitances;
         QString reason;
         std::optional<SavedRecord> record;
+        std::vector<WallMillis> arrivals;  // the record's, on the wall clock; none without one
         QString record_problem;
     };
     using Done = std::function<void(Contents contents)>;

@@ -58,6 +58,8 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
     notes_list_->setAccessibleName(tr("Notes"));
     notes_list_->setModel(notes_model_);
     notes_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line each: a file of a thousand notes is laid out from the first.
+    notes_list_->setUniformItemSizes(true);
     notes_list_->setFixedHeight(notes_list_->fontMetrics().lineSpacing() * 4 +
                                 2 * notes_list_->frameWidth() + 4);
     notes_list_->setVisible(false);
@@ -97,13 +99,18 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     }
     const std::size_t count = contents.records.size();
     if (contents.record) {
-        collection_.adopt(std::move(contents.records), contents.record->arrivals(),
+        collection_.adopt(std::move(contents.records), std::move(contents.arrivals),
                           contents.record->events, contents.record->sensors, count);
     } else {
         collection_.adopt(std::move(contents.records), {}, {}, {}, count);
     }
     progress_->setVisible(false);
     area_.splitter->setVisible(true);
+    if (contents.record) {
+        // Before the rows: a model reset over a million rows would cost the window a pass.
+        area_.table_model->show_arrivals(
+            contents.record->started ? contents.record->started->toMSecsSinceEpoch() : 0);
+    }
     area_.table_model->show_rows(count);
     area_.plot->adopt(std::move(contents.capacitances));
     area_.plot->events_added();
@@ -148,5 +155,4 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     record_label_->setVisible(true);
     notes_label_->setVisible(true);
     notes_list_->setVisible(true);
-    area_.table_model->show_arrivals(record.started ? record.started->toMSecsSinceEpoch() : 0);
 }

@@ -31,6 +31,8 @@ constexpr double pixels_per_reading_step = 70;
 constexpr double pixels_per_capacitance_step = 30;
 // Markers are drawn while they stand at least this many pixels apart on average.
 constexpr double min_marker_spacing = 4;
+// More new markers than this in one pass are drawn with the whole view.
+constexpr std::size_t few_new_markers = 8;
 
 int steps_for(double pixels, double pixels_per_step) {
     // A plot not laid out yet may report any size; a few steps are right for all of them.
@@ -150,6 +152,12 @@ void CapacitancePlot::events_added() {
         const std::vector<std::size_t>& all = places(static_cast<EventKind>(kind));
         std::size_t& drawn = places_drawn_[kind];
         drawn = std::min(drawn, all.size());  // the collection was emptied meanwhile
+        // A file's or a journal's markers all at once: the view is drawn again once, not a strip
+        // for each of thousands.
+        if (all.size() - drawn > few_new_markers) {
+            drawn = all.size();
+            viewport()->update();
+        }
         for (; drawn < all.size(); ++drawn) {
             draw_new_marker(Markers(all.data(), drawn + 1));
         }
