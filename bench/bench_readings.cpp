@@ -44,6 +44,7 @@ class RecoveringDialogs : public Dialogs {
     CloseAnswer ask_save_before_close() override { return CloseAnswer::cancel; }
     RecoverAnswer ask_recover(const QString&) override { return RecoverAnswer::recover; }
     bool ask_other_sensor(const QString&) override { return false; }
+    bool ask_clear(const QString&) override { return true; }
     void alert() override {}
 };
 

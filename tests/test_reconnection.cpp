@@ -104,8 +104,9 @@ class ReconnectionTest : public QObject {
         QVERIFY(box.inside_pass);
         QCOMPARE(harness.ble->links.size(), std::size_t{1});
         QCOMPARE(harness.dialogs->other_sensor_questions.size(), 0);
-        // As after a failed connection attempt.
-        QCOMPARE(harness.status(), QStringLiteral("Status: Connecting"));
+        // The attempts were the program's own: they end as they began, with the link down.
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QCOMPARE(harness.status_colour(), QColor(Qt::red));
         QCOMPARE(harness.buttons(), QString(lost_buttons));
         QCOMPARE(harness.rows(), 1);
         const int scans = harness.ble->scans;
@@ -163,6 +164,9 @@ class ReconnectionTest : public QObject {
         } else {
             QCOMPARE(harness.ble->links.size(), std::size_t{2});
             QCOMPARE(harness.dialogs->summary(), QStringList{});
+            // No attempt is under way any more: the link is down, as it was before them.
+            QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+            QCOMPARE(harness.status_colour(), QColor(Qt::red));
         }
         if (ended_by == "clear") {
             QVERIFY(harness.label("reconnect_label")->isHidden());

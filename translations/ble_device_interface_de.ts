@@ -313,6 +313,18 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
         <source>The readings were saved, but their record %1 was not: %2.</source>
         <translation>Die Messwerte wurden gespeichert, ihr Protokoll %1 aber nicht: %2.</translation>
     </message>
+    <message>
+        <source>Clear the notes that are not saved?</source>
+        <translation>Die nicht gespeicherten Notizen löschen?</translation>
+    </message>
+    <message>
+        <source>Clear the reading that is not saved?</source>
+        <translation>Den nicht gespeicherten Messwert löschen?</translation>
+    </message>
+    <message>
+        <source>Clear the %1 readings that are not saved?</source>
+        <translation>Die %1 nicht gespeicherten Messwerte löschen?</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -639,6 +651,14 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
     <message>
         <source>Connect to the Other Sensor</source>
         <translation>Mit dem anderen Sensor verbinden</translation>
+    </message>
+    <message>
+        <source>Clear Data</source>
+        <translation>Daten löschen</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Löschen</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,9 @@
 #include "ui/summary_table_model.h"
 
 void BLEApp::process_async_events() {
+    if (ended_) {
+        return;
+    }
     try {
         loop->run_one_pass();
         take_in_new_readings();
@@ -32,7 +35,10 @@ void BLEApp::process_async_events() {
     } catch (...) {
         *err_ << "Error processing the asynchronous event loop: unknown error" << std::endl;
     }
-    pump_timer_->start(pump_interval_ms);
+    // A close answered during the pass (its box, or a box it opened) ended the passes for good.
+    if (!ended_) {
+        pump_timer_->start(pump_interval_ms);
+    }
 }
 
 void BLEApp::set_output_streams(std::ostream& out, std::ostream& err) {

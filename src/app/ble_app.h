@@ -239,6 +239,11 @@ class BLEApp : public QObject {
     void saved_to(const QString& path);
     // Whether the window may close now; asks first when readings would be lost.
     bool may_close();
+    // The window closes: nothing more is collected or written, but the journal keeps what is in
+    // no file unless the operator discarded it.
+    void end(bool discarded);
+    // What Clear Data asks when readings or notes would be lost.
+    QString clear_question() const;
     void show_status(const StatusLine& line);
     // What a scan looks for: while the table holds readings, the sensor they came from.
     ScanTarget scan_target() const;
@@ -247,8 +252,9 @@ class BLEApp : public QObject {
     void show_sensor();
     BLELink::PayloadHandler readings_handler();
     void start_reconnecting();
-    // Ends every attempt; one under way is closed. line says so under the controls.
-    void stop_reconnecting(const QString& line);
+    // Ends every attempt; one under way is closed. line says so under the controls. Unless the
+    // operator's own attempt follows, the status says the link is down.
+    void stop_reconnecting(const QString& line, bool operator_connects = false);
     // One attempt: the failure's text, or nothing when it succeeded or was ended.
     Task<std::optional<QString>> reconnect_attempt(std::uint64_t generation);
     Task<> close_attempt(std::shared_ptr<BLELink> link);
@@ -271,6 +277,7 @@ class BLEApp : public QObject {
     QString shown_journal_problem_;
     std::size_t shown_journal_lag_ = 0;
     QTimer* pump_timer_ = nullptr;
+    bool ended_ = false;                       // the window closed: no pass runs
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
     bool operator_disconnect_ = false;         // a link going down now is the operator's doing
     // The sensor of the last link opened or recovered; Connect keeps to it while there are

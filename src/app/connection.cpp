@@ -37,7 +37,7 @@ QString not_found_text(const ScanTarget& target) {
 }
 
 void BLEApp::connect_device() {
-    stop_reconnecting(tr("Reconnecting stopped: Connect was pressed."));
+    stop_reconnecting(tr("Reconnecting stopped: Connect was pressed."), true);
     loop->spawn(connect());
 }
 

@@ -43,10 +43,15 @@ void BLEApp::start_reconnecting() {
     loop->spawn(reconnect(reconnection_, QDateTime::currentDateTime()));
 }
 
-void BLEApp::stop_reconnecting(const QString& line) {
+void BLEApp::stop_reconnecting(const QString& line, bool operator_connects) {
     ++reconnection_;
     if (!std::exchange(reconnecting_, false)) {
         return;
+    }
+    // An attempt said "Connecting"; ended without a link, the link is down as it was before it.
+    // Connect pressed goes on with the operator's own attempt and its statuses.
+    if (!operator_connects && !(client && client->is_connected())) {
+        show_status(status_lines::disconnected);
     }
     if (attempt_link_) {
         loop->spawn(close_attempt(std::exchange(attempt_link_, nullptr)));
@@ -115,6 +120,8 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
         co_return;
     }
     reconnecting_ = false;
+    // The attempts were the program's own: they end where they began, with the link down.
+    show_link_down();
     say(tr("The link to the sensor was lost at %1 and could not be made again.").arg(when));
     show_error(tr("Connection Error"),
                tr("The sensor %1 could not be reached again within %2 of the link's "

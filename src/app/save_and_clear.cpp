@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/ble_app.h"
 #include "collection/saved_record.h"
@@ -84,12 +86,14 @@ bool BLEApp::save_readings() {
 bool BLEApp::may_close() {
     // A measurement cannot be repeated: readings not yet saved are not thrown away unasked.
     bool may = true;
+    bool discarded = false;
     if (has_unsaved_readings()) {
         switch (dialogs_->ask_save_before_close()) {
             case Dialogs::CloseAnswer::save:
                 may = save_readings();
                 break;
             case Dialogs::CloseAnswer::discard:
+                discarded = true;
                 break;
             case Dialogs::CloseAnswer::cancel:
                 may = false;
@@ -97,13 +101,40 @@ bool BLEApp::may_close() {
         }
     }
     if (may) {
-        // Nothing is lost by closing now, so nothing is left to recover. The program ends once
-        // the journal's writer is done, or after a while even if the disk never answers: a
-        // journal left behind is offered again, or removed, at the next start.
-        journal_->remove();
-        journal_->settle();
+        end(discarded);
     }
     return may;
+}
+
+void BLEApp::end(bool discarded) {
+    // No pass runs from here on: the readings and the journal stay as the close left them.
+    ended_ = true;
+    pump_timer_->stop();
+    if (!discarded && collection.has_unsaved()) {
+        // Readings that arrived while the save dialog or its box was open are in no file: the
+        // journal keeps them, on the disk itself, and the next start offers them.
+        journal_->sync_soon();
+        take_in_new_readings();
+        journal_->finish();
+    } else {
+        // Nothing is lost by closing now, so nothing is left to recover.
+        journal_->remove();
+    }
+    // The program ends once the journal's writer is done, or after a while even if the disk
+    // never answers: a journal left behind is offered again, or removed, at the next start.
+    journal_->settle();
+}
+
+QString BLEApp::clear_question() const {
+    const std::size_t readings = collection.unsaved_readings();
+    if (readings == 0) {
+        return tr("Clear the notes that are not saved?");
+    }
+    if (readings == 1) {
+        return tr("Clear the reading that is not saved?");
+    }
+    return tr("Clear the %1 readings that are not saved?")
+        .arg(QLocale().toString(static_cast<qulonglong>(readings)));
 }
 
 bool BLEApp::has_unsaved_readings() const {
@@ -111,6 +142,11 @@ bool BLEApp::has_unsaved_readings() const {
 }
 
 void BLEApp::clear_data() {
+    // One click must not cost a measurement that cannot be repeated.
+    if (collection.has_unsaved() && !dialogs_->ask_clear(clear_question())) {
+        return;
+    }
+    // Every reading in the table now goes, those that arrived while the question was open too.
     // The next subject may be measured with any sensor.
     stop_reconnecting(QString());
     reconnect_label->clear();

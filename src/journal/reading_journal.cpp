@@ -39,6 +39,9 @@ QString ReadingJournal::readings_path() const {
 void ReadingJournal::keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
                           std::span<const WallMillis> arrivals) {
     take_in_progress();
+    if (finished_) {
+        return;
+    }
     if (!state_.began.isValid() && !readings.empty()) {
         const bool known =
             !arrivals.empty() && arrivals[0] != std::numeric_limits<WallMillis>::min();
@@ -96,7 +99,7 @@ void ReadingJournal::hand_over(std::span<const ReadingRecord> readings,
 }
 
 void ReadingJournal::hand_state() {
-    if (!files_) {
+    if (!files_ || finished_) {
         return;  // written with the first reading
     }
     writer_->write_state(*files_, journal_state_json(state_));
@@ -184,6 +187,9 @@ void ReadingJournal::set_sensors(const std::vector<JournalSensor>& sensors) {
 }
 
 void ReadingJournal::clear() {
+    if (finished_) {
+        return;
+    }
     state_.began = QDateTime();
     state_.saved = 0;
     state_.events.clear();
@@ -198,6 +204,7 @@ void ReadingJournal::clear() {
 }
 
 void ReadingJournal::remove() {
+    finished_ = true;
     if (files_) {
         writer_->remove();
     }

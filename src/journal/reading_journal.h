@@ -75,8 +75,10 @@ class ReadingJournal {
     const std::vector<JournalSensor>& sensors() const { return state_.sensors; }
     // The readings list was emptied.
     void clear();
-    // The program ends with nothing it would lose: the journal goes.
+    // The program ends with nothing it would lose: the journal goes, and nothing is written again.
     void remove();
+    // The program ends: what was handed over is written, and nothing more; the files stay.
+    void finish() { finished_ = true; }
     // Carries on a journal found after a crash, whose readings the program takes: the journal
     // takes found's files and lock, and leaves its readings to the caller.
     void adopt(FoundJournal& found);
@@ -110,6 +112,7 @@ class ReadingJournal {
 
     QString folder_;
     Clock clock_;
+    bool finished_ = false;  // removed or finished: nothing more is handed to the writer
     std::optional<JournalFiles> files_;  // named at the first reading; made by the writer
     JournalState state_;
     bool state_dirty_ = true;

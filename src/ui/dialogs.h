@@ -48,6 +48,10 @@ class Dialogs {
     // name did: true connects to the other one, whose readings then join the same table.
     virtual bool ask_other_sensor(const QString& message) = 0;
 
+    // Asked before Clear Data throws away readings or notes not yet saved: true clears them.
+    // Cancel, the default, keeps them.
+    virtual bool ask_clear(const QString& message) = 0;
+
     // Draws the operator's eye to the window without a box: the taskbar entry flashes and the
     // desktop's alert sound plays.
     virtual void alert() = 0;

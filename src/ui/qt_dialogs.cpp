@@ -109,3 +109,15 @@ bool QtDialogs::ask_other_sensor(const QString& message) {
     box.exec();
     return box.clickedButton() == other;
 }
+
+bool QtDialogs::ask_clear(const QString& message) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Clear Data"),
+                    message, QMessageBox::Cancel, parent_);
+    QPushButton* clear = box.addButton(QCoreApplication::translate("QtDialogs", "Clear"),
+                                       QMessageBox::DestructiveRole);
+    // A measurement cannot be repeated: only a deliberate click throws it away, never Enter.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == clear;
+}

@@ -20,6 +20,7 @@ class QtDialogs : public Dialogs {
     CloseAnswer ask_save_before_close() override;
     RecoverAnswer ask_recover(const QString& message) override;
     bool ask_other_sensor(const QString& message) override;
+    bool ask_clear(const QString& message) override;
     void alert() override;
 
   private:

@@ -57,6 +57,14 @@ class RecordingDialogs : public Dialogs {
         return recover_answer;
     }
 
+    bool ask_clear(const QString& message) override {
+        clear_questions << message;
+        if (while_clear_question_open) {
+            while_clear_question_open();
+        }
+        return clear_answer;
+    }
+
     bool ask_other_sensor(const QString& message) override {
         other_sensor_questions << message;
         other_sensor_inside_pass << EventLoop::current()->in_pass();
@@ -84,6 +92,10 @@ class RecordingDialogs : public Dialogs {
     QStringList recover_questions;
     RecoverAnswer recover_answer = RecoverAnswer::recover;
     std::optional<QString> save_answer;
+    QStringList clear_questions;
+    // A test that clicks Clear Data means it, unless it is about the question.
+    bool clear_answer = true;
+    std::function<void()> while_clear_question_open;
     QStringList other_sensor_questions;
     QList<bool> other_sensor_inside_pass;
     bool other_sensor_answer = false;
