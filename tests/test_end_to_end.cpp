@@ -25,6 +25,7 @@
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/next_start.h"
 #include "support/private_bus_main.h"
 #include "ui/capacitance_plot.h"
 #include "ui/readings_table_model.h"
@@ -38,9 +39,11 @@ constexpr int connect_timeout = 15000;
 
 // A window on the real BLE layer, with the simulated sensor serving in its own thread.
 struct RealStack : AppHarness {
-    explicit RealStack(SimulatorOptions options, BLEDeadlines deadlines = {})
+    explicit RealStack(SimulatorOptions options, BLEDeadlines deadlines = {},
+                       const QString& journal_folder = {})
         : AppHarness(std::make_shared<QtBLELayer>(
-              EventLoop::current(), QString::fromLatin1(CHARACTERISTIC_UUID), deadlines)),
+                         EventLoop::current(), QString::fromLatin1(CHARACTERISTIC_UUID), deadlines),
+                     journal_folder),
           simulator(std::move(options)) {
         QString error;
         started = simulator.start(bus->address(), &error);
@@ -479,6 +482,38 @@ class EndToEndTest : public QObject {
                                 "version of this file."));
         QCOMPARE(review->area().table_model->rowCount(), arrivals.size() + 1);
         QVERIFY(review->area().plot->note_markers().empty());
+    }
+
+    // Closed with Save while the sensor goes on at 20 readings a second, the saved box open for
+    // 3 s: every reading the window showed is in the file or offered back at the next start.
+    void a_close_with_save_while_readings_arrive_loses_none() {
+        QTemporaryDir journal;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("closing.csv"));
+        std::size_t shown = 0;
+        {
+            RealStack stack(numbered_sensor(20), {}, journal.path());
+            QVERIFY(stack.started);
+            QVERIFY2(stack.connected(), qPrintable(stack.status()));
+            stack.click("start_button");
+            QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
+            stack.dialogs->close_answer = Dialogs::CloseAnswer::save;
+            stack.dialogs->save_answer = path;
+            stack.dialogs->while_save_dialog_open = [] { QTest::qWait(1000); };
+            stack.dialogs->while_box_open = [] { QTest::qWait(3000); };
+            QVERIFY(stack.root.close());
+            shown = stack.app->data.size();
+            QCOMPARE(first_misplaced_reading(stack.app->data), QString());
+        }
+        const int in_file = static_cast<int>(file_bytes(path).count('\n')) - 1;
+        QVERIFY2(shown >= std::size_t(in_file) + 40, qPrintable(QString::number(shown)));
+        NextStart next(journal.path());
+        QCOMPARE(next.dialogs->recover_questions.size(), 1);
+        QVERIFY2(next.dialogs->recover_questions[0].contains(
+                     QStringLiteral(" %1 of them were not saved.").arg(int(shown) - in_file)),
+                 qPrintable(next.dialogs->recover_questions[0]));
+        QCOMPARE(next.rows(), int(shown));
+        QCOMPARE(first_misplaced_reading(next.app->data), QString());
     }
 
     void failing_subscribe_and_unsubscribe_data() {
