@@ -5,9 +5,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "export/csv_writer.h"
@@ -306,6 +308,29 @@ class JournalTest : public QObject {
         scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
         QCOMPARE(scan.recoverable[0].arrivals, times);
+    }
+
+    // A journal taken over after a death may be in the system's cache only: it is put on the disk
+    // before its readings count as there.
+    void an_adopted_journal_is_synced_before_its_rows_count_as_on_disk() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        {
+            ReadingJournal journal(dir.path());
+            journal.keep(records, {});
+        }
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        auto synced = std::make_shared<std::atomic<int>>(0);
+        ReadingJournal journal(dir.path(), std::chrono::steady_clock::now, [synced](QFileDevice&) {
+            ++*synced;
+            return true;
+        });
+        journal.adopt(scan.recoverable[0]);
+        QVERIFY(journal.settle());
+        QVERIFY(*synced >= 1);
+        QCOMPARE(journal.syncs(), std::size_t{1});
+        QVERIFY(journal.problem().isEmpty());
     }
 
     // Every length a death in mid-write can leave of the last record or its sent text: the

@@ -74,6 +74,9 @@ class ReconnectionTest : public QObject {
         QTRY_VERIFY2(harness.line().contains(" and was back ") &&
                          harness.line().endsWith("later; the readings go on in the same table."),
                      qPrintable(harness.line()));
+        // One drop, one handling: the handle replaced reports no loss any more.
+        QVERIFY(!harness.link(0)->reports_losses());
+        QVERIFY(harness.link(1)->reports_losses());
         harness.link(1)->deliver("Level 1,102,6720000");
         harness.pass();
         QCOMPARE(harness.rows(), 2);

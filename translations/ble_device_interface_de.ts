@@ -435,6 +435,10 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
         <source>its arrival times go back at reading %1</source>
         <translation>seine Ankunftszeiten gehen bei Messwert %1 zurück</translation>
     </message>
+    <message>
+        <source>cannot put the folder %1 on disk</source>
+        <translation>der Ordner %1 kann nicht auf die Festplatte geschrieben werden</translation>
+    </message>
 </context>
 <context>
     <name>LinkMessages</name>

@@ -247,6 +247,8 @@ class BLEApp : public QObject {
     void show_status(const StatusLine& line);
     // What a scan looks for: while the table holds readings, the sensor they came from.
     ScanTarget scan_target() const;
+    // client becomes link; the handle it held reports no loss from now on.
+    void replace_client(std::shared_ptr<BLELink> link);
     // The steps once a link is open: the status, the buttons, the sensor, the loss callback.
     void link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device);
     void show_sensor();

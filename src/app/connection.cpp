@@ -92,7 +92,7 @@ Task<> BLEApp::connect() {
         }
         device = *match;
         link = ble_->create_link(device.address);
-        client = link;
+        replace_client(link);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -112,6 +112,15 @@ Task<> BLEApp::connect() {
     if (failure) {
         show_error(tr("Connection Error"), failure_text(failure));
     }
+}
+
+void BLEApp::replace_client(std::shared_ptr<BLELink> link) {
+    if (client && client != link) {
+        // Handles to one address may share one connection: the handle replaced reports no loss,
+        // so that one drop is handled once.
+        client->on_link_lost(nullptr);
+    }
+    client = std::move(link);
 }
 
 void BLEApp::link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device) {

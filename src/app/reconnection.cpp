@@ -154,7 +154,7 @@ Task<std::optional<QString>> BLEApp::reconnect_attempt(std::uint64_t generation)
         if (generation != reconnection_) {
             co_return std::nullopt;  // ended meanwhile, and closed by the one who ended it
         }
-        client = link;
+        replace_client(link);
         link_opened(link, device);
         // The collection goes on: the states of a collection that begins, then the subscription.
         is_collecting = true;

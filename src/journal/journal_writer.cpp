@@ -49,6 +49,8 @@ struct JournalWriter::Shared {
     qint64 arrivals_bytes = 0;
     std::size_t rows = 0;
     bool failed = false;
+    // A file made in the folder is found after a power cut only once the folder is on the disk.
+    bool folder_synced = true;
 
     void tell() {
         std::lock_guard guard(notify_mutex);
@@ -157,9 +159,25 @@ struct JournalWriter::Shared {
             std::string header;
             append_csv_header(header, platform_line_end());
             write_all(readings, header, readings_bytes);
-            // A file just made is found after a power cut only once its folder is on the disk.
-            queue(syncs, [this] { sync_folder(folder); });
+            folder_synced = false;
         }
+        if (!folder_synced) {
+            sync_the_folder();
+        }
+    }
+    // The folder goes on the disk on the sync thread; a failure is a fault like any other, and the
+    // folder is synced again when the files open again.
+    void sync_the_folder() {
+        folder_synced = true;
+        queue(syncs, [this] {
+            if (!sync_folder(folder)) {
+                queue(writes, [this] {
+                    folder_synced = false;
+                    fail(JournalFault(journal_reason(
+                        QT_TRANSLATE_NOOP("Journal", "cannot put the folder %1 on disk"), folder)));
+                });
+            }
+        });
     }
     void append(const JournalFiles& wanted, std::size_t faults_seen, std::size_t first_row,
                 std::size_t end_row, const std::string& sent_text_lines,
@@ -463,7 +481,8 @@ void JournalWriter::adopt(JournalFiles files, std::unique_ptr<QLockFile> lock,
         }
         shared->report([rows](JournalProgress& p) {
             p.rows_written = rows;
-            p.rows_on_disk = rows;  // read back from the disk
+            // Read back, they may still be in the system's cache only: on the disk once synced.
+            p.rows_on_disk = 0;
             p.problem.clear();
         });
         try {
@@ -484,6 +503,7 @@ void JournalWriter::adopt(JournalFiles files, std::unique_ptr<QLockFile> lock,
             return;
         }
         shared->write_state(files, json);
+        shared->sync();
     });
 }
 

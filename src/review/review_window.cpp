@@ -84,7 +84,15 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
         [this](ReadingsFileReader::Contents contents) { show_contents(std::move(contents)); });
 }
 
-ReviewWindow::~ReviewWindow() = default;
+ReviewWindow::~ReviewWindow() {
+    // The views and models read the collection, a member that goes before the window's children
+    // would: they go first.
+    delete area_.splitter;
+    delete notes_list_;
+    delete notes_model_;
+    delete area_.table_model;
+    delete area_.summary_model;
+}
 
 void ReviewWindow::show_progress(qint64 read, qint64 size) {
     progress_->setValue(size > 0 ? static_cast<int>(read * 1000 / size) : 0);

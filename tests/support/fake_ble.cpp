@@ -67,7 +67,8 @@ Pending<> FakeLink::close() {
 }
 
 void FakeLink::on_link_lost(LinkLostCallback callback) {
-    if (layer_.registration_failure) {
+    // As in the Qt layer, letting a callback go never fails; only a registration can.
+    if (callback && layer_.registration_failure) {
         std::rethrow_exception(layer_.registration_failure);
     }
     std::lock_guard lock(lost_mutex_);

@@ -46,6 +46,11 @@ class FakeLink : public BLELink, public std::enable_shared_from_this<FakeLink> {
     void answer_notify_request();
 
     bool has_handler(const QString& uuid) const;
+    // Whether a loss of this handle's link would be reported to the program.
+    bool reports_losses() {
+        std::lock_guard lock(lost_mutex_);
+        return static_cast<bool>(link_lost_);
+    }
 
     int open_calls = 0;
     int close_calls = 0;
