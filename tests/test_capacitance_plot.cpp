@@ -331,6 +331,25 @@ class CapacitancePlotTest : public QObject {
     }
 
     // A loss of the link looks unlike the end of a set: each stretch belongs to one link.
+    // Before the first reading and after Clear Data the capacitance axis starts at 0, with no band
+    // below it.
+    void an_empty_plot_starts_at_zero() {
+        AppHarness harness;
+        CapacitancePlot* plot = plot_of(harness);
+        QCOMPARE(plot->capacitance_axis()->min(), 0.0);
+        QCOMPARE(plot->capacitance_axis()->max(), 1.0);
+        harness.connect_and_start();
+        for (int i = 0; i < 20; ++i) {
+            harness.link()->deliver("Level 1,1," + QByteArray::number(6300000 + 20000 * i));
+        }
+        harness.pass();
+        QVERIFY(plot->capacitance_axis()->min() > 1.0);
+        harness.click("clear_button");
+        harness.pass();
+        QCOMPARE(plot->capacitance_axis()->min(), 0.0);
+        QCOMPARE(plot->capacitance_axis()->max(), 1.0);
+    }
+
     void a_loss_of_the_link_has_a_marker_of_its_own() {
         AppHarness harness;
         CapacitancePlot* plot = plot_of(harness);

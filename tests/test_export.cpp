@@ -192,6 +192,26 @@ class ExportTest : public QObject {
         QCOMPARE(harness.buttons(), buttons_before);
     }
 
+    // Ctrl+S is File > Save Data, on exactly when the button is.
+    void ctrl_s_saves_when_save_data_can() {
+        AppHarness harness;
+        harness.root.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.root));
+        harness.connect_and_start();
+        harness.link()->deliver("Level 1,120,6700000");
+        harness.pass();
+        QTest::keyClick(&harness.root, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(harness.dialogs->save_requests.empty());  // collecting: nothing to save yet
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        harness.dialogs->save_answer = dir.filePath("keyed.csv");
+        QTest::keyClick(&harness.root, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(harness.dialogs->save_requests.size(), std::size_t(1));
+        QCOMPARE(harness.dialogs->summary(),
+                 QStringList{"info: Save Data: Data saved successfully"});
+        QVERIFY(QFile::exists(dir.filePath("keyed.csv")));
+    }
+
     void failed_write_is_reported_and_keeps_the_old_file() {
         AppHarness harness;
         collect_two_readings(harness);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QValueAxis>
 #include <QWindow>
 #include <string>
 
@@ -327,6 +329,44 @@ class ReviewTest : public QObject {
         QVERIFY(ReadingsFileReader::wait_for_threads(std::chrono::milliseconds(0)));
     }
 
+    // A review window has its own File menu: Open (Ctrl+O) opens another review, Save Plot saves
+    // its plot, Close (Ctrl+W) closes it.
+    void a_review_window_has_the_keys_people_expect() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString path = write_file(dir, QStringLiteral("keys.csv"), bytes_of(header));
+        QPointer<ReviewWindow> window = harness.app->open_review(path);
+        QVERIFY(read_through(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const auto* menu = window->findChild<QMenu*>(QStringLiteral("file_menu"));
+        QVERIFY(menu);
+        QStringList items;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                items << action->text();
+            }
+        }
+        QCOMPARE(items, (QStringList{"&Open\u2026", "Save &Plot\u2026", "&Close"}));
+
+        harness.dialogs->open_answer = path;
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(harness.dialogs->open_requests.size(), std::size_t(1));
+        QCOMPARE(harness.app->review_windows().size(), std::size_t(2));
+
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("plot.png"));
+        window->findChild<QAction*>(QStringLiteral("save_plot_action"))->trigger();
+        QCOMPARE(harness.dialogs->save_requests.back().proposed_name, QStringLiteral("keys.png"));
+        QVERIFY(QFile::exists(*harness.dialogs->save_answer));
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!window);
+        QCOMPARE(harness.app->review_windows().size(), std::size_t(1));
+        harness.app->review_windows().front()->close();
+    }
+
     void a_file_of_headings_alone_opens_as_an_empty_review() {
         AppHarness harness;
         QTemporaryDir dir;
@@ -337,7 +377,30 @@ class ReviewTest : public QObject {
         QCOMPARE(window->area().table_model->rowCount(), 0);
         QCOMPARE(window->area().summary_model->rowCount(), 0);
         QVERIFY(window->area().plot->drawn_points().isEmpty());
+        // The empty plot's axes, as the main window shows them before its first reading.
+        const CapacitancePlot* live = harness.app->capacitance_plot;
+        QCOMPARE(window->area().plot->reading_axis()->max(), live->reading_axis()->max());
+        QCOMPARE(window->area().plot->capacitance_axis()->min(), 0.0);
+        QCOMPARE(window->area().plot->capacitance_axis()->max(), 1.0);
         QCOMPARE(harness.dialogs->boxes.size(), std::size_t(0));
+    }
+
+    // A file will not grow: its plot's reading axis ends at the last reading, or the tick after.
+    void a_review_plot_ends_at_the_files_last_reading() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        std::string text = header;
+        for (int i = 0; i < 217; ++i) {
+            text += "Level 1," + std::to_string(100 + i) + ",6700000,7.069528\n";
+        }
+        QPointer<ReviewWindow> window =
+            harness.app->open_review(write_file(dir, QStringLiteral("217.csv"), bytes_of(text)));
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        const QValueAxis* axis = window->area().plot->reading_axis();
+        QVERIFY2(axis->max() >= 217 && axis->max() < 217 + axis->tickInterval(),
+                 qPrintable(QString::number(axis->max())));
+        QCOMPARE(axis->min(), 0.0);
     }
 
     void two_reviews_beside_a_live_collection() {

@@ -94,8 +94,9 @@ void collect(AppHarness& harness) {
 // Texts that are the same in every language: the program's name, the study ID's prefix and
 // separators, the unit, numbers and the sensor's own level texts.
 bool same_in_every_language(const QString& text) {
-    static const QRegularExpression names_and_numbers(
-        QStringLiteral("^(BLE Device Interface|S -|pF|Level \\d|[-0-9.,:\\s\u2014]*)$"));
+    // The standard deviation is "SD" to a German clinician too (translations/GLOSSARY.md).
+    static const QRegularExpression names_and_numbers(QStringLiteral(
+        "^(BLE Device Interface|S -|pF|SD \\(pF\\)|Level \\d|[-0-9.,:\\s\u2014]*)$"));
     return names_and_numbers.match(text).hasMatch();
 }
 

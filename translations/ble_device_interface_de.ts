@@ -147,7 +147,7 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
     <message>
         <source>Select patient, control or volunteer:</source>
-        <translation>Patient, Kontrolle oder Freiwillige(n) wählen:</translation>
+        <translation>Patient, Kontrollperson oder Freiwillige(n) wählen:</translation>
     </message>
     <message>
         <source>Enter study ID:</source>
@@ -163,7 +163,7 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
     <message>
         <source>Select skin type for measurement:</source>
-        <translation>Hauttyp der Messung wählen:</translation>
+        <translation>Hautbereich der Messung wählen:</translation>
     </message>
     <message>
         <source>Enter test number:</source>
@@ -307,7 +307,7 @@ Die %1 Messwerte der Messreihe wiederherstellen, die am %2 begann?</translation>
 Person: %1. Study ID: %2. Skin type: %3. Test number: %4.</source>
         <translation>
 
-Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
+Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
     </message>
     <message>
         <source>The readings were saved, but their record %1 was not: %2.</source>
@@ -845,11 +845,27 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
     </message>
     <message>
         <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Started: %6.</source>
-        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hauttyp: %4. Testnummer: %5. Beginn: %6.</translation>
+        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hautbereich: %4. Testnummer: %5. Beginn: %6.</translation>
     </message>
     <message>
         <source>not known</source>
         <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>Ö&amp;ffnen…</translation>
+    </message>
+    <message>
+        <source>Save &amp;Plot…</source>
+        <translation>Dia&amp;gramm speichern…</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
     </message>
 </context>
 <context>
@@ -879,7 +895,7 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
     </message>
     <message>
         <source>Control</source>
-        <translation>Kontrolle</translation>
+        <translation>Kontrollperson</translation>
     </message>
     <message>
         <source>Lesional</source>
@@ -917,7 +933,7 @@ Person: %1. Studien-ID: %2. Hauttyp: %3. Testnummer: %4.</translation>
     </message>
     <message>
         <source>SD (pF)</source>
-        <translation>SA (pF)</translation>
+        <translation>SD (pF)</translation>
     </message>
     <message>
         <source>Min (pF)</source>

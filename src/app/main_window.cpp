@@ -173,8 +173,8 @@ void BLEApp::build_menu_bar(QBoxLayout* layout) {
     file->setObjectName(QStringLiteral("file_menu"));
     open_action = add(file, QStringLiteral("open_action"), tr("&Open\u2026"), QKeySequence::Open,
                       &BLEApp::open_file);
-    save_data_action = add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"), {},
-                           &BLEApp::save_data);
+    save_data_action = add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"),
+                           QKeySequence::Save, &BLEApp::save_data);
     save_plot_action = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"), {},
                            &BLEApp::save_plot);
     file->addSeparator();

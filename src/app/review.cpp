@@ -58,6 +58,7 @@ ReviewWindow* BLEApp::open_review(const QString& path) {
         Qt::QueuedConnection);
     QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this,
                      [this, window] { save_plot_of(window->area().plot, window->path()); });
+    QObject::connect(window, &ReviewWindow::open_requested, this, &BLEApp::open_file);
     window->show();
     return window;
 }

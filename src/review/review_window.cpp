@@ -1,11 +1,15 @@
 #include "review/review_window.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -26,6 +30,7 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 5);
+    build_menu_bar(layout);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progress_bar"));
     progress_->setAccessibleName(tr("Reading the file"));
@@ -84,6 +89,33 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
         [this](ReadingsFileReader::Contents contents) { show_contents(std::move(contents)); });
 }
 
+void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menu_bar"));
+    layout->setMenuBar(bar);
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("file_menu"));
+    QAction* open = file->addAction(tr("&Open\u2026"));
+    open->setObjectName(QStringLiteral("open_action"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, &ReviewWindow::open_requested);
+    QAction* save_plot = file->addAction(tr("Save &Plot\u2026"));
+    save_plot->setObjectName(QStringLiteral("save_plot_action"));
+    connect(save_plot, &QAction::triggered, area_.plot, &CapacitancePlot::save_requested);
+    file->addSeparator();
+    QAction* close_window = file->addAction(tr("&Close"));
+    close_window->setObjectName(QStringLiteral("close_action"));
+    // Ctrl+W everywhere, and whatever else the desktop closes a window with.
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!keys.contains(key)) {
+            keys << key;
+        }
+    }
+    close_window->setShortcuts(keys);
+    connect(close_window, &QAction::triggered, this, &QWidget::close);
+}
+
 ReviewWindow::~ReviewWindow() {
     // The views and models read the collection, a member that goes before the window's children
     // would: they go first.
@@ -120,6 +152,7 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
             contents.record->started ? contents.record->started->toMSecsSinceEpoch() : 0);
     }
     area_.table_model->show_rows(count);
+    area_.plot->set_growing(false);
     area_.plot->adopt(std::move(contents.capacitances));
     area_.plot->events_added();
     area_.summary_model->adopt(std::move(contents.summary));

@@ -18,6 +18,7 @@
 #include "ui/root_window.h"
 
 class EventLoop;
+class QBoxLayout;
 class QLabel;
 class QListView;
 class NotesModel;
@@ -44,11 +45,14 @@ class ReviewWindow : public RootWindow {
   signals:
     // The file is not a readings file, or could not be read; the window closes after this.
     void unreadable(const QString& path, const QString& reason);
+    // File > Open in this window: another file, in a review window of its own.
+    void open_requested();
 
   private:
     void show_progress(qint64 read, qint64 size);
     void show_contents(ReadingsFileReader::Contents contents);
     void show_record(const SavedRecord& record);
+    void build_menu_bar(QBoxLayout* layout);
 
     QString path_;
     // Declared before the views that read it, so that it outlives them.

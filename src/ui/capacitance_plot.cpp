@@ -211,11 +211,20 @@ double CapacitancePlot::values_per_pixel() const {
 
 void CapacitancePlot::redraw() {
     const std::size_t count = pyramid_.size();
-    if (following_) {
+    if (following_ && growing_) {
         first_ = 0;
         // The smallest round number of readings that holds them all: the axis that follows the
         // readings changes its scale now and then, not with every pass.
         last_ = round_ticks(static_cast<double>(count), 1, smallest_span).step;
+    } else if (following_) {
+        // Readings that will not grow: the axis ends at the last of them, or the tick after it.
+        first_ = 0;
+        const double readings = static_cast<double>(count);
+        const double step =
+            round_ticks(readings, steps_for(chart()->plotArea().width(), pixels_per_reading_step),
+                        1)
+                .step;
+        last_ = count == 0 ? smallest_span : std::max(std::ceil(readings / step) * step, readings);
     }
     const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(first_)));
     const auto last = static_cast<std::size_t>(std::max(0.0, std::ceil(last_)) + 1);
@@ -247,7 +256,13 @@ void CapacitancePlot::redraw() {
         show_axis(x_axis_, first_, last_,
                   round_ticks(last_ - first_, steps_for(area.width(), pixels_per_reading_step), 1));
     const double shown = y_axis_->max() - y_axis_->min();
-    if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
+    if (points.empty()) {
+        // Nothing to show: the capacitance starts at 0, with no band below it.
+        axes_moved =
+            show_axis(y_axis_, 0, 1,
+                      round_ticks(1, steps_for(area.height(), pixels_per_capacitance_step))) ||
+            axes_moved;
+    } else if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
         const double margin = std::max((high - low) * 0.1, 0.01);
         const AxisTicks ticks = round_ticks(high - low + 2 * margin,
                                             steps_for(area.height(), pixels_per_capacitance_step));

@@ -53,6 +53,10 @@ class CapacitancePlot : public QChartView {
     // Forgets the readings, and the markers with the collection's events.
     void clear();
 
+    // Readings that will not grow (a saved file): the reading axis ends where they do, with no
+    // room ahead for readings to come.
+    void set_growing(bool growing) { growing_ = growing; }
+
     bool following() const { return following_; }
     void follow_newest();
     // Shows the readings [first, last) and stops following.
@@ -136,6 +140,7 @@ class CapacitancePlot : public QChartView {
     // than for a paint event, which then draws it whole.
     QRegion painting_;
     bool following_ = true;
+    bool growing_ = true;
     double first_ = 0;
     double last_ = 1;
     std::optional<QPointF> drag_from_;
