@@ -240,20 +240,25 @@ class MainWindowTest : public QObject {
         QApplication::processEvents();
         auto* left = harness.root.findChild<QFrame*>("left_frame");
         auto* right = harness.root.findChild<QFrame*>("right_frame");
-        auto* main_frame = harness.root.findChild<QFrame*>("main_frame");
+        auto* sidebar = harness.root.findChild<QFrame*>("sidebar_frame");
         auto* notice = harness.label("notification_label");
+        const auto placed = [&harness](const QWidget* widget) {
+            return QRect(widget->mapTo(&harness.root, QPoint(0, 0)), widget->size());
+        };
         QVERIFY(left->geometry().right() < right->geometry().left());
-        QVERIFY(main_frame->geometry().bottom() < notice->geometry().top());
-        const QRect table(harness.tree()->mapTo(&harness.root, QPoint(0, 0)),
-                          harness.tree()->size());
-        QVERIFY(notice->geometry().bottom() < table.top());
-        // At the start size the table shows 15 rows and fills the window's width; the plot sits
-        // under it.
+        // The controls, the notes and the summary beside the readings; the notice over the table.
+        QVERIFY(placed(sidebar).right() < placed(notice).left());
+        const QRect table = placed(harness.tree());
+        QVERIFY(placed(sidebar).right() < table.left());
+        QVERIFY(placed(notice).bottom() < table.top());
+        QVERIFY(placed(harness.root.findChild<QWidget*>("notes_frame")).top() >
+                placed(left).bottom());
+        QVERIFY(placed(harness.root.findChild<QWidget*>("summary_view")).left() < table.left());
+        // At the start size the table shows 15 rows; the plot sits under it.
         QVERIFY(harness.tree()->viewport()->height() >= 15 * harness.tree()->row_height());
-        QVERIFY(harness.tree()->width() == harness.root.width());
         auto* plot = harness.root.findChild<QWidget*>("capacitance_plot");
-        QVERIFY(plot->mapTo(&harness.root, QPoint(0, 0)).y() > table.bottom());
-        QVERIFY(plot->height() >= 150);
+        QVERIFY(placed(plot).top() > table.bottom());
+        QVERIFY(plot->height() >= 240);
         // In the left column the controls are stacked in their order.
         int previous_y = -1;
         for (const char* name : {"connect_button", "status_label", "start_button", "stop_button",

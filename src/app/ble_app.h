@@ -135,6 +135,7 @@ class BLEApp : public QObject {
 
     // Widgets and the variables behind the selections.
     QFont bold_font;
+    QFrame* sidebar_frame = nullptr;
     QFrame* main_frame = nullptr;
     QFrame* left_frame = nullptr;
     QFrame* right_frame = nullptr;

@@ -40,6 +40,13 @@
 
 namespace {
 
+// A window that gives the plot room to show a set's shape, where the screen has it.
+constexpr QSize preferred_window_size(1400, 900);
+// The smallest plot in which a set's shape can be told.
+constexpr QSize minimum_plot_size(600, 240);
+// What a window manager adds around a window: a title bar above, thin edges at the sides.
+constexpr QSize window_frame_allowance(16, 40);
+
 // Adds a widget to a box layout with padding on both sides along the layout's direction; the
 // padding of two neighbours adds up, it does not collapse into one gap.
 void pack(QBoxLayout* layout, QWidget* widget, int padding,
@@ -126,10 +133,12 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     bold_font.setBold(true);
     build_window();
 
-    // The whole window at its natural size, where the screen has room for it: the table then
-    // shows its 15 rows above the plot.
+    // Room for every part where the screen has it (the table then shows its 15 rows, the plot
+    // its shape), within the screen's free area less a title bar and the frame's edges, so that a
+    // laptop's screen holds the whole window.
     if (const QScreen* screen = master->screen()) {
-        master->resize(master->sizeHint().boundedTo(screen->availableSize()));
+        const QSize room = screen->availableSize() - window_frame_allowance;
+        master->resize(master->sizeHint().expandedTo(preferred_window_size).boundedTo(room));
     }
 
     pump_timer_ = new QTimer(this);
@@ -221,7 +230,7 @@ void BLEApp::build_notes() {
     notes_list->setModel(notes_model_);
     notes_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     notes_list->setUniformItemSizes(true);
-    notes_list->setFixedHeight(notes_list->fontMetrics().lineSpacing() * 5 +
+    notes_list->setFixedHeight(notes_list->fontMetrics().lineSpacing() * 3 +
                                2 * notes_list->frameWidth() + 4);
     notes_label->setBuddy(notes_list);
     pack(column, notes_list, 5, {});
@@ -234,15 +243,32 @@ void BLEApp::build_window() {
     // A saved file dropped on the window opens for review.
     master->setAcceptDrops(true);
 
-    main_frame = make_frame(QStringLiteral("main_frame"), master);
-    pack(root_layout, main_frame, 10);
+    // Two columns: beside the readings, the controls, the notes and the summary; the readings
+    // (the notice over the table, the plot under it) take the rest of the window, so that a
+    // laptop's screen shows all of it and a larger one gives the table its rows.
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    root_layout->addLayout(body, 1);
+    sidebar_frame = make_frame(QStringLiteral("sidebar_frame"), master);
+    body->addWidget(sidebar_frame, 0);
+    auto* sidebar = column_layout(sidebar_frame);
+    sidebar->setContentsMargins(0, 0, 10, 0);
+    auto* readings_column = new QVBoxLayout;
+    readings_column->setContentsMargins(0, 0, 0, 0);
+    readings_column->setSpacing(0);
+    body->addLayout(readings_column, 1);
+
+    main_frame = make_frame(QStringLiteral("main_frame"), sidebar_frame);
+    pack(sidebar, main_frame, 5);
     auto* columns = row_layout(main_frame);
     left_frame = make_frame(QStringLiteral("left_frame"), main_frame);
     right_frame = make_frame(QStringLiteral("right_frame"), main_frame);
-    notes_frame = make_frame(QStringLiteral("notes_frame"), main_frame);
-    pack(columns, left_frame, 10, Qt::AlignVCenter);
-    pack(columns, right_frame, 10, Qt::AlignVCenter);
-    pack(columns, notes_frame, 10, Qt::AlignVCenter);
+    pack(columns, left_frame, 5, Qt::AlignTop);
+    pack(columns, right_frame, 5, Qt::AlignTop);
+    notes_frame = make_frame(QStringLiteral("notes_frame"), sidebar_frame);
+    notes_frame->setContentsMargins(10, 0, 0, 0);
+    sidebar->addWidget(notes_frame);
 
     auto* left = column_layout(left_frame);
     // A focus ring that every style shows the same way: the focused button is the one Space and
@@ -391,14 +417,14 @@ void BLEApp::build_window() {
     // The line keeps the height of one line of text whether it holds one or not, so nothing
     // below it moves when the notice comes or goes.
     notification_label->setMinimumHeight(notification_label->fontMetrics().height());
-    pack(root_layout, notification_label, 5);
+    pack(readings_column, notification_label, 5);
     reconnect_label = new QLabel(master);
     reconnect_label->setObjectName(QStringLiteral("reconnect_label"));
     reconnect_label->setAccessibleDescription(tr("Reconnecting"));
     reconnect_label->setWordWrap(true);
     reconnect_label->setContentsMargins(10, 0, 10, 0);
     reconnect_label->setVisible(false);
-    root_layout->addWidget(reconnect_label);
+    readings_column->addWidget(reconnect_label);
 
     const ReadingsArea area = make_readings_area(collection, master, this);
     tree_model = area.table_model;
@@ -407,9 +433,15 @@ void BLEApp::build_window() {
     QObject::connect(capacitance_plot, &CapacitancePlot::save_requested, this, &BLEApp::save_plot);
     summary_model = area.summary_model;
     summary_view = area.summary_view;
-    root_layout->addSpacing(10);
-    root_layout->addWidget(area.splitter, 1);
-    root_layout->addSpacing(10);
+    // The summary goes with the controls; the table and the plot share the readings' column.
+    sidebar->addSpacing(10);
+    area.summary_frame->setContentsMargins(10, 0, 0, 5);
+    sidebar->addWidget(area.summary_frame, 1);
+    // Room to judge a set's shape, taken from the table where the window is small.
+    capacitance_plot->setMinimumSize(minimum_plot_size);
+    readings_column->addSpacing(5);
+    readings_column->addWidget(area.splitter, 1);
+    readings_column->addSpacing(5);
 
     reading_count_label = new QLabel(master);
     reading_count_label->setObjectName(QStringLiteral("reading_count_label"));
@@ -432,7 +464,7 @@ void BLEApp::build_window() {
     bottom_row->setContentsMargins(0, 0, 0, 0);
     bottom_row->addWidget(journal_label, 1);
     bottom_row->addWidget(reading_count_label, 0, Qt::AlignRight | Qt::AlignTop);
-    root_layout->addLayout(bottom_row);
-    root_layout->addSpacing(5);
+    readings_column->addLayout(bottom_row);
+    readings_column->addSpacing(5);
     update_reading_count();
 }

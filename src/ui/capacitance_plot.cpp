@@ -113,7 +113,8 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent, qsizetype st
 }
 
 QSize CapacitancePlot::sizeHint() const {
-    return {550, 220};
+    // Never less than a window asked it to keep.
+    return QSize(550, 220).expandedTo(minimumSize());
 }
 
 void CapacitancePlot::readings_added(std::size_t count) {
@@ -345,6 +346,12 @@ void CapacitancePlot::draw_in_plot(const QRegion& region) {
 }
 
 void CapacitancePlot::draw_changes(const QList<QRectF>& rects) {
+    if (pending_ == Pending::everything) {
+        // The axes moved, and every marker with them, where the scene itself may change little.
+        viewport()->update();
+        pending_ = Pending::nothing;
+        return;
+    }
     const QRectF line_area = chart()->mapRectToScene(chart()->plotArea()).adjusted(-3, -3, 3, 3);
     for (const QRectF& rect : rects) {
         if (pending_ == Pending::new_stretch && line_area.contains(rect)) {

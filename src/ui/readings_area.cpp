@@ -44,7 +44,7 @@ ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
     area.summary_model = new SummaryTableModel(models_owner);
     area.summary_model->setObjectName(QStringLiteral("summary_model"));
 
-    auto* summary_frame = new QFrame(window);
+    auto* summary_frame = area.summary_frame = new QFrame(window);
     summary_frame->setObjectName(QStringLiteral("summary_frame"));
     auto* summary_layout = new QVBoxLayout(summary_frame);
     summary_layout->setContentsMargins(0, 0, 0, 0);

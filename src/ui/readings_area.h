@@ -11,6 +11,7 @@
 #include "measure/reading.h"
 
 class CapacitancePlot;
+class QFrame;
 class QObject;
 class QSplitter;
 class QWidget;
@@ -25,6 +26,8 @@ struct ReadingsArea {
     CapacitancePlot* plot;
     SummaryTableModel* summary_model;
     SummaryView* summary_view;
+    // The summary with its heading: beside the plot unless a window places it elsewhere.
+    QFrame* summary_frame;
     // The table over the figures: what the window's layout holds.
     QSplitter* splitter;
 };

@@ -1,5 +1,7 @@
 #include "ui/summary_view.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -10,6 +12,9 @@
 #include "ui/summary_table_model.h"
 
 namespace {
+
+// Room between a cell's edge and its text.
+constexpr int text_margin = 4;
 
 // Paints a cell as plain text on the row's background. The style's own item painting lays every
 // cell out in full, three times the cost; the summary is painted again once per pass, and a few
@@ -57,9 +62,6 @@ class FigureDelegate : public QStyledItemDelegate {
         }
         painter->restore();
     }
-
-  private:
-    static constexpr int text_margin = 4;
 };
 
 }  // namespace
@@ -91,6 +93,14 @@ SummaryView::SummaryView(SummaryTableModel* model, QWidget* parent) : QTableView
         setColumnWidth(column,
                        std::max(column == 0 ? figure_width + 10 : figure_width, heading_width));
     }
+    // The last row's name, in bold and in the operator's language ("Alle Messwerte"), is never
+    // cut; a level's own text may be.
+    QFont bold = font();
+    bold.setBold(true);
+    const int all_readings_width = QFontMetrics(bold).horizontalAdvance(QCoreApplication::translate(
+                                       "SummaryTableModel", SummaryTableModel::all_readings_text)) +
+                                   2 * text_margin + 12;
+    setColumnWidth(0, std::max(columnWidth(0), all_readings_width));
     setItemDelegate(new FigureDelegate(this));
     offer_row_copying(this);
 }

@@ -1,0 +1,210 @@
+// The window on the most common laptop screen, 1366 x 768 less a panel and a title bar, in
+// English and in German: every part in view and none of the program's own texts cut, the table
+// with its rows and the plot with room to judge a set; lines that come and go take their room from
+// the table.
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "app/translations.h"
+#include "support/app_harness.h"
+#include "ui/capacitance_plot.h"
+#include "ui/summary_table_model.h"
+#include "ui/summary_view.h"
+
+namespace {
+
+constexpr QSize laptop_content(1366, 698);
+
+// Whether widget is shown whole: inside each of its ancestors up to the window, none cutting it.
+QString cut_by(const QWidget* widget, const QWidget* window) {
+    if (!widget->isVisible()) {
+        return QStringLiteral("%1 is hidden").arg(widget->objectName());
+    }
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor;
+         ancestor = ancestor->parentWidget()) {
+        const QRect placed(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+        if (!ancestor->rect().contains(placed)) {
+            return QStringLiteral("%1 is cut by %2")
+                .arg(widget->objectName(), ancestor->objectName());
+        }
+        if (ancestor == window) {
+            break;
+        }
+    }
+    return {};
+}
+
+// A label, button or box whose text is narrower than it needs: elided or cut.
+QString short_of_its_text(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (label->wordWrap() || label->text().isEmpty()) {
+            return {};
+        }
+    } else if (!qobject_cast<const QAbstractButton*>(widget)) {
+        return {};
+    }
+    return widget->width() < widget->sizeHint().width() ||
+                   widget->height() < widget->sizeHint().height()
+               ? QStringLiteral("%1 is %2 x %3, its text needs %4 x %5")
+                     .arg(widget->objectName())
+                     .arg(widget->width())
+                     .arg(widget->height())
+                     .arg(widget->sizeHint().width())
+                     .arg(widget->sizeHint().height())
+               : QString();
+}
+
+// Columns of a header too narrow for their headings.
+QString headings_cut(const QHeaderView* header) {
+    for (int section = 0; section < header->count(); ++section) {
+        const QString text =
+            header->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (header->sectionSize(section) < header->fontMetrics().horizontalAdvance(text) + 8) {
+            return QStringLiteral("%1: \"%2\" in %3 px")
+                .arg(header->objectName(), text)
+                .arg(header->sectionSize(section));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+class LaptopScreenTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void everything_is_in_view_data() {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("reconnecting");
+        QTest::newRow("English") << false << false;
+        QTest::newRow("German") << true << false;
+        QTest::newRow("English, reconnecting") << false << true;
+        QTest::newRow("German, reconnecting") << true << true;
+    }
+    void everything_is_in_view() {
+        QFETCH(bool, german);
+        QFETCH(bool, reconnecting);
+        std::optional<Translations> translations;
+        if (german) {
+            translations.emplace(QLocale(QLocale::German, QLocale::Germany));
+            QVERIFY(translations->translated());
+        }
+        AppHarness harness;
+        harness.connect_and_start();
+        // Six levels and the row for all readings, a notice, a note.
+        for (int i = 0; i < 60; ++i) {
+            harness.link()->deliver("Level " + QByteArray::number(1 + i % 6) + "," +
+                                    QByteArray::number(100 + i) + "," +
+                                    QByteArray::number(6300000 + 7919 * i));
+        }
+        harness.link()->deliver("30 readings! Remove sensor");
+        harness.pass();
+        harness.app->note_entry->setText(QStringLiteral("patient moved"));
+        harness.click("note_button");
+        if (reconnecting) {
+            harness.app->reconnect_label->setText(
+                QStringLiteral("The link to the sensor was lost at 10:15:02. Reconnecting to "
+                               "C0:FF:EE:00:12:34: attempt 3."));
+            harness.app->reconnect_label->setVisible(true);
+        }
+        harness.root.resize(laptop_content);
+        QApplication::processEvents();
+        QCOMPARE(harness.root.size(), laptop_content);
+
+        QStringList faults;
+        const auto look_at = [&](const QWidget* widget) {
+            if (const QString cut = cut_by(widget, &harness.root); !cut.isEmpty()) {
+                faults << cut;
+            }
+            if (const QString short_text = short_of_its_text(widget); !short_text.isEmpty()) {
+                faults << short_text;
+            }
+        };
+        for (const char* name : {"connect_button",
+                                 "status_label",
+                                 "sensor_label",
+                                 "start_button",
+                                 "stop_button",
+                                 "disconnect_button",
+                                 "save_button",
+                                 "clear_button",
+                                 "reconnect_checkbox",
+                                 "person_label",
+                                 "person_dropdown",
+                                 "study_id_label",
+                                 "study_id_frame",
+                                 "skin_type_label",
+                                 "skin_type_dropdown",
+                                 "test_number_label",
+                                 "test_number_entry",
+                                 "note_label",
+                                 "note_entry",
+                                 "note_button",
+                                 "notes_label",
+                                 "notes_list",
+                                 "notification_label",
+                                 "reading_count_label",
+                                 "summary_label",
+                                 "summary_view",
+                                 "tree",
+                                 "capacitance_plot",
+                                 "menu_bar"}) {
+            const auto* widget = harness.root.findChild<QWidget*>(QString::fromLatin1(name));
+            if (!widget) {
+                faults << QStringLiteral("%1 is missing").arg(name);
+                continue;
+            }
+            look_at(widget);
+        }
+        if (reconnecting) {
+            look_at(harness.app->reconnect_label);
+        }
+        const QMenuBar* menu = harness.root.findChild<QMenuBar*>(QStringLiteral("menu_bar"));
+        if (menu->width() < menu->sizeHint().width()) {
+            faults << QStringLiteral("the menu bar is cut");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+        // The readings table shows at least 8 rows; only it and the notes list scroll.
+        QVERIFY2(harness.tree()->viewport()->height() >= 8 * harness.tree()->row_height(),
+                 qPrintable(QString::number(harness.tree()->viewport()->height())));
+        const QWidget* plot = harness.app->capacitance_plot;
+        QVERIFY2(plot->width() >= 600 && plot->height() >= 240,
+                 qPrintable(QStringLiteral("%1 x %2").arg(plot->width()).arg(plot->height())));
+        // Every row of the summary in view, the first column wide enough for "Alle Messwerte".
+        const SummaryView* summary = harness.app->summary_view;
+        QCOMPARE(summary->model()->rowCount(), 7);
+        QCOMPARE(summary->verticalScrollBar()->maximum(), 0);
+        const int last_row = summary->model()->rowCount() - 1;
+        QVERIFY(summary->rowViewportPosition(last_row) + summary->rowHeight(last_row) <=
+                summary->viewport()->height());
+        QFont bold = summary->font();
+        bold.setBold(true);
+        const QString all_readings = summary->model()->index(last_row, 0).data().toString();
+        QVERIFY2(summary->columnWidth(0) >= QFontMetrics(bold).horizontalAdvance(all_readings) + 8,
+                 qPrintable(all_readings));
+        QCOMPARE(headings_cut(summary->horizontalHeader()), QString());
+        const auto* table_header =
+            harness.root.findChild<QHeaderView*>(QStringLiteral("tree_header"));
+        QCOMPARE(headings_cut(table_header), QString());
+    }
+
+    // Where there is room, the table shows the 15 rows it always had.
+    void a_large_screen_gives_the_table_its_fifteen_rows() {
+        AppHarness harness;
+        harness.root.resize(1900, 1000);
+        QApplication::processEvents();
+        QVERIFY2(harness.tree()->viewport()->height() >= 15 * harness.tree()->row_height(),
+                 qPrintable(QString::number(harness.tree()->viewport()->height())));
+    }
+};
+
+QTEST_MAIN(LaptopScreenTest)
+#include "test_laptop_screen.moc"
