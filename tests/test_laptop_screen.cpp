@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <optional>
 
 #include "app/translations.h"
+#include "review/review_window.h"
 #include "support/app_harness.h"
 #include "ui/capacitance_plot.h"
 #include "ui/summary_table_model.h"
@@ -194,6 +197,39 @@ class LaptopScreenTest : public QObject {
         const auto* table_header =
             harness.root.findChild<QHeaderView*>(QStringLiteral("tree_header"));
         QCOMPARE(headings_cut(table_header), QString());
+    }
+
+    // A review window, its record's lines and notes shown, fits the same screen.
+    void a_review_window_fits_the_laptops_screen() {
+        AppHarness harness;
+        harness.connect_and_start();
+        for (int i = 0; i < 40; ++i) {
+            harness.link()->deliver("Level " + QByteArray::number(1 + i % 6) + ",1,6700000");
+        }
+        harness.pass();
+        harness.app->note_entry->setText(QStringLiteral("patient moved"));
+        harness.click("note_button");
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("review.csv"));
+        harness.click("save_button");
+        QPointer<ReviewWindow> window = harness.app->open_review(*harness.dialogs->save_answer);
+        QVERIFY(QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 10000));
+        QVERIFY(window && window->record_label()->isVisible());
+        window->resize(laptop_content);
+        QApplication::processEvents();
+        QCOMPARE(window->size(), laptop_content);
+        const QSize needs = window->minimumSizeHint();
+        QVERIFY2(
+            needs.width() <= laptop_content.width() && needs.height() <= laptop_content.height(),
+            qPrintable(QStringLiteral("%1 x %2").arg(needs.width()).arg(needs.height())));
+        for (const QWidget* part : {static_cast<const QWidget*>(window->area().table),
+                                    static_cast<const QWidget*>(window->area().plot),
+                                    static_cast<const QWidget*>(window->notes_list()),
+                                    static_cast<const QWidget*>(window->record_label())}) {
+            QCOMPARE(cut_by(part, window), QString());
+        }
+        window->close();
     }
 
     // Where there is room, the table shows the 15 rows it always had.

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QWidget>
@@ -34,6 +33,7 @@
 #include "ui/readings_area.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
+#include "ui/root_window.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
 #include "ui/text_variable.h"
@@ -44,8 +44,6 @@ namespace {
 constexpr QSize preferred_window_size(1400, 900);
 // The smallest plot in which a set's shape can be told.
 constexpr QSize minimum_plot_size(600, 240);
-// What a window manager adds around a window: a title bar above, thin edges at the sides.
-constexpr QSize window_frame_allowance(16, 40);
 
 // Adds a widget to a box layout with padding on both sides along the layout's direction; the
 // padding of two neighbours adds up, it does not collapse into one gap.
@@ -136,10 +134,7 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     // Room for every part where the screen has it (the table then shows its 15 rows, the plot
     // its shape), within the screen's free area less a title bar and the frame's edges, so that a
     // laptop's screen holds the whole window.
-    if (const QScreen* screen = master->screen()) {
-        const QSize room = screen->availableSize() - window_frame_allowance;
-        master->resize(master->sizeHint().expandedTo(preferred_window_size).boundedTo(room));
-    }
+    fit_to_screen(master, master->sizeHint().expandedTo(preferred_window_size));
 
     pump_timer_ = new QTimer(this);
     pump_timer_->setObjectName(QStringLiteral("pump_timer"));

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSplitter>
 #include <utility>
 
@@ -77,12 +76,7 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
     reading_count_label_->setAccessibleDescription(tr("Readings in the file"));
     layout->addWidget(reading_count_label_, 0, Qt::AlignRight);
 
-    const QSize wanted = area_.splitter->sizeHint() + QSize(20, 40);
-    if (const QScreen* shown_on = screen()) {
-        resize(wanted.boundedTo(shown_on->availableSize()));
-    } else {
-        resize(wanted);
-    }
+    fit_to_screen(this, area_.splitter->sizeHint() + QSize(20, 40));
 
     reader_ = std::make_unique<ReadingsFileReader>(
         std::move(loop), path, [this](qint64 read, qint64 size) { show_progress(read, size); },

@@ -9,3 +9,7 @@ class RootWindow : public QWidget {
   public:
     using QWidget::QWidget;
 };
+
+// Resizes window to wanted, or less where the screen's free area, less a title bar and the
+// frame's edges, is smaller: a laptop's screen then holds the whole window.
+void fit_to_screen(QWidget* window, QSize wanted);
