@@ -625,6 +625,10 @@ Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
         <source>after reading %1, %2: %3</source>
         <translation>nach Messwert %1, %2: %3</translation>
     </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notizen</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

@@ -219,14 +219,7 @@ void BLEApp::build_notes() {
     notes_label->setFont(bold_font);
     pack(column, notes_label, 5, Qt::AlignLeft);
     notes_model_ = new NotesModel(collection, this);
-    notes_list = new QListView(notes_frame);
-    notes_list->setObjectName(QStringLiteral("notes_list"));
-    notes_list->setAccessibleName(tr("Notes"));
-    notes_list->setModel(notes_model_);
-    notes_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    notes_list->setUniformItemSizes(true);
-    notes_list->setFixedHeight(notes_list->fontMetrics().lineSpacing() * 3 +
-                               2 * notes_list->frameWidth() + 4);
+    notes_list = make_notes_list(notes_model_, 3, notes_frame);
     notes_label->setBuddy(notes_list);
     pack(column, notes_list, 5, {});
     enable_notes();

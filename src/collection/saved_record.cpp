@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "collection/json_numbers.h"
+
 namespace {
 
 constexpr char text_context[] = "Record";
@@ -53,18 +55,6 @@ std::optional<QDateTime> time_from(const QJsonValue& value) {
         return std::nullopt;
     }
     return time;
-}
-
-std::optional<qint64> whole_in(const QJsonValue& value, qint64 low, qint64 high) {
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!(number >= static_cast<double>(low) && number <= static_cast<double>(high)) ||
-        std::trunc(number) != number) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(number);
 }
 
 bool has_exactly(const QJsonObject& object, std::initializer_list<const char*> keys) {

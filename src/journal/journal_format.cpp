@@ -13,6 +13,7 @@
 #include <span>
 #include <utility>
 
+#include "collection/json_numbers.h"
 #include "export/csv_reader.h"
 #include "export/csv_writer.h"
 
@@ -78,19 +79,6 @@ std::vector<std::size_t> rising_counts(const QJsonObject& object, const char* ke
         counts.push_back(static_cast<std::size_t>(count));
     }
     return counts;
-}
-
-// A whole number of a JSON value that is one, in [low, high]; nothing otherwise.
-std::optional<qint64> whole_in(const QJsonValue& value, qint64 low, qint64 high) {
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!(number >= static_cast<double>(low) && number <= static_cast<double>(high)) ||
-        std::trunc(number) != number) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(number);
 }
 
 // The events under "events", in order, each placed no earlier than the one before.

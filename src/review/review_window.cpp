@@ -57,15 +57,7 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
     notes_label_->setVisible(false);
     layout->addWidget(notes_label_);
     notes_model_ = new NotesModel(collection_, this);
-    notes_list_ = new QListView(this);
-    notes_list_->setObjectName(QStringLiteral("notes_list"));
-    notes_list_->setAccessibleName(tr("Notes"));
-    notes_list_->setModel(notes_model_);
-    notes_list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One line each: a file of a thousand notes is laid out from the first.
-    notes_list_->setUniformItemSizes(true);
-    notes_list_->setFixedHeight(notes_list_->fontMetrics().lineSpacing() * 4 +
-                                2 * notes_list_->frameWidth() + 4);
+    notes_list_ = make_notes_list(notes_model_, 4, this);
     notes_list_->setVisible(false);
     notes_label_->setBuddy(notes_list_);
     layout->addWidget(notes_list_);

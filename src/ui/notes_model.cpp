@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QListView>
 
 QString note_line(const CollectionEvent& note) {
     const QString when = note.at ? QDateTime::fromMSecsSinceEpoch(*note.at).toLocalTime().toString(
@@ -56,4 +57,16 @@ QVariant NotesModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QListView* make_notes_list(NotesModel* model, int lines, QWidget* parent) {
+    auto* list = new QListView(parent);
+    list->setObjectName(QStringLiteral("notes_list"));
+    list->setAccessibleName(QCoreApplication::translate("NotesModel", "Notes"));
+    list->setModel(model);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line each: a thousand notes are laid out from the first.
+    list->setUniformItemSizes(true);
+    list->setFixedHeight(list->fontMetrics().lineSpacing() * lines + 2 * list->frameWidth() + 4);
+    return list;
 }

@@ -12,6 +12,9 @@
 // One note's line in the list.
 QString note_line(const CollectionEvent& note);
 
+class QListView;
+class QWidget;
+
 class NotesModel : public QAbstractListModel {
     Q_OBJECT
   public:
@@ -28,3 +31,6 @@ class NotesModel : public QAbstractListModel {
     std::vector<std::size_t> notes_;  // the index of each note among the collection's events
     std::size_t events_seen_ = 0;
 };
+
+// The list that shows notes: named "Notes" for assistive technology, read-only, lines tall.
+QListView* make_notes_list(NotesModel* model, int lines, QWidget* parent);
