@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             parse_journal_state(QByteArrayView(bytes, static_cast<qsizetype>(size)));
         const JournalState again = parse_journal_state(journal_state_json(state));
         if (again.began != state.began || again.saved != state.saved ||
-            again.selections != state.selections || again.events != state.events ||
-            again.sensors != state.sensors) {
+            again.saved_events != state.saved_events || again.selections != state.selections ||
+            again.events != state.events || again.sensors != state.sensors) {
             std::abort();
         }
     } catch (const JournalUnreadable&) {

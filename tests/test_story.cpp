@@ -331,6 +331,29 @@ class StoryTest : public QObject {
         window->close();
     }
 
+    // A note added after the last save is kept for the next start like unsaved readings.
+    void a_note_after_the_save_is_offered_back_after_a_death() {
+        QTemporaryDir folder;
+        QTemporaryDir dir;
+        {
+            AppHarness window(std::make_shared<FakeBLELayer>(), folder.path());
+            collect(window, 3);
+            window.click_and_settle("stop_button");
+            window.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
+            window.click("save_button");
+            type_note(window, QStringLiteral("cuff slipped after the save"));
+            window.pass();
+        }  // ends without a close, as a killed program does
+        NextStart again(folder.path());
+        QCOMPARE(again.dialogs->recover_questions.size(), 1);
+        QVERIFY2(again.dialogs->recover_questions[0].contains(
+                     " They were saved; notes added since were not."),
+                 qPrintable(again.dialogs->recover_questions[0]));
+        QCOMPARE(notes_shown(again).size(), 1);
+        QVERIFY(notes_shown(again)[0].endsWith(": cuff slipped after the save"));
+        QVERIFY(again.app->collection.has_unsaved());
+    }
+
     void a_recovery_gives_back_the_notes_and_the_arrival_times_and_says_whose_it_was() {
         QTemporaryDir folder;
         std::vector<WallMillis> arrivals;

@@ -325,6 +325,10 @@ Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
         <source>Clear the %1 readings that are not saved?</source>
         <translation>Die %1 nicht gespeicherten Messwerte löschen?</translation>
     </message>
+    <message>
+        <source> They were saved; notes added since were not.</source>
+        <translation> Sie waren gespeichert; seither hinzugefügte Notizen nicht.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>

@@ -69,7 +69,7 @@ void BLEApp::keep_in_journal(const Collection& kept, const Collection::Changes& 
         journal_->set_sensors(kept.sensors());
     }
     if (changes.saved) {
-        journal_->set_saved(kept.saved_readings());
+        journal_->set_saved(kept.saved_readings(), kept.saved_events());
     }
     // The end of a set of readings, or of a collection: on the disk itself before the sensor
     // comes off or the operator walks away.

@@ -43,7 +43,9 @@ QString recovery_question(const FoundJournal& found) {
                  found.state.began.isValid()
                      ? locale.toString(found.state.began.toLocalTime(), QLocale::LongFormat)
                      : BLEApp::tr("an unknown time"));
-    if (found.unsaved() < found.records.size()) {
+    if (found.unsaved() == 0) {
+        question += BLEApp::tr(" They were saved; notes added since were not.");
+    } else if (found.unsaved() < found.records.size()) {
         question += BLEApp::tr(" %1 of them were not saved.").arg(count(found.unsaved()));
     }
     // Whose collection it is, as the operator selected it; the values are the file's own, shown
@@ -93,7 +95,8 @@ void BLEApp::offer_recovery() {
         }
         journal_->adopt(found);
         collection.adopt(std::move(found.records), std::move(found.arrivals), journal_->events(),
-                         journal_->sensors(), found.state.saved, found.sent_texts);
+                         journal_->sensors(), found.state.saved, found.sent_texts,
+                         found.state.saved_events);
         // The collection goes on from where it was: no reading or event to come is earlier.
         if (const auto latest = collection.latest_time()) {
             arrival_clock_.not_before(*latest);

@@ -76,7 +76,8 @@ void Collection::clear() {
 
 void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
                        std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
-                       std::size_t saved_readings, const std::vector<SentText>& sent) {
+                       std::size_t saved_readings, const std::vector<SentText>& sent,
+                       std::optional<std::size_t> saved_events) {
     clear();
     records = std::move(readings);
     for (const SentText& cell : sent) {
@@ -100,7 +101,9 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
     sensors_ = std::move(sensors);
     saved_readings_ = std::min(saved_readings, records.size());
     // Events the file or the journal held were saved with their readings, or not, as they were.
-    saved_events_ = saved_readings_ == records.size() ? events_.size() : 0;
+    saved_events_ = saved_events                        ? std::min(*saved_events, events_.size())
+                    : saved_readings_ == records.size() ? events_.size()
+                                                        : 0;
     // Taken in whole by every listener; nothing of it was held before to be cleared away.
     pending_ = Changes{.sensors = true, .saved = true, .adopted = true};
 }

@@ -56,7 +56,8 @@ class Collection {
     // sent otherwise than as their integers, in row order.
     void adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
                std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
-               std::size_t saved_readings, const std::vector<SentText>& sent = {});
+               std::size_t saved_readings, const std::vector<SentText>& sent = {},
+               std::optional<std::size_t> saved_events = std::nullopt);
 
     std::optional<WallMillis> arrival(std::size_t reading) const;
     // One per reading, unknown_time where none is known; shorter than records (the rest not
@@ -79,6 +80,8 @@ class Collection {
         return sent_texts_.from(first_row, records);
     }
     std::size_t saved_readings() const { return saved_readings_; }
+    // How many of the events were there at the last save.
+    std::size_t saved_events() const { return saved_events_; }
     // Readings, or notes, that are in no saved file.
     bool has_unsaved() const;
     std::size_t unsaved_readings() const;

@@ -46,6 +46,7 @@ QByteArray journal_state_json(const JournalState& state) {
                                       ? QJsonValue(state.began.toString(Qt::ISODateWithMs))
                                       : QJsonValue()},
         {QStringLiteral("saved"), static_cast<qint64>(state.saved)},
+        {QStringLiteral("saved_events"), static_cast<qint64>(state.saved_events)},
         {QStringLiteral("person"), state.selections.person},
         {QStringLiteral("study_id"), study_id},
         {QStringLiteral("skin_type"), state.selections.skin_type},
@@ -187,6 +188,16 @@ JournalState parse_journal_state(QByteArrayView json) {
     const QJsonValue events = object.value(QStringLiteral("events"));
     if (!events.isUndefined()) {
         state.events = parse_events(events);
+        // Absent from a journal written before notes were kept: its events were all saved.
+        const QJsonValue saved_events = object.value(QStringLiteral("saved_events"));
+        const auto kept = saved_events.isUndefined()
+                              ? std::optional(static_cast<qint64>(state.events.size()))
+                              : whole_in(saved_events, 0, static_cast<qint64>(state.events.size()));
+        if (!kept) {
+            throw JournalUnreadable(journal_reason(
+                QT_TRANSLATE_NOOP("Journal", "its description has a damaged list of events")));
+        }
+        state.saved_events = static_cast<std::size_t>(*kept);
     } else {
         // A journal of an earlier version kept the sets' ends (absent before the plot marked
         // them) and the link's losses (absent before they were kept), without their times.

@@ -35,6 +35,8 @@ using JournalSensor = CollectionSensor;
 struct JournalState {
     QDateTime began;        // when the first of its readings arrived; invalid while it has none
     std::size_t saved = 0;  // the first this many readings are in a file Save Data wrote
+    // The first this many events were there when it was written: a note after them is unsaved.
+    std::size_t saved_events = 0;
     JournalSelections selections;
     // Every event of the collection, in order: from journals written before events were kept
     // whole, the sensor-removal marks and the link's losses alone, without their times.

@@ -100,6 +100,7 @@ FoundJournal parse_journal(const QByteArray& state, const std::optional<QByteArr
     const auto past = [on_disk](std::size_t count) { return count > on_disk; };
     std::erase_if(kept.events,
                   [&past](const CollectionEvent& event) { return past(event.after_reading); });
+    kept.saved_events = std::min(kept.saved_events, kept.events.size());
     // A sensor that took over past those readings gave none of the ones kept.
     std::erase_if(kept.sensors, [&past](const JournalSensor& sensor) { return past(sensor.from); });
     return found;
@@ -135,7 +136,7 @@ JournalScan scan_journals(const QString& folder) {
         }
         try {
             FoundJournal found = read_journal(files);
-            if (found.unsaved() == 0) {
+            if (!found.has_unsaved()) {
                 remove_journal(files);  // nothing in it that is not in a saved file
                 continue;
             }

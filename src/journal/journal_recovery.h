@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QLockFile>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -27,6 +28,15 @@ struct FoundJournal {
     qint64 arrivals_bytes = 0;
 
     std::size_t unsaved() const { return records.size() - std::min(state.saved, records.size()); }
+    // Readings, or notes, that are in no saved file.
+    bool has_unsaved() const {
+        return unsaved() > 0 ||
+               std::any_of(state.events.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                      state.saved_events, state.events.size())),
+                           state.events.end(), [](const CollectionEvent& event) {
+                               return event.kind == EventKind::note;
+                           });
+    }
 };
 
 struct SetAside {

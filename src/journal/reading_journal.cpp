@@ -157,8 +157,9 @@ bool ReadingJournal::settle(std::chrono::milliseconds limit) {
     return idle;
 }
 
-void ReadingJournal::set_saved(std::size_t count) {
+void ReadingJournal::set_saved(std::size_t count, std::size_t events) {
     state_.saved = count;
+    state_.saved_events = events;
     state_dirty_ = true;
     if (problem_.isEmpty()) {
         hand_state();  // at once: it decides what a next start offers back
@@ -220,6 +221,7 @@ void ReadingJournal::adopt(FoundJournal& found) {
     // The recovery has cut what the description said beyond the readings on disk.
     state_.began = found.state.began;
     state_.saved = found.state.saved;
+    state_.saved_events = found.state.saved_events;
     state_.events = found.state.events;
     state_.sensors = found.state.sensors;
     handed_ = found.records.size();

@@ -63,8 +63,8 @@ class ReadingJournal {
     // The next keep() puts everything written on the disk itself.
     void sync_soon();
 
-    // Save Data wrote the first count readings to a file.
-    void set_saved(std::size_t count);
+    // Save Data wrote the first count readings to a file, when the collection held events events.
+    void set_saved(std::size_t count, std::size_t events = 0);
     std::size_t saved() const { return state_.saved; }
     void set_selections(const JournalSelections& selections);
     // The collection's events and sensors as they stand, kept with the journal's description so
