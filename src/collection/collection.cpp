@@ -157,11 +157,7 @@ std::vector<const CollectionEvent*> Collection::notes_after(std::size_t readings
 }
 
 bool Collection::has_unsaved() const {
-    if (records.size() > saved_readings_) {
-        return true;
-    }
-    return std::any_of(events_.begin() + static_cast<std::ptrdiff_t>(saved_events_), events_.end(),
-                       [](const CollectionEvent& event) { return event.kind == EventKind::note; });
+    return records.size() > saved_readings_ || has_note_after(events_, saved_events_);
 }
 
 std::size_t Collection::unsaved_readings() const {

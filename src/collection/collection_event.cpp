@@ -1,5 +1,8 @@
 #include "collection/collection_event.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr std::array<const char*, event_kind_count> kind_names{
@@ -18,4 +21,10 @@ std::optional<EventKind> event_kind_named(QStringView name) {
         }
     }
     return std::nullopt;
+}
+
+bool has_note_after(const std::vector<CollectionEvent>& events, std::size_t saved) {
+    return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(std::min(saved, events.size())),
+                       events.end(),
+                       [](const CollectionEvent& event) { return event.kind == EventKind::note; });
 }

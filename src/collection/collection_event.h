@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
-#include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 // Milliseconds since 1970-01-01 UTC: when a reading arrived or an event happened.
 using WallMillis = qint64;
@@ -36,6 +36,10 @@ struct CollectionEvent {
 
     friend bool operator==(const CollectionEvent&, const CollectionEvent&) = default;
 };
+
+// Whether a note stands among events after the first saved of them: the operator's words that
+// are in no saved file.
+bool has_note_after(const std::vector<CollectionEvent>& events, std::size_t saved);
 
 // A sensor that a collection used, from one reading on.
 struct CollectionSensor {

@@ -30,12 +30,7 @@ struct FoundJournal {
     std::size_t unsaved() const { return records.size() - std::min(state.saved, records.size()); }
     // Readings, or notes, that are in no saved file.
     bool has_unsaved() const {
-        return unsaved() > 0 ||
-               std::any_of(state.events.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                      state.saved_events, state.events.size())),
-                           state.events.end(), [](const CollectionEvent& event) {
-                               return event.kind == EventKind::note;
-                           });
+        return unsaved() > 0 || has_note_after(state.events, state.saved_events);
     }
 };
 
