@@ -120,6 +120,28 @@ class EventLoopTest : public QObject {
         QVERIFY(std::is_sorted(trace.begin(), trace.end()));
     }
 
+    // A thread that posts through a poster holds the queue, not the loop: the loop goes when its
+    // owner lets it go, and what is posted afterwards is let go, never run.
+    void a_poster_outliving_its_loop_posts_into_nothing() {
+        auto loop = std::make_shared<EventLoop>();
+        const std::weak_ptr<EventLoop> seen = loop;
+        const EventLoop::Poster poster = loop->poster();
+        bool ran = false;
+        auto held = std::make_shared<int>(0);
+        poster.post([&ran, held] { ran = true; });
+        loop->run_one_pass();
+        QVERIFY(ran);
+
+        ran = false;
+        poster.post([&ran, held] { ran = true; });  // queued, never run: the loop goes first
+        loop.reset();
+        QVERIFY(seen.expired());
+        QCOMPARE(held.use_count(), 1L);
+        poster.post([&ran, held] { ran = true; });
+        QCOMPARE(held.use_count(), 1L);
+        QVERIFY(!ran);
+    }
+
     void failing_callback_is_reported_and_the_pass_goes_on() {
         EventLoop loop;
         std::ostringstream errors;

@@ -1,5 +1,8 @@
 // Saved files opened again: the one reader of the readings CSV on its own, then review windows
 // beside the live window as the operator uses them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
@@ -16,6 +19,7 @@
 #include <QUrl>
 #include <QValueAxis>
 #include <QWindow>
+
 #include <string>
 
 #include "export/csv_reader.h"
@@ -316,8 +320,10 @@ class ReviewTest : public QObject {
         std::vector<ReadingRecord> many(200000, awkward_records().front());
         const QString path =
             write_file(dir, QStringLiteral("large.csv"), bytes_of(readings_csv(many)));
+        std::shared_ptr<RunningThreads> readers;
         {
             AppHarness harness;
+            readers = harness.app->review_readers();
             QPointer<ReviewWindow> window = harness.app->open_review(path);
             QVERIFY(window->is_reading());
             window->close();
@@ -326,7 +332,40 @@ class ReviewTest : public QObject {
             QCOMPARE(harness.dialogs->boxes.size(), std::size_t(0));
         }
         // The window went, then the program: its reader's thread is gone with them.
-        QVERIFY(ReadingsFileReader::wait_for_threads(std::chrono::milliseconds(0)));
+        QCOMPARE(readers->running(), 0);
+    }
+
+    // A read that does not return (a pipe nobody writes to, a stalled network share) cannot hold
+    // the program: the window closes, the program ends without it, and when the read returns at
+    // last, its thread finds nothing of the program and does nothing.
+    void a_read_that_never_returns_does_not_hold_the_program() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.csv"));
+        const QByteArray native_path = QFile::encodeName(path);
+        QCOMPARE(::mkfifo(native_path.constData(), 0600), 0);
+        std::shared_ptr<RunningThreads> readers;
+        std::weak_ptr<EventLoop> program_loop;
+        {
+            AppHarness harness;
+            readers = harness.app->review_readers();
+            program_loop = harness.app->loop;
+            QPointer<ReviewWindow> window = harness.app->open_review(path);
+            harness.pass(3);
+            QVERIFY(window->is_reading());
+            QCOMPARE(readers->running(), 1);
+            window->close();
+            QTRY_VERIFY(!window);
+        }
+        QVERIFY(program_loop.expired());
+        QCOMPARE(readers->running(), 1);  // still waiting for the pipe's writer
+
+        // Someone writes a whole readings file into the pipe after all.
+        const int pipe = ::open(native_path.constData(), O_WRONLY);
+        QVERIFY(pipe >= 0);
+        const std::string bytes = readings_csv(awkward_records());
+        QCOMPARE(::write(pipe, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(pipe);
+        QVERIFY(readers->wait(std::chrono::seconds(10)));
     }
 
     // A review window has its own File menu: Open (Ctrl+O) opens another review, Save Plot saves

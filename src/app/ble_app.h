@@ -25,6 +25,7 @@
 
 #include "app/control_states.h"
 #include "async/event_loop.h"
+#include "async/running_threads.h"
 #include "async/task.h"
 #include "collection/arrival_clock.h"
 #include "collection/collection.h"
@@ -95,6 +96,8 @@ class BLEApp : public QObject {
     ReviewWindow* open_review(const QString& path);
     // The review windows open now.
     std::vector<ReviewWindow*> review_windows() const;
+    // The threads reading files for review, closed windows' included until their piece is read.
+    const std::shared_ptr<RunningThreads>& review_readers() const { return review_readers_; }
     void show_about();
     void show_about_qt();
     // Once the window is up: offers back the readings of a program that died before they were
@@ -290,6 +293,7 @@ class BLEApp : public QObject {
     bool reconnecting_ = false;
     std::shared_ptr<BLELink> attempt_link_;  // the link an attempt is opening
     std::vector<QPointer<ReviewWindow>> reviews_;
+    std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;
     ArrivalClock arrival_clock_;

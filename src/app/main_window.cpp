@@ -158,7 +158,7 @@ BLEApp::~BLEApp() {
     }
     // The program is ending and its window is gone: a file still being read stops after its
     // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
-    ReadingsFileReader::wait_for_threads(std::chrono::seconds(2));
+    review_readers_->wait(std::chrono::seconds(2));
 }
 
 void BLEApp::build_menu_bar(QBoxLayout* layout) {

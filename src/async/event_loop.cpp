@@ -50,13 +50,38 @@ thread_local std::weak_ptr<EventLoop> current_loop;
 
 }  // namespace
 
-EventLoop::EventLoop() : error_stream_(&std::cerr) {}
+// The ready queue. Threads that post from outside hold it, not the loop; it is closed when the
+// loop goes.
+struct EventLoop::Inbox {
+    std::mutex mutex;
+    std::deque<Callback> queue;
+    bool closed = false;
+
+    void post(Callback callback) {
+        std::unique_lock lock(mutex);
+        if (!closed) {
+            queue.push_back(std::move(callback));
+            return;
+        }
+        lock.unlock();
+        callback = nullptr;  // what it holds is let go without the lock held
+    }
+};
+
+void EventLoop::Poster::post(Callback callback) const {
+    inbox_->post(std::move(callback));
+}
+
+EventLoop::EventLoop() : inbox_(std::make_shared<Inbox>()), error_stream_(&std::cerr) {}
 
 EventLoop::~EventLoop() {
+    std::deque<Callback> abandoned_callbacks;
     {
-        std::lock_guard lock(queue_mutex_);
-        queue_.clear();
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->closed = true;
+        abandoned_callbacks.swap(inbox_->queue);
     }
+    abandoned_callbacks.clear();
     // Pending tasks are abandoned with the loop; destroying them frees their frames.
     std::vector<void*> abandoned(roots_.begin(), roots_.end());
     for (void* root : abandoned) {
@@ -79,13 +104,12 @@ void EventLoop::spawn(Task<void> task) {
 }
 
 void EventLoop::post(Callback callback) {
-    std::lock_guard lock(queue_mutex_);
-    queue_.push_back(std::move(callback));
+    inbox_->post(std::move(callback));
 }
 
 std::size_t EventLoop::queued() const {
-    std::lock_guard lock(queue_mutex_);
-    return queue_.size();
+    std::lock_guard lock(inbox_->mutex);
+    return inbox_->queue.size();
 }
 
 void EventLoop::run_one_pass() {
@@ -102,9 +126,9 @@ void EventLoop::run_one_pass() {
     for (; count > 0; --count) {
         Callback callback;
         {
-            std::lock_guard lock(queue_mutex_);
-            callback = std::move(queue_.front());
-            queue_.pop_front();
+            std::lock_guard lock(inbox_->mutex);
+            callback = std::move(inbox_->queue.front());
+            inbox_->queue.pop_front();
         }
         try {
             callback();

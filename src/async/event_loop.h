@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 template <typename T>
 class Task;
@@ -17,6 +18,23 @@ class Task;
 class EventLoop {
   public:
     using Callback = std::function<void()>;
+
+  private:
+    struct Inbox;
+
+  public:
+    // A way to post into the loop from any thread that holds nothing of the loop itself: a
+    // thread that outlives the loop posts into nothing, and the loop never ends on that thread.
+    class Poster {
+      public:
+        // Thread-safe. A callback posted after the loop is gone is dropped on the calling thread.
+        void post(Callback callback) const;
+
+      private:
+        friend class EventLoop;
+        explicit Poster(std::shared_ptr<Inbox> inbox) : inbox_(std::move(inbox)) {}
+        std::shared_ptr<Inbox> inbox_;
+    };
 
     EventLoop();
     ~EventLoop();
@@ -33,6 +51,7 @@ class EventLoop {
     // Thread-safe: appends the callable to the ready queue. It runs in the first pass that starts
     // after this call returns.
     void post(Callback callback);
+    Poster poster() const { return Poster(inbox_); }
 
     // Runs exactly the callbacks that are queued when the pass starts, in queue order. Callbacks
     // queued while it runs wait for the next pass. Throws when a pass is already running.
@@ -51,8 +70,7 @@ class EventLoop {
     void release_task(std::coroutine_handle<> root) { roots_.erase(root.address()); }
 
   private:
-    mutable std::mutex queue_mutex_;
-    std::deque<Callback> queue_;
+    std::shared_ptr<Inbox> inbox_;
     bool in_pass_ = false;
     std::ostream* error_stream_;
     std::unordered_set<void*> roots_;

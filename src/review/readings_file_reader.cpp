@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,7 +14,8 @@
 #include "export/csv_reader.h"
 
 struct ReadingsFileReader::Shared {
-    std::shared_ptr<EventLoop> loop;
+    explicit Shared(EventLoop::Poster into) : poster(std::move(into)) {}
+    EventLoop::Poster poster;
     Progress progress;
     Done done;
     std::atomic<bool> stopped{false};
@@ -25,11 +24,6 @@ struct ReadingsFileReader::Shared {
 };
 
 namespace {
-
-// The readers' threads still running.
-std::mutex running_mutex;
-std::condition_variable running_changed;
-int running = 0;
 
 // The record beside the file at path, when there is one: used when it is of this file's bytes.
 void read_record(const QString& path, const QString& sha256,
@@ -122,24 +116,16 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
 
 }  // namespace
 
-ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString path,
+ReadingsFileReader::ReadingsFileReader(EventLoop::Poster poster,
+                                       std::shared_ptr<RunningThreads> threads, QString path,
                                        Progress progress, Done done)
-    : shared_(std::make_shared<Shared>()) {
-    shared_->loop = std::move(loop);
+    : shared_(std::make_shared<Shared>(std::move(poster))) {
     shared_->progress = std::move(progress);
     shared_->done = std::move(done);
-    {
-        const std::lock_guard lock(running_mutex);
-        ++running;
-    }
-    std::thread([shared = shared_, path = std::move(path)] {
-        struct Finished {
-            ~Finished() {
-                const std::lock_guard lock(running_mutex);
-                --running;
-                running_changed.notify_all();
-            }
-        } finished;
+    std::thread([shared = shared_, running = RunningThreads::Mark(std::move(threads)),
+                 path = std::move(path)]() mutable {
+        // Counted out last, when everything else of the reading is gone.
+        const RunningThreads::Mark counted = std::move(running);
         // One report of progress waits for a pass at most: a fast read does not fill the queue.
         auto report_waiting = std::make_shared<std::atomic<bool>>(false);
         Contents outcome = read_file(
@@ -148,7 +134,7 @@ ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString 
                 if (report_waiting->exchange(true)) {
                     return;
                 }
-                shared->loop->post([shared, report_waiting, read, size] {
+                shared->poster.post([shared, report_waiting, read, size] {
                     report_waiting->store(false);
                     if (!shared->gone) {
                         // A copy: the reader may go while its callback runs.
@@ -161,18 +147,13 @@ ReadingsFileReader::ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString 
             return;
         }
         auto result = std::make_shared<Contents>(std::move(outcome));
-        shared->loop->post([shared, result] {
+        shared->poster.post([shared, result] {
             if (!shared->gone) {
                 const Done done = std::move(shared->done);
                 done(std::move(*result));
             }
         });
     }).detach();
-}
-
-bool ReadingsFileReader::wait_for_threads(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(running_mutex);
-    return running_changed.wait_for(lock, timeout, [] { return running == 0; });
 }
 
 ReadingsFileReader::~ReadingsFileReader() {

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +15,8 @@
 #include "measure/reading.h"
 #include "ui/min_max_pyramid.h"
 
-class EventLoop;
+#include "async/event_loop.h"
+#include "async/running_threads.h"
 
 class ReadingsFileReader {
   public:
@@ -38,19 +38,17 @@ class ReadingsFileReader {
     };
     using Done = std::function<void(Contents contents)>;
 
-    // Starts reading at once. progress and done run in later passes of loop, never after the
-    // reader is gone.
-    ReadingsFileReader(std::shared_ptr<EventLoop> loop, QString path, Progress progress, Done done);
+    // Starts reading at once, on a thread counted in threads. progress and done run in later
+    // passes of the loop that poster posts into, never after the reader is gone. The thread holds
+    // neither the loop nor anything else that ends with the program: one stalled in a read (a
+    // pipe, a network share) may outlive the program, and does nothing when the read returns.
+    ReadingsFileReader(EventLoop::Poster poster, std::shared_ptr<RunningThreads> threads,
+                       QString path, Progress progress, Done done);
     // Stops the reading: the thread ends after the piece it is reading, without being waited
     // for.
     ~ReadingsFileReader();
     ReadingsFileReader(const ReadingsFileReader&) = delete;
     ReadingsFileReader& operator=(const ReadingsFileReader&) = delete;
-
-    // Waits at most timeout for the readers' threads that are still reading, stopped or not: the
-    // program calls it as it ends, so that no thread reads on while the program is taken down.
-    // True when none is left.
-    static bool wait_for_threads(std::chrono::milliseconds timeout);
 
     // The size of the pieces read at a time.
     static constexpr qint64 piece_size = 1 << 20;

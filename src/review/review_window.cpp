@@ -20,7 +20,8 @@
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
 
-ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
+ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
+                           std::shared_ptr<RunningThreads> readers)
     : path_(path), area_(make_readings_area(collection_, this, this)) {
     setObjectName(QStringLiteral("review_window"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,7 +72,8 @@ ReviewWindow::ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop)
     fit_to_screen(this, area_.splitter->sizeHint() + QSize(20, 40));
 
     reader_ = std::make_unique<ReadingsFileReader>(
-        std::move(loop), path, [this](qint64 read, qint64 size) { show_progress(read, size); },
+        std::move(poster), std::move(readers), path,
+        [this](qint64 read, qint64 size) { show_progress(read, size); },
         [this](ReadingsFileReader::Contents contents) { show_contents(std::move(contents)); });
 }
 

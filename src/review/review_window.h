@@ -17,7 +17,6 @@
 #include "ui/readings_area.h"
 #include "ui/root_window.h"
 
-class EventLoop;
 class QBoxLayout;
 class QLabel;
 class QListView;
@@ -27,8 +26,10 @@ class QProgressBar;
 class ReviewWindow : public RootWindow {
     Q_OBJECT
   public:
-    // Starts reading path at once; the window deletes itself when it closes.
-    ReviewWindow(const QString& path, std::shared_ptr<EventLoop> loop);
+    // Starts reading path at once, on a thread counted in readers, with what it finds posted
+    // into the loop by poster; the window deletes itself when it closes.
+    ReviewWindow(const QString& path, EventLoop::Poster poster,
+                 std::shared_ptr<RunningThreads> readers);
     ~ReviewWindow() override;
 
     const QString& path() const { return path_; }
