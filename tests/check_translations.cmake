@@ -1,12 +1,13 @@
 # Fails when a text of the program has no translation, or when the translation sources are not
 # those the code gives today (a text changed or gone): what lupdate makes of the code must be the
 # committed file, with nothing unfinished.
-#   cmake -DLUPDATE=... -DSOURCES=<src folder> -DTS=<committed .ts> -DWORK=<scratch folder> -P ...
+#   cmake -DLUPDATE=... -DSOURCES=<src folder> -DTS=<committed .ts> -DWORK=<scratch folder>
+#         [-DOPTIONS=<lupdate options of that file>] -P ...
 file(MAKE_DIRECTORY ${WORK})
 get_filename_component(name ${TS} NAME)
 set(updated ${WORK}/${name})
 file(COPY_FILE ${TS} ${updated})
-execute_process(COMMAND ${LUPDATE} ${SOURCES} -ts ${updated} -no-obsolete -locations none
+execute_process(COMMAND ${LUPDATE} ${SOURCES} -ts ${updated} ${OPTIONS} -no-obsolete -locations none
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 message("${output}")
 if(NOT result EQUAL 0)

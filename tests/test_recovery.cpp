@@ -209,7 +209,7 @@ class RecoveryTest : public QObject {
         Window window(dir.path());
         QCOMPARE(window.dialogs->recover_questions.size(), 1);
         QVERIFY(window.dialogs->recover_questions[0].contains("Recover the 4 readings"));
-        QVERIFY(window.dialogs->recover_questions[0].contains("1 of them were not saved"));
+        QVERIFY(window.dialogs->recover_questions[0].contains("1 of them was not saved"));
         QCOMPARE(window.rows(), 4);
     }
 

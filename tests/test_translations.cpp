@@ -17,6 +17,7 @@
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
 #include "ui/capacitance_plot.h"
+#include "ui/readings_area.h"
 #include "ui/text_variable.h"
 
 namespace {
@@ -145,6 +146,47 @@ class TranslationsTest : public QObject {
                  QStringLiteral("Could not find device Vantrelo at C0:FF:EE:00:12:34, the sensor "
                                 "of the readings in the table. Check that it is switched on and "
                                 "near this computer, then press Connect again."));
+    }
+
+    // A counted text takes its language's form for the count, with the count grouped as the
+    // locale groups digits: English as it always read, German in its own forms.
+    void counted_texts_take_the_forms_of_their_language_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("readings");
+        QTest::addColumn<QString>("clear_question");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("English, none") << english << 0 << "0 readings"
+                                       << "Clear the 0 readings that are not saved?";
+        QTest::newRow("English, one") << english << 1 << "1 reading"
+                                      << "Clear the reading that is not saved?";
+        QTest::newRow("English, two") << english << 2 << "2 readings"
+                                      << "Clear the 2 readings that are not saved?";
+        QTest::newRow("English, thousands") << english << 1234 << "1,234 readings"
+                                            << "Clear the 1,234 readings that are not saved?";
+        QTest::newRow("no language, one") << QLocale::c() << 1 << "1 reading"
+                                          << "Clear the reading that is not saved?";
+        QTest::newRow("no language, thousands") << QLocale::c() << 1234 << "1234 readings"
+                                                << "Clear the 1234 readings that are not saved?";
+        QTest::newRow("German, one") << german << 1 << "1 Messwert"
+                                     << "Den nicht gespeicherten Messwert löschen?";
+        QTest::newRow("German, thousands") << german << 1234 << "1.234 Messwerte"
+                                           << "Die 1.234 nicht gespeicherten Messwerte löschen?";
+    }
+    void counted_texts_take_the_forms_of_their_language() {
+        QFETCH(QLocale, locale);
+        QFETCH(int, count);
+        QFETCH(QString, readings);
+        QFETCH(QString, clear_question);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const Translations translations(locale);
+        QCOMPARE(reading_count_text(static_cast<std::size_t>(count)), readings);
+        QCOMPARE(QCoreApplication::translate("BLEApp", "Clear the %Ln readings that are not saved?",
+                                             nullptr, count),
+                 clear_question);
+        QLocale::setDefault(before);
     }
 
     // Every text of the German window differs from the same place's English one, but for names

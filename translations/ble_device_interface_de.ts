@@ -8,10 +8,6 @@
         <translation>Die Messwerte werden nicht auf der Festplatte gesichert (%1). Sie stehen alle in der Tabelle: Speichern Sie sie mit „Daten speichern“.</translation>
     </message>
     <message>
-        <source>The disk is slow: the last %1 readings are not on disk yet.</source>
-        <translation>Die Festplatte ist langsam: Die letzten %1 Messwerte sind noch nicht gesichert.</translation>
-    </message>
-    <message>
         <source>Readings are being kept on disk again.</source>
         <translation>Die Messwerte werden wieder auf der Festplatte gesichert.</translation>
     </message>
@@ -182,14 +178,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <translation>Ob die Messwerte auf der Festplatte gesichert werden</translation>
     </message>
     <message>
-        <source>1 minute</source>
-        <translation>1 Minute</translation>
-    </message>
-    <message>
-        <source>%1 minutes</source>
-        <translation>%1 Minuten</translation>
-    </message>
-    <message>
         <source>The link to the sensor was lost at %1. Reconnecting to %2 by itself.</source>
         <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Die Verbindung zu %2 wird selbsttätig wiederhergestellt.</translation>
     </message>
@@ -214,20 +202,8 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <translation>Es konnte kein Versuch unternommen werden.</translation>
     </message>
     <message>
-        <source>The program ended before the readings of a collection were saved.
-
-Recover the %1 readings of the collection that began at %2?</source>
-        <translation>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
-
-Die %1 Messwerte der Messreihe wiederherstellen, die am %2 begann?</translation>
-    </message>
-    <message>
         <source>an unknown time</source>
         <translation>einem unbekannten Zeitpunkt</translation>
-    </message>
-    <message>
-        <source> %1 of them were not saved.</source>
-        <translation> %1 davon waren nicht gespeichert.</translation>
     </message>
     <message>
         <source>Recover Readings</source>
@@ -318,16 +294,49 @@ Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
         <translation>Die nicht gespeicherten Notizen löschen?</translation>
     </message>
     <message>
-        <source>Clear the reading that is not saved?</source>
-        <translation>Den nicht gespeicherten Messwert löschen?</translation>
-    </message>
-    <message>
-        <source>Clear the %1 readings that are not saved?</source>
-        <translation>Die %1 nicht gespeicherten Messwerte löschen?</translation>
-    </message>
-    <message>
         <source> They were saved; notes added since were not.</source>
         <translation> Sie waren gespeichert; seither hinzugefügte Notizen nicht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The disk is slow: the last %Ln readings are not on disk yet.</source>
+        <translation>
+            <numerusform>Die Festplatte ist langsam: Der letzte Messwert ist noch nicht gesichert.</numerusform>
+            <numerusform>Die Festplatte ist langsam: Die letzten %Ln Messwerte sind noch nicht gesichert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln minutes</source>
+        <translation>
+            <numerusform>%Ln Minute</numerusform>
+            <numerusform>%Ln Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The program ended before the readings of a collection were saved.
+
+Recover the %Ln readings of the collection that began at %1?</source>
+        <translation>
+            <numerusform>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
+
+Den Messwert der Messreihe wiederherstellen, die am %1 begann?</numerusform>
+            <numerusform>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
+
+Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %Ln of them were not saved.</source>
+        <translation>
+            <numerusform> %Ln davon war nicht gespeichert.</numerusform>
+            <numerusform> %Ln davon waren nicht gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear the %Ln readings that are not saved?</source>
+        <translation>
+            <numerusform>Den nicht gespeicherten Messwert löschen?</numerusform>
+            <numerusform>Die %Ln nicht gespeicherten Messwerte löschen?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -710,13 +719,12 @@ Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
         <source>Readings</source>
         <translation>Messwerte</translation>
     </message>
-    <message>
-        <source>1 reading</source>
-        <translation>1 Messwert</translation>
-    </message>
-    <message>
-        <source>%1 readings</source>
-        <translation>%1 Messwerte</translation>
+    <message numerus="yes">
+        <source>%Ln readings</source>
+        <translation>
+            <numerusform>%Ln Messwert</numerusform>
+            <numerusform>%Ln Messwerte</numerusform>
+        </translation>
     </message>
 </context>
 <context>

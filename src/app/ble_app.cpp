@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListView>
-#include <QLocale>
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
@@ -125,8 +124,8 @@ void BLEApp::show_journal_state() {
                "save them with Save Data.")
                 .arg(problem));
     } else if (lagging > 0) {
-        journal_label->setText(tr("The disk is slow: the last %1 readings are not on disk yet.")
-                                   .arg(QLocale().toString(static_cast<qulonglong>(lagging))));
+        journal_label->setText(tr("The disk is slow: the last %Ln readings are not on disk yet.",
+                                  nullptr, static_cast<int>(lagging)));
     } else if (!shown_journal_problem_.isEmpty()) {
         journal_label->setText(tr("Readings are being kept on disk again."));
     } else {

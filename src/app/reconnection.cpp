@@ -20,7 +20,7 @@ QString duration_text(std::chrono::milliseconds duration) {
     using std::chrono::seconds;
     if (duration >= minutes(1) && duration % minutes(1) == std::chrono::milliseconds(0)) {
         const auto count = duration_cast<minutes>(duration).count();
-        return count == 1 ? BLEApp::tr("1 minute") : BLEApp::tr("%1 minutes").arg(count);
+        return BLEApp::tr("%Ln minutes", nullptr, static_cast<int>(count));
     }
     return QStringLiteral("%1 s").arg(
         QString::number(static_cast<double>(duration.count()) / 1000.0, 'f', 1));

@@ -32,21 +32,19 @@ namespace {
 
 QString recovery_question(const FoundJournal& found) {
     const QLocale locale;
-    const auto count = [&locale](std::size_t n) {
-        return locale.toString(static_cast<qulonglong>(n));
-    };
     QString question =
         BLEApp::tr(
             "The program ended before the readings of a collection were saved.\n\n"
-            "Recover the %1 readings of the collection that began at %2?")
-            .arg(count(found.records.size()),
-                 found.state.began.isValid()
+            "Recover the %Ln readings of the collection that began at %1?",
+            nullptr, static_cast<int>(found.records.size()))
+            .arg(found.state.began.isValid()
                      ? locale.toString(found.state.began.toLocalTime(), QLocale::LongFormat)
                      : BLEApp::tr("an unknown time"));
     if (found.unsaved() == 0) {
         question += BLEApp::tr(" They were saved; notes added since were not.");
     } else if (found.unsaved() < found.records.size()) {
-        question += BLEApp::tr(" %1 of them were not saved.").arg(count(found.unsaved()));
+        question +=
+            BLEApp::tr(" %Ln of them were not saved.", nullptr, static_cast<int>(found.unsaved()));
     }
     // Whose collection it is, as the operator selected it; the values are the file's own, shown
     // in the operator's language.

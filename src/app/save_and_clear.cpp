@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -130,11 +129,7 @@ QString BLEApp::clear_question() const {
     if (readings == 0) {
         return tr("Clear the notes that are not saved?");
     }
-    if (readings == 1) {
-        return tr("Clear the reading that is not saved?");
-    }
-    return tr("Clear the %1 readings that are not saved?")
-        .arg(QLocale().toString(static_cast<qulonglong>(readings)));
+    return tr("Clear the %Ln readings that are not saved?", nullptr, static_cast<int>(readings));
 }
 
 bool BLEApp::has_unsaved_readings() const {

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 #include <QSplitter>
 
 #include "ui/capacitance_plot.h"
@@ -80,7 +79,6 @@ ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
 }
 
 QString reading_count_text(std::size_t count) {
-    return count == 1 ? QCoreApplication::translate("ReadingsArea", "1 reading")
-                      : QCoreApplication::translate("ReadingsArea", "%1 readings")
-                            .arg(QLocale().toString(static_cast<qulonglong>(count)));
+    const int n = static_cast<int>(count);
+    return QCoreApplication::translate("ReadingsArea", "%Ln readings", nullptr, n);
 }

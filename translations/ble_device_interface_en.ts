@@ -1,0 +1,58 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>BLEApp</name>
+    <message numerus="yes">
+        <source>The disk is slow: the last %Ln readings are not on disk yet.</source>
+        <translation>
+            <numerusform>The disk is slow: the last reading is not on disk yet.</numerusform>
+            <numerusform>The disk is slow: the last %Ln readings are not on disk yet.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln minutes</source>
+        <translation>
+            <numerusform>%Ln minute</numerusform>
+            <numerusform>%Ln minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The program ended before the readings of a collection were saved.
+
+Recover the %Ln readings of the collection that began at %1?</source>
+        <translation>
+            <numerusform>The program ended before the readings of a collection were saved.
+
+Recover the reading of the collection that began at %1?</numerusform>
+            <numerusform>The program ended before the readings of a collection were saved.
+
+Recover the %Ln readings of the collection that began at %1?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %Ln of them were not saved.</source>
+        <translation>
+            <numerusform> %Ln of them was not saved.</numerusform>
+            <numerusform> %Ln of them were not saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear the %Ln readings that are not saved?</source>
+        <translation>
+            <numerusform>Clear the reading that is not saved?</numerusform>
+            <numerusform>Clear the %Ln readings that are not saved?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ReadingsArea</name>
+    <message numerus="yes">
+        <source>%Ln readings</source>
+        <translation>
+            <numerusform>%Ln reading</numerusform>
+            <numerusform>%Ln readings</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
