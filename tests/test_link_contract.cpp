@@ -35,6 +35,7 @@ struct Faults {
 // How an operation completed, seen from a task awaiting it.
 struct Outcome {
     int completions = 0;
+    int finished_as = 0;  // the how-manieth of the rig's operations to complete
     bool ok = false;
     bool link_error = false;  // failed with a BLELinkError
     QString text;
@@ -62,7 +63,8 @@ class LinkRig {
 
     std::shared_ptr<Outcome> watch(Pending<> pending) {
         auto outcome = std::make_shared<Outcome>();
-        loop->spawn([](Pending<> awaited, std::shared_ptr<Outcome> seen) -> Task<> {
+        loop->spawn([](Pending<> awaited, std::shared_ptr<Outcome> seen,
+                       std::shared_ptr<int> finished) -> Task<> {
             try {
                 co_await awaited;
                 seen->ok = true;
@@ -73,7 +75,8 @@ class LinkRig {
                 seen->text = QString::fromUtf8(error.what());
             }
             ++seen->completions;
-        }(std::move(pending), outcome));
+            seen->finished_as = ++*finished;
+        }(std::move(pending), outcome, finished_));
         return outcome;
     }
 
@@ -116,6 +119,9 @@ class LinkRig {
     }
 
     std::shared_ptr<EventLoop> loop = EventLoop::current();
+
+  private:
+    std::shared_ptr<int> finished_ = std::make_shared<int>(0);
 };
 
 class FakeRig : public LinkRig {
@@ -297,6 +303,63 @@ class LinkContractTest : public QObject {
         QVERIFY(rig->open());
         rig->settle(100);
         QCOMPARE(again->completions + closed->completions + second_close->completions, 3);
+    }
+
+    // Handles made for one address are one link: a second sees it open, and letting it go
+    // leaves the link to the first.
+    void handles_of_one_address_share_its_link() {
+        QFETCH_GLOBAL(QString, layer);
+        auto rig = make_rig(layer);
+        QVERIFY(rig->open());
+        std::shared_ptr<BLELink> second = rig->layer().create_link(sensor_address);
+        QVERIFY(second->is_connected());
+        auto opened = rig->watch(second->open());
+        QVERIFY(rig->completes(opened));
+        QVERIFY(opened->ok);
+        second.reset();
+        rig->settle(100);
+        QVERIFY(rig->link().is_connected());
+        auto received = std::make_shared<Received>();
+        QVERIFY(rig->subscribed(received));
+    }
+
+    // An open asked for while the link to that address is closing (a new attempt on a handle of
+    // its own while the last one's close is under way) waits for the close, then opens; a
+    // close asked for meanwhile calls that open off, as it would an opening.
+    void an_open_while_its_address_closes_opens_after_the_close_data() {
+        QTest::addColumn<bool>("closed_again");
+        QTest::newRow("opens after the close") << false;
+        QTest::newRow("called off by another close") << true;
+    }
+    void an_open_while_its_address_closes_opens_after_the_close() {
+        QFETCH_GLOBAL(QString, layer);
+        QFETCH(bool, closed_again);
+        auto rig = make_rig(layer);
+        QVERIFY(rig->open());
+        const std::shared_ptr<BLELink> next = rig->layer().create_link(sensor_address);
+        auto closed = rig->watch(rig->link().close());
+        QVERIFY(!next->is_connected());
+        auto opened = rig->watch(next->open());
+        auto closed_too = closed_again ? rig->watch(rig->link().close()) : closed;
+        QVERIFY(rig->completes(closed) && rig->completes(opened) && rig->completes(closed_too));
+        QVERIFY2(closed->ok && closed_too->ok, qPrintable(closed->text + closed_too->text));
+        if (closed_again) {
+            QVERIFY2(opened->link_error, qPrintable(opened->text));
+            rig->settle();
+            QVERIFY(!next->is_connected());
+        } else {
+            QVERIFY2(opened->ok, qPrintable(opened->text));
+            QVERIFY(closed->finished_as < opened->finished_as);
+            QVERIFY(next->is_connected() && rig->link().is_connected());
+            auto received = std::make_shared<Received>();
+            const auto subscribed =
+                rig->watch(next->subscribe(characteristic, rig->handler(received)));
+            QVERIFY(rig->completes(subscribed) && subscribed->ok);
+            rig->device_sends("R,1,6700000");
+            QVERIFY(rig->settle_until([&] { return !received->payloads.isEmpty(); }));
+        }
+        rig->settle(100);
+        QCOMPARE(closed->completions + opened->completions, 2);
     }
 
     void refused_connection_fails_the_open() {

@@ -123,9 +123,9 @@ class ReconnectionTest : public QObject {
         harness.ble->subscribe_failure = failure<BLELinkError>("Notify not permitted");
         harness.lose_the_link();
         QTRY_VERIFY(harness.ble->links.size() >= 3);
+        // Each attempt's handle closed the link it opened (the next attempt opens it again).
         FakeLink* failed = harness.link(1);
         QCOMPARE(failed->close_calls, 1);
-        QVERIFY(!failed->is_connected());
         QCOMPARE(harness.dialogs->summary(), QStringList{});
         harness.ble->subscribe_failure = nullptr;
         QTRY_VERIFY(harness.app->is_collecting && harness.status() == "Status: Connected");
@@ -143,10 +143,13 @@ class ReconnectionTest : public QObject {
         QFETCH(QString, ended_by);
         Reconnecting harness;
         harness.ble->hold_opens = true;
+        // The attempt's close takes a while, as a stack's does: Connect's own attempt, on a
+        // handle of its own for the same sensor, opens once it is done.
+        harness.ble->close_ms = 200;
         harness.lose_the_link();
         QTRY_COMPARE(harness.ble->links.size(), std::size_t{2});
         FakeLink* opening = harness.link(1);
-        QVERIFY(opening->held_open && !opening->held_open->done());
+        QVERIFY(opening->held_open() && !opening->held_open()->done());
         if (ended_by == "untick") {
             harness.app->reconnect_checkbox->setChecked(false);
         } else if (ended_by == "connect") {
@@ -156,7 +159,7 @@ class ReconnectionTest : public QObject {
             harness.click("clear_button");
         }
         QTRY_COMPARE(opening->close_calls, 1);
-        QVERIFY(opening->held_open->done());  // the opening in flight failed
+        QVERIFY(opening->held_open()->done());  // the opening in flight failed
         QTest::qWait(300);
         if (ended_by == "connect") {
             // Connect connected as usual, and no attempt followed.

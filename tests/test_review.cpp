@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QValueAxis>
 #include <QWindow>
+#include <cerrno>
+#include <csignal>
 
 #include <string>
 
@@ -359,13 +361,17 @@ class ReviewTest : public QObject {
         QVERIFY(program_loop.expired());
         QCOMPARE(readers->running(), 1);  // still waiting for the pipe's writer
 
-        // Someone writes a whole readings file into the pipe after all.
+        // Someone opens the pipe after all: the read returns, and its thread ends at once, so the
+        // writer finds nobody reading.
         const int pipe = ::open(native_path.constData(), O_WRONLY);
         QVERIFY(pipe >= 0);
-        const std::string bytes = readings_csv(awkward_records());
-        QCOMPARE(::write(pipe, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        ::close(pipe);
         QVERIFY(readers->wait(std::chrono::seconds(10)));
+        const auto no_signal = std::signal(SIGPIPE, SIG_IGN);
+        const std::string bytes = readings_csv(awkward_records());
+        QCOMPARE(::write(pipe, bytes.data(), bytes.size()), ssize_t{-1});
+        QCOMPARE(errno, EPIPE);
+        std::signal(SIGPIPE, no_signal);
+        ::close(pipe);
     }
 
     // A review window has its own File menu: Open (Ctrl+O) opens another review, Save Plot saves

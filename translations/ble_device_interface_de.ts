@@ -464,10 +464,6 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <translation>Der Bluetooth-Dienst dieses Computers wurde beendet. Drücken Sie erneut „Verbinden“.</translation>
     </message>
     <message>
-        <source>The sensor is still disconnecting. Wait a moment, then press Connect again.</source>
-        <translation>Der Sensor trennt sich noch. Warten Sie einen Moment und drücken Sie dann erneut „Verbinden“.</translation>
-    </message>
-    <message>
         <source>This computer offers no Bluetooth the program can use.</source>
         <translation>Dieser Computer bietet kein Bluetooth, das das Programm nutzen kann.</translation>
     </message>
@@ -554,10 +550,6 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
     <message>
         <source>the request failed</source>
         <translation>die Anfrage ist fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>%1: closing</source>
-        <translation>%1: wird geschlossen</translation>
     </message>
     <message>
         <source>%1: no Bluetooth support</source>

@@ -14,13 +14,15 @@
 //   (the link is then closed again and may be opened anew). While opening it waits for that
 //   opening; on an open link it completes at once. Every wait has a deadline (see
 //   link/ble_deadlines.h for the Qt layer's): past it the operation fails with a BLELinkError
-//   that says what did not answer, and the link is in one of the states above.
+//   that says what did not answer, and the link is in one of the states above. While closing
+//   (another handle's close, see below) it waits for the close to be done, then opens; a close
+//   asked for meanwhile calls it off, as it does an opening.
 // - close(): from open or opening it closes the link and completes once the link is down; an
 //   opening in flight fails. From new, closed or lost it completes at once: there is nothing to
 //   close. A close the stack refuses fails with a BLELinkError and leaves the link as it was; a
 //   close the stack never confirms counts as done at its deadline, the connection released.
-// - Handles made for one address may share one connection (the Qt layer's do): releasing one
-//   handle never closes a connection that another handle holds.
+// - Handles made for one address share one connection: one link state, one set of
+//   subscriptions. Releasing one handle never closes a connection that another handle holds.
 // - The system's Bluetooth service going away (bluetoothd crashing or restarting on Linux) is a
 //   loss of every link: an open one is lost and reported as below, an opening one fails with
 //   bluetooth_service_gone_text(). Once the service is back, the link opens again.

@@ -15,10 +15,6 @@ struct Advice {
 
 // In the order of the enumeration.
 constexpr std::array advices{
-    Advice{LinkFailure::still_closing,
-           QT_TRANSLATE_NOOP(
-               "LinkMessages",
-               "The sensor is still disconnecting. Wait a moment, then press Connect again.")},
     Advice{LinkFailure::no_bluetooth,
            QT_TRANSLATE_NOOP("LinkMessages",
                              "This computer offers no Bluetooth the program can use.")},

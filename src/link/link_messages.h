@@ -8,7 +8,6 @@
 #include <exception>
 
 enum class LinkFailure {
-    still_closing,
     no_bluetooth,
     not_the_sensor,
     connect_failed,

@@ -58,18 +58,22 @@ Pending<> QtBLEConnection::open() {
         return result;
     }
     if (state_ == State::closing) {
-        result.reject(
-            link_failure(LinkFailure::still_closing,
-                         QCoreApplication::translate("LinkMessages", "%1: closing").arg(address_)));
+        // A new attempt while the last one's close is under way: it opens once the link is down.
+        open_after_close_.push_back(result);
         return result;
     }
+    start_opening(result);
+    return result;
+}
+
+void QtBLEConnection::start_opening(Pending<> result) {
     release_controller();
     controller_ = QLowEnergyController::createCentral(device_);
     if (!controller_) {
         result.reject(link_failure(
             LinkFailure::no_bluetooth,
             QCoreApplication::translate("LinkMessages", "%1: no Bluetooth support").arg(address_)));
-        return result;
+        return;
     }
     state_ = State::opening;
     link_came_up_ = false;
@@ -91,7 +95,6 @@ Pending<> QtBLEConnection::open() {
             });
     open_deadline_.start(deadlines_.open_ms);
     controller_->connectToDevice();
-    return result;
 }
 
 void QtBLEConnection::finish_open(std::exception_ptr failure) {
@@ -253,6 +256,36 @@ void QtBLEConnection::on_link_down() {
             link->report_loss();
         }
     }
+    if (was == State::closing && !open_after_close_.empty()) {
+        // Not from inside the signal of the controller that a new opening deletes.
+        QMetaObject::invokeMethod(this, &QtBLEConnection::open_after_closed, Qt::QueuedConnection);
+    }
+}
+
+void QtBLEConnection::open_after_closed() {
+    if (open_after_close_.empty() || state_ == State::closing) {
+        return;  // called off, or a close came first: they wait for that one
+    }
+    std::vector<Pending<>> waiting = std::exchange(open_after_close_, {});
+    if (state_ == State::open) {
+        for (Pending<>& waiter : waiting) {
+            waiter.resolve();
+        }
+        return;
+    }
+    if (state_ != State::opening) {
+        start_opening(waiting.front());
+        waiting.erase(waiting.begin());
+    }
+    if (state_ == State::opening) {
+        opening_.insert(opening_.end(), waiting.begin(), waiting.end());
+        return;
+    }
+    for (Pending<>& waiter : waiting) {  // there is no controller to open with
+        waiter.reject(link_failure(
+            LinkFailure::no_bluetooth,
+            QCoreApplication::translate("LinkMessages", "%1: no Bluetooth support").arg(address_)));
+    }
 }
 
 void QtBLEConnection::end_subscription() {
@@ -266,6 +299,13 @@ void QtBLEConnection::end_subscription() {
 }
 
 Pending<> QtBLEConnection::close() {
+    // The opens asked for while the link closed are called off like an opening in flight.
+    for (Pending<>& waiter : std::exchange(open_after_close_, {})) {
+        waiter.reject(
+            link_failure(LinkFailure::cancelled,
+                         QCoreApplication::translate("LinkMessages", "%1: closed while connecting")
+                             .arg(address_)));
+    }
     if (state_ == State::closing && closing_) {
         return *closing_;
     }

@@ -59,6 +59,10 @@ class QtBLEConnection : public QObject {
         NotificationRequests requests;
     };
 
+    // Makes a new controller and connects it; result completes with the opening.
+    void start_opening(Pending<> result);
+    // The close is done: the opens that waited for it start.
+    void open_after_closed();
     void on_connected();
     void on_services_discovered();
     void on_service_state(QLowEnergyService* service, QLowEnergyService::ServiceState state);
@@ -95,6 +99,7 @@ class QtBLEConnection : public QObject {
     QList<QLowEnergyService*> services_;
     std::vector<Pending<>> opening_;  // every handle that waits for this opening
     std::optional<Pending<>> closing_;
+    std::vector<Pending<>> open_after_close_;  // opens asked for while it closed
     QTimer open_deadline_;
     QTimer close_deadline_;
     std::optional<Subscription> subscription_;  // once the characteristic is found

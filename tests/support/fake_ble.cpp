@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -14,85 +15,131 @@ Pending<> finished(const std::weak_ptr<EventLoop>& loop, const std::exception_pt
 
 }  // namespace
 
-FakeLink::FakeLink(FakeBLELayer& layer, QString address)
+FakeConnection::FakeConnection(FakeBLELayer& layer, QString address)
     : layer_(layer), address_(std::move(address)) {}
 
-Pending<> FakeLink::open() {
-    ++open_calls;
+void FakeConnection::attach(FakeLink* handle) {
+    std::lock_guard lock(handles_mutex_);
+    handles_.push_back(handle);
+}
+
+void FakeConnection::detach(FakeLink* handle) {
+    std::lock_guard lock(handles_mutex_);
+    std::erase(handles_, handle);
+}
+
+Pending<> FakeConnection::open() {
     if (state_ == State::open) {
-        return finished(layer_.loop, nullptr);
+        return finished(layer_.loop, nullptr);  // another handle opened it already
     }
-    if (state_ == State::opening && held_open) {
-        return *held_open;
+    if (state_ == State::opening) {
+        Pending<> result(layer_.loop);
+        opening_.push_back(result);
+        return result;
     }
-    {
-        std::lock_guard lock(lost_mutex_);
-        loss_unreported_ = false;
+    if (state_ == State::closing) {
+        Pending<> result(layer_.loop);
+        open_after_close_.push_back(result);
+        return result;
     }
+    return start_opening();
+}
+
+Pending<> FakeConnection::start_opening() {
+    Pending<> result(layer_.loop);
     if (layer_.hold_opens) {
         state_ = State::opening;
-        held_open.emplace(layer_.loop);
-        return *held_open;
+        held_open_.emplace(layer_.loop);
+        opening_ = {*held_open_, result};
+        return result;
     }
     state_ = layer_.open_failure ? State::closed : State::open;
-    return finished(layer_.loop, layer_.open_failure);
+    result.settle(layer_.open_failure);
+    return result;
 }
 
-void FakeLink::complete_open() {
+void FakeConnection::finish_opening(const std::exception_ptr& failure) {
+    for (Pending<>& waiter : std::exchange(opening_, {})) {
+        waiter.settle(failure);
+    }
+}
+
+void FakeConnection::complete_open() {
+    if (state_ != State::opening) {
+        return;
+    }
     state_ = State::open;
-    held_open->resolve();
+    finish_opening(nullptr);
 }
 
-Pending<> FakeLink::close() {
-    ++close_calls;
+Pending<> FakeConnection::close() {
     if (layer_.close_failure) {
         return finished(layer_.loop, layer_.close_failure);
     }
-    const bool was_up = state_ == State::open || state_ == State::opening;
-    if (!was_up) {
+    if (state_ == State::closing) {
+        // The opens asked for since are called off like an opening in flight.
+        for (Pending<>& waiter : std::exchange(open_after_close_, {})) {
+            waiter.reject(link_error(QStringLiteral("The connection was cancelled")));
+        }
+        return *closing_;
+    }
+    if (state_ != State::open && state_ != State::opening) {
         return finished(layer_.loop, nullptr);
     }
-    state_ = State::closed;
-    if (held_open && !held_open->done()) {
-        held_open->reject(link_error(QStringLiteral("The connection was cancelled")));
-    }
+    state_ = State::closing;
+    finish_opening(link_error(QStringLiteral("The connection was cancelled")));
     end_subscriptions();
-    if (layer_.close_reports_link_lost) {
-        std::lock_guard lock(lost_mutex_);
-        if (link_lost_) {
-            link_lost_(address_);
+    closing_.emplace(layer_.loop);
+    const Pending<> result = *closing_;
+    // A stack confirms a close at the earliest after a trip to the device.
+    auto confirm = [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->finish_close();
         }
+    };
+    if (layer_.close_ms > 0) {
+        QTimer::singleShot(layer_.close_ms, confirm);
+    } else {
+        layer_.loop->post(confirm);
     }
-    return finished(layer_.loop, nullptr);
+    return result;
 }
 
-void FakeLink::on_link_lost(LinkLostCallback callback) {
-    // As in the Qt layer, letting a callback go never fails; only a registration can.
-    if (callback && layer_.registration_failure) {
-        std::rethrow_exception(layer_.registration_failure);
+void FakeConnection::finish_close() {
+    if (state_ != State::closing) {
+        return;
     }
-    std::lock_guard lock(lost_mutex_);
-    link_lost_ = std::move(callback);
-    if (link_lost_ && std::exchange(loss_unreported_, false)) {
-        link_lost_(address_);
+    state_ = State::closed;
+    if (layer_.close_reports_link_lost) {
+        report_loss();
+    }
+    std::exchange(closing_, std::nullopt)->resolve();
+    if (open_after_close_.empty()) {
+        return;
+    }
+    std::vector<Pending<>> waiting = std::exchange(open_after_close_, {});
+    if (layer_.hold_opens) {
+        start_opening();
+        opening_.insert(opening_.end(), waiting.begin(), waiting.end());
+        return;
+    }
+    start_opening();
+    for (Pending<>& waiter : waiting) {
+        waiter.settle(layer_.open_failure);
     }
 }
 
-Pending<> FakeLink::subscribe(const QString& uuid, PayloadHandler handler) {
-    subscribed_uuids.push_back(uuid);
-    return request_notifications(uuid, true, std::move(handler));
+void FakeConnection::report_loss() {
+    std::lock_guard lock(handles_mutex_);
+    for (FakeLink* handle : handles_) {
+        handle->report_loss();
+    }
 }
 
-Pending<> FakeLink::unsubscribe(const QString& uuid) {
-    unsubscribed_uuids.push_back(uuid);
-    connected_at_unsubscribe.push_back(is_connected());
-    return request_notifications(uuid, false, nullptr);
-}
-
-Pending<> FakeLink::request_notifications(const QString& uuid, bool enable,
-                                          PayloadHandler handler) {
+Pending<> FakeConnection::request_notifications(const QString& uuid, bool enable,
+                                                BLELink::PayloadHandler handler) {
     Pending<> result(layer_.loop);
-    if (!is_connected()) {
+    if (!is_open()) {
         if (enable) {
             result.reject(link_error(
                 QStringLiteral("Could not enable notifications: not connected to ") + address_));
@@ -109,7 +156,7 @@ Pending<> FakeLink::request_notifications(const QString& uuid, bool enable,
     return result;
 }
 
-void FakeLink::send_request() {
+void FakeConnection::send_request() {
     if (layer_.hold_notify_requests) {
         return;
     }
@@ -124,7 +171,7 @@ void FakeLink::send_request() {
     answer_notify_request();
 }
 
-void FakeLink::answer_notify_request() {
+void FakeConnection::answer_notify_request() {
     for (auto& [uuid, requests] : subscriptions_) {
         if (!requests.idle()) {
             requests.answered(requests.sending_start() ? layer_.subscribe_failure
@@ -134,30 +181,23 @@ void FakeLink::answer_notify_request() {
     }
 }
 
-bool FakeLink::has_handler(const QString& uuid) const {
+bool FakeConnection::has_handler(const QString& uuid) const {
     const auto found = subscriptions_.find(uuid);
     return found != subscriptions_.end() && found->second.handler();
 }
 
-void FakeLink::end_subscriptions() {
+void FakeConnection::end_subscriptions() {
     for (auto& [uuid, requests] : std::exchange(subscriptions_, {})) {
         requests.end(link_error(QStringLiteral("The link went down")));
     }
 }
 
-void FakeLink::drop() {
+void FakeConnection::drop() {
     State expected = State::open;
     if (!state_.compare_exchange_strong(expected, State::lost)) {
         return;
     }
-    {
-        std::lock_guard lock(lost_mutex_);
-        if (link_lost_) {
-            link_lost_(address_);
-        } else {
-            loss_unreported_ = true;
-        }
-    }
+    report_loss();
     // What the link carried is the GUI thread's: it is wound up there.
     if (const auto& loop = layer_.loop) {
         loop->post([weak = weak_from_this()] {
@@ -168,19 +208,18 @@ void FakeLink::drop() {
     }
 }
 
-void FakeLink::bluetooth_service_gone() {
-    if (state_ == State::opening && held_open) {
+void FakeConnection::bluetooth_service_gone() {
+    if (state_ == State::opening) {
         state_ = State::closed;
-        held_open->reject(link_error(bluetooth_service_gone_text() + QStringLiteral(" (") +
-                                     address_ +
-                                     QStringLiteral(": the Bluetooth service went away)")));
+        finish_opening(link_error(bluetooth_service_gone_text() + QStringLiteral(" (") + address_ +
+                                  QStringLiteral(": the Bluetooth service went away)")));
         return;
     }
     drop();
 }
 
-void FakeLink::deliver(const QByteArray& payload) {
-    if (!is_connected()) {
+void FakeConnection::deliver(const QByteArray& payload) {
+    if (!is_open()) {
         return;
     }
     for (const auto& [uuid, requests] : subscriptions_) {
@@ -193,6 +232,61 @@ void FakeLink::deliver(const QByteArray& payload) {
             }
         }
     }
+}
+
+FakeLink::FakeLink(std::shared_ptr<FakeConnection> connection)
+    : connection_(std::move(connection)) {
+    connection_->attach(this);
+}
+
+FakeLink::~FakeLink() {
+    connection_->detach(this);
+}
+
+Pending<> FakeLink::open() {
+    ++open_calls;
+    {
+        std::lock_guard lock(lost_mutex_);
+        loss_unreported_ = false;
+    }
+    return connection_->open();
+}
+
+Pending<> FakeLink::close() {
+    ++close_calls;
+    return connection_->close();
+}
+
+void FakeLink::on_link_lost(LinkLostCallback callback) {
+    // As in the Qt layer, letting a callback go never fails; only a registration can.
+    if (callback && connection_->layer().registration_failure) {
+        std::rethrow_exception(connection_->layer().registration_failure);
+    }
+    std::lock_guard lock(lost_mutex_);
+    link_lost_ = std::move(callback);
+    if (link_lost_ && std::exchange(loss_unreported_, false)) {
+        link_lost_(address());
+    }
+}
+
+void FakeLink::report_loss() {
+    std::lock_guard lock(lost_mutex_);
+    if (link_lost_) {
+        link_lost_(address());
+    } else {
+        loss_unreported_ = true;
+    }
+}
+
+Pending<> FakeLink::subscribe(const QString& uuid, PayloadHandler handler) {
+    subscribed_uuids.push_back(uuid);
+    return connection_->request_notifications(uuid, true, std::move(handler));
+}
+
+Pending<> FakeLink::unsubscribe(const QString& uuid) {
+    unsubscribed_uuids.push_back(uuid);
+    connected_at_unsubscribe.push_back(is_connected());
+    return connection_->request_notifications(uuid, false, nullptr);
 }
 
 Pending<std::vector<DeviceInfo>> FakeBLELayer::scan(const ScanTarget& target) {
@@ -224,7 +318,13 @@ std::shared_ptr<BLELink> FakeBLELayer::create_link(const QString& address) {
     if (create_failure) {
         std::rethrow_exception(create_failure);
     }
-    auto link = std::make_shared<FakeLink>(*this, address);
+    std::shared_ptr<FakeConnection> connection = connections_[address].lock();
+    if (!connection) {
+        connection = std::make_shared<FakeConnection>(*this, address);
+        connections_[address] = connection;
+    }
+    std::erase_if(connections_, [](const auto& entry) { return entry.second.expired(); });
+    auto link = std::make_shared<FakeLink>(std::move(connection));
     if (retain_links) {
         links.push_back(link);
     }
