@@ -1,5 +1,6 @@
 // Connecting, disconnecting, link loss, starting and stopping a collection, driven through the
 // buttons against a scripted BLE layer.
+#include <QCheckBox>
 #include <QTest>
 #include <thread>
 
@@ -279,16 +280,34 @@ class LinkOperationsTest : public QObject {
         QVERIFY(!harness.app->is_collecting);
     }
 
-    void link_loss_reported_for_a_requested_close_ends_the_collection_once() {
+    // The program's own close is no loss, whether or not the stack reports it as one: Disconnect
+    // during a collection ends it as a stop, with no alert and no reconnection.
+    void a_requested_close_is_no_loss_whatever_the_stack_says_data() {
+        QTest::addColumn<bool>("close_reports_link_lost");
+        QTest::newRow("a stack that reports nothing") << false;
+        QTest::newRow("a stack that reports the close as a loss") << true;
+    }
+    void a_requested_close_is_no_loss_whatever_the_stack_says() {
+        QFETCH(bool, close_reports_link_lost);
         AppHarness harness;
-        harness.ble->close_reports_link_lost = true;
+        harness.ble->close_reports_link_lost = close_reports_link_lost;
+        harness.app->reconnect_checkbox->setChecked(true);
         harness.connect_and_start();
         harness.click_and_settle("disconnect_button");
-        // The link-lost handling ran first and ended the collection; no unsubscribe followed.
-        QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{0});
-        QCOMPARE(harness.buttons(), QStringLiteral("on off off off on on"));
+        QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{1});
+        QCOMPARE(harness.buttons(), QStringLiteral("on on off off on on"));
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
         QCOMPARE(harness.dialogs->summary(), QStringList{});
+        QCOMPARE(harness.dialogs->alerts, 0);
+        std::vector<EventKind> kinds;
+        for (const CollectionEvent& event : harness.app->collection.events()) {
+            kinds.push_back(event.kind);
+        }
+        QCOMPARE(kinds, (std::vector<EventKind>{EventKind::collection_started,
+                                                EventKind::collection_stopped}));
+        harness.pass(4);
+        QCOMPARE(harness.ble->scans, 1);  // no attempt to reconnect
+        QVERIFY(harness.label("reconnect_label")->isHidden());
     }
 
     void start_without_a_handle_warns() {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/control_states.h"
+#include "app/link_state.h"
 #include "async/event_loop.h"
 #include "async/running_threads.h"
 #include "async/task.h"
@@ -104,10 +105,16 @@ class BLEApp : public QObject {
     // saved.
     void offer_recovery();
 
-    // Asynchronous operations.
-    Task<> connect();
+    // Who asks for a link: the operator with Connect and Start, or the program reconnecting by
+    // itself after a loss. The program's own attempt looks for the collection's sensor only and
+    // never takes another one, asks nothing and opens no box; its failures are its caller's.
+    enum class Attempt { by_operator, automatic };
+
+    // Asynchronous operations. connect and start_notify complete with what failed, as the
+    // operator reads it, or with nothing when they succeeded or their attempt was ended meanwhile.
+    Task<std::optional<QString>> connect(Attempt who = Attempt::by_operator);
     Task<> disconnect();
-    Task<> start_notify();
+    Task<std::optional<QString>> start_notify(Attempt who = Attempt::by_operator);
     Task<> stop_notify();
 
     // Link loss: on_disconnect may run on any thread and only hands over to handle_disconnect.
@@ -118,6 +125,8 @@ class BLEApp : public QObject {
     // "Reconnect automatically" is ticked: attempts until one succeeds or the policy gives up.
     Task<> reconnect(std::uint64_t generation, QDateTime lost_at);
     ReconnectPolicy reconnect_policy;
+    // The link as the window shows it.
+    const LinkState& link_state() const { return link_; }
 
     // arrived: when the link handed the payload over; a payload handed in directly arrives now.
     void notification_handler(const QString& sender, const QByteArray& payload,
@@ -248,6 +257,13 @@ class BLEApp : public QObject {
     void end(bool discarded);
     // What Clear Data asks when readings or notes would be lost.
     QString clear_question() const;
+    // The link's state becomes next, and the status, sensor and reconnection lines show it.
+    void set_link(LinkState next);
+    void set_phase(LinkState::Phase phase);
+    void set_reconnection(std::optional<LinkState::Reconnection> reconnection);
+    void draw_link();
+    // What the reconnection line says; empty hides it.
+    QString reconnection_text() const;
     void show_status(const StatusLine& line);
     // What a scan looks for: while the table holds readings, the sensor they came from.
     ScanTarget scan_target() const;
@@ -255,18 +271,27 @@ class BLEApp : public QObject {
     void replace_client(std::shared_ptr<BLELink> link);
     // The steps once a link is open: the status, the buttons, the sensor, the loss callback.
     void link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device);
-    void show_sensor();
+    // Closes a link the program asked to close: a loss it reports meanwhile is no loss. A close
+    // the stack refuses leaves the link as it was, its losses reported again.
+    Task<> close_link(std::shared_ptr<BLELink> link);
     BLELink::PayloadHandler readings_handler();
     void start_reconnecting();
-    // Ends every attempt; one under way is closed. line says so under the controls. Unless the
-    // operator's own attempt follows, the status says the link is down.
-    void stop_reconnecting(const QString& line, bool operator_connects = false);
+    // Ends every attempt; one under way is closed. Unless the operator's own attempt follows
+    // (Connect), the link is down, as it was before them; stopped is what the reconnection line
+    // says of it, or nothing to hide the line.
+    void stop_reconnecting(std::optional<LinkState::Reconnection::Stage> stopped);
     // One attempt: the failure's text, or nothing when it succeeded or was ended.
     Task<std::optional<QString>> reconnect_attempt(std::uint64_t generation);
     Task<> close_attempt(std::shared_ptr<BLELink> link);
     Pending<> after(std::chrono::milliseconds delay);
     // The window once the link is down: the red status, Connect on, Start and Disconnect off.
     void show_link_down();
+    // The collection ends because the link went down, however that came: the window shows the
+    // link down, the loss is an event of the collection (the plot marks it, the journal keeps and
+    // syncs it) and the buttons are those of a link lost while collecting.
+    void collection_lost_its_link();
+    // Whether an automatic attempt of generation was ended meanwhile.
+    bool ended(Attempt who, std::uint64_t generation) const;
 
     // Boxes shown from inside a pass: the table gets its new rows and is scrolled first, so that
     // what the operator sees behind the box is the table as it stands.
@@ -285,13 +310,8 @@ class BLEApp : public QObject {
     QTimer* pump_timer_ = nullptr;
     bool ended_ = false;                       // the window closed: no pass runs
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
-    bool operator_disconnect_ = false;         // a link going down now is the operator's doing
-    // The sensor of the last link opened or recovered; Connect keeps to it while there are
-    // readings.
-    std::optional<JournalSensor> collection_sensor_;
+    LinkState link_;
     std::uint64_t reconnection_ = 0;  // raised to end the attempts under way
-    bool reconnecting_ = false;
-    std::shared_ptr<BLELink> attempt_link_;  // the link an attempt is opening
     std::vector<QPointer<ReviewWindow>> reviews_;
     std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
     // Where the last successful save of this run went: the next save dialog starts there.

@@ -7,7 +7,7 @@
 #include "measure/sensor_constants.h"
 
 void BLEApp::start_collection() {
-    loop->spawn(start_notify());
+    loop->spawn(without_result(start_notify()));
     apply(control_states::start_pressed);
 }
 
@@ -15,13 +15,20 @@ void BLEApp::stop_collection() {
     loop->spawn(stop_notify());
 }
 
-Task<> BLEApp::start_notify() {
+Task<std::optional<QString>> BLEApp::start_notify(Attempt who) {
+    const bool by_operator = who == Attempt::by_operator;
     if (!client || !client->is_connected()) {
-        show_warning(tr("Warning"), tr("Device not connected"));
-        co_return;
+        const QString text = tr("Device not connected");
+        if (by_operator) {
+            show_warning(tr("Warning"), text);
+        }
+        co_return text;
     }
     is_collecting = true;
-    collection.add_event(EventKind::collection_started, arrival_clock_.now());
+    // A stretch of readings begins: the collection's first, or the first after a loss. Marked
+    // before the request, as the readings may come while it is with the device.
+    collection.add_event(by_operator ? EventKind::collection_started : EventKind::link_back,
+                         arrival_clock_.now());
     apply(control_states::collection_begins, stop_button);
 
     std::exception_ptr failure;
@@ -31,10 +38,15 @@ Task<> BLEApp::start_notify() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        // The collecting state stays: the operator ends the failed collection with Stop.
-        show_error(tr("Error"), failure_text(failure));
+    if (!failure) {
+        co_return std::nullopt;
     }
+    const QString text = failure_text(failure);
+    if (by_operator) {
+        // The collecting state stays: the operator ends the failed collection with Stop.
+        show_error(tr("Error"), text);
+    }
+    co_return text;
 }
 
 BLELink::PayloadHandler BLEApp::readings_handler() {

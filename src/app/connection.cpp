@@ -37,116 +37,149 @@ QString not_found_text(const ScanTarget& target) {
 }
 
 void BLEApp::connect_device() {
-    stop_reconnecting(tr("Reconnecting stopped: Connect was pressed."), true);
-    loop->spawn(connect());
+    stop_reconnecting(LinkState::Reconnection::Stage::stopped_by_connect);
+    loop->spawn(without_result(connect()));
 }
 
 void BLEApp::disconnect_device() {
-    stop_reconnecting(QString());
+    stop_reconnecting(std::nullopt);
     loop->spawn(disconnect());
 }
 
 ScanTarget BLEApp::scan_target() const {
     ScanTarget target{QString::fromLatin1(DEVICE_NAME), {}};
     // Readings of two sensors in one table could never be told apart afterwards.
-    if (!data.empty() && collection_sensor_) {
-        target.address = collection_sensor_->address;
+    if (!data.empty() && link_.sensor) {
+        target.address = link_.sensor->address;
     }
     return target;
+}
+
+bool BLEApp::ended(Attempt who, std::uint64_t generation) const {
+    return who == Attempt::automatic && generation != reconnection_;
 }
 
 // The operations catch a failure and show its box after the catch block, never inside it: the
 // box is modal and runs an event loop of its own, and no handler should stay active, holding its
 // exception, for as long as the operator takes to read the box.
-Task<> BLEApp::connect() {
+Task<std::optional<QString>> BLEApp::connect(Attempt who) {
+    const bool by_operator = who == Attempt::by_operator;
+    const std::uint64_t generation = reconnection_;
     std::shared_ptr<BLELink> link;
     DeviceInfo device;
+    QString title = tr("Error");
+    std::optional<QString> failed;
     std::exception_ptr failure;
+    set_phase(LinkState::Phase::connecting);
     try {
-        show_status(status_lines::connecting);
-        ScanTarget target = scan_target();
+        // The program's own attempt looks for the collection's sensor, whatever the table holds.
+        ScanTarget target = by_operator ? scan_target()
+                                        : ScanTarget{QString::fromLatin1(DEVICE_NAME),
+                                                     link_.sensor ? link_.sensor->address : ""};
         const std::vector<DeviceInfo> devices = co_await ble_->scan(target);
-        if (data.empty()) {
+        if (ended(who, generation)) {
+            co_return std::nullopt;
+        }
+        if (by_operator && data.empty()) {
             target.address.clear();  // cleared while the scan ran: any sensor will do again
         }
         auto match =
             std::find_if(devices.begin(), devices.end(),
                          [&target](const DeviceInfo& seen) { return target.matches(seen); });
-        if (match == devices.end() && !target.address.isEmpty()) {
+        // Another sensor is taken only when the operator says so.
+        if (match == devices.end() && by_operator && !target.address.isEmpty()) {
             const ScanTarget any{target.name, {}};
             const auto other =
                 std::find_if(devices.begin(), devices.end(),
                              [&any](const DeviceInfo& seen) { return any.matches(seen); });
             if (other != devices.end()) {
                 take_in_new_readings();
-                if (!dialogs_->ask_other_sensor(
-                        other_sensor_question(*collection_sensor_, *other))) {
-                    co_return;  // as after any failed attempt: nothing connected
+                if (!dialogs_->ask_other_sensor(other_sensor_question(*link_.sensor, *other))) {
+                    set_phase(LinkState::Phase::attempt_failed);  // nothing connected
+                    co_return not_found_text(target);
                 }
                 match = other;
             }
         }
         if (match == devices.end()) {
-            show_error(tr("Device Not Found"), not_found_text(target));
-            co_return;
+            title = tr("Device Not Found");
+            failed = not_found_text(target);
+        } else {
+            device = *match;
+            link = ble_->create_link(device.address);
+            replace_client(link);
         }
-        device = *match;
-        link = ble_->create_link(device.address);
-        replace_client(link);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        show_error(tr("Error"), failure_text(failure));
-        co_return;
+        failed = failure_text(failure);
     }
-
-    try {
-        co_await link->open();
-        // A second Connect may have replaced client while this one waited; from here on the steps
-        // act on whichever handle client holds now.
-        link_opened(client, device);
-    } catch (...) {
-        failure = std::current_exception();
+    if (!failed) {
+        try {
+            co_await link->open();
+            if (ended(who, generation)) {
+                co_return std::nullopt;  // and closed by the one who ended it
+            }
+            // A second Connect may have replaced client while this one waited; from here on the
+            // steps act on whichever handle client holds now.
+            link_opened(client, device);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            title = tr("Connection Error");
+            failed = failure_text(failure);
+        }
     }
-    if (failure) {
-        show_error(tr("Connection Error"), failure_text(failure));
+    if (!failed || ended(who, generation)) {
+        co_return std::nullopt;
     }
+    if (by_operator) {
+        // A link that opened but could not be watched for losses stays as it is.
+        if (!link_.connected()) {
+            set_phase(LinkState::Phase::attempt_failed);
+        }
+        show_error(title, *failed);
+    }
+    co_return failed;
 }
 
 void BLEApp::replace_client(std::shared_ptr<BLELink> link) {
     if (client && client != link) {
-        // Handles to one address may share one connection: the handle replaced reports no loss,
-        // so that one drop is handled once.
+        // Handles to one address share one connection: the handle replaced reports no loss, so
+        // that one drop is handled once.
         client->on_link_lost(nullptr);
     }
     client = std::move(link);
 }
 
 void BLEApp::link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device) {
-    show_status(status_lines::connected);
-    operator_disconnect_ = false;
-    apply(control_states::connection_opened, start_button);
+    LinkState next = link_;
+    next.phase = LinkState::Phase::connected;
     if (link->address() == device.address) {
-        collection_sensor_ = JournalSensor{device.address, data.size(), device.rssi};
+        next.sensor = CollectionSensor{device.address, data.size(), device.rssi};
         collection.use_sensor(device.address, device.rssi);
     }
-    show_sensor();
+    set_link(std::move(next));
+    apply(control_states::connection_opened, start_button);
     link->on_link_lost([this](const QString& address) { on_disconnect(address); });
 }
 
-void BLEApp::show_sensor() {
-    const bool connected = client && client->is_connected();
-    QString text;
-    if (collection_sensor_ && (connected || !data.empty())) {
-        const QString state = !connected ? tr("no longer connected")
-                              : collection_sensor_->rssi
-                                  ? tr("signal %1 dBm").arg(*collection_sensor_->rssi)
-                                  : tr("signal not known");
-        text = tr("Sensor %1\n%2").arg(collection_sensor_->address, state);
+Task<> BLEApp::close_link(std::shared_ptr<BLELink> link) {
+    link->on_link_lost(nullptr);
+    std::exception_ptr failure;
+    try {
+        co_await link->close();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    sensor_label->setText(text);
-    enable_notes();
+    if (failure) {
+        if (link == client && link->is_connected()) {
+            link->on_link_lost([this](const QString& address) { on_disconnect(address); });
+        }
+        std::rethrow_exception(failure);
+    }
 }
 
 Task<> BLEApp::disconnect() {
@@ -155,9 +188,7 @@ Task<> BLEApp::disconnect() {
     }
     std::exception_ptr failure;
     try {
-        const std::shared_ptr<BLELink> link = client;
-        operator_disconnect_ = true;
-        co_await link->close();
+        co_await close_link(client);
         show_link_down();
         if (is_collecting) {
             co_await stop_notify();
@@ -174,28 +205,74 @@ void BLEApp::on_disconnect(const QString&) {
     loop->post([this] { handle_disconnect(); });
 }
 
+void BLEApp::set_link(LinkState next) {
+    link_ = std::move(next);
+    draw_link();
+}
+
+void BLEApp::set_phase(LinkState::Phase phase) {
+    LinkState next = link_;
+    next.phase = phase;
+    set_link(std::move(next));
+}
+
+void BLEApp::set_reconnection(std::optional<LinkState::Reconnection> reconnection) {
+    LinkState next = link_;
+    next.reconnection = std::move(reconnection);
+    set_link(std::move(next));
+}
+
+void BLEApp::draw_link() {
+    switch (link_.phase) {
+        case LinkState::Phase::down:
+            show_status(status_lines::disconnected);
+            break;
+        case LinkState::Phase::connecting:
+        case LinkState::Phase::attempt_failed:
+            show_status(status_lines::connecting);
+            break;
+        case LinkState::Phase::connected:
+            show_status(status_lines::connected);
+            break;
+    }
+    QString sensor;
+    if (link_.sensor && (link_.connected() || !data.empty())) {
+        const QString state = !link_.connected()   ? tr("no longer connected")
+                              : link_.sensor->rssi ? tr("signal %1 dBm").arg(*link_.sensor->rssi)
+                                                   : tr("signal not known");
+        sensor = tr("Sensor %1\n%2").arg(link_.sensor->address, state);
+    }
+    sensor_label->setText(sensor);
+    const QString reconnection = reconnection_text();
+    reconnect_label->setText(reconnection);
+    reconnect_label->setVisible(!reconnection.isEmpty());
+    enable_notes();
+}
+
 void BLEApp::show_link_down() {
-    show_status(status_lines::disconnected);
+    set_phase(LinkState::Phase::down);
     apply(control_states::link_down, connect_button);
-    show_sensor();
+}
+
+void BLEApp::collection_lost_its_link() {
+    show_link_down();
+    if (!is_collecting) {
+        return;
+    }
+    is_collecting = false;
+    // Each stretch of the plot's line belongs to one link.
+    collection.add_event(EventKind::link_lost, arrival_clock_.now());
+    apply(control_states::lost_while_collecting, connect_button);
 }
 
 void BLEApp::handle_disconnect() {
+    // Only losses the program did not ask for come here: its own closes let the callback go.
     const bool was_collecting = is_collecting;
-    show_link_down();
-    if (is_collecting) {
-        is_collecting = false;
-        // Each stretch of the plot's line belongs to one link.
-        collection.add_event(EventKind::link_lost, arrival_clock_.now());
-        apply(control_states::lost_while_collecting, connect_button);
-    }
+    collection_lost_its_link();
     // The operator may be watching the patient, not the screen; no box, as a box would hold
     // every other step until it is dismissed.
-    const bool asked = std::exchange(operator_disconnect_, false);
-    if (!asked) {
-        dialogs_->alert();
-    }
-    if (was_collecting && !asked && reconnect_checkbox->isChecked()) {
+    dialogs_->alert();
+    if (was_collecting && reconnect_checkbox->isChecked()) {
         start_reconnecting();
     }
 }

@@ -130,6 +130,7 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     bold_font = QFont();
     bold_font.setBold(true);
     build_window();
+    draw_link();
 
     // Room for every part where the screen has it (the table then shows its 15 rows, the plot
     // its shape), within the screen's free area less a title bar and the frame's edges, so that a
@@ -282,7 +283,6 @@ void BLEApp::build_window() {
     status_label = new QLabel(left_frame);
     status_label->setObjectName(QStringLiteral("status_label"));
     status_label->setFont(bold_font);
-    show_status(status_lines::disconnected);
     pack(left, status_label, 5);
     // Two lines under the status, the address and the signal, so the operator can check the
     // sensor in hand against its label. Its name for a screen reader is its text.
@@ -310,7 +310,7 @@ void BLEApp::build_window() {
     reconnect_checkbox->setObjectName(QStringLiteral("reconnect_checkbox"));
     QObject::connect(reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) {
-            stop_reconnecting(tr("Reconnecting stopped."));
+            stop_reconnecting(LinkState::Reconnection::Stage::stopped);
         }
     });
     pack(left, reconnect_checkbox, 5);

@@ -35,7 +35,7 @@ void BLEApp::add_note() {
 }
 
 void BLEApp::enable_notes() {
-    const bool on = (client && client->is_connected()) || !data.empty();
+    const bool on = link_.connected() || !data.empty();
     note_entry->setEnabled(on);
     note_button->setEnabled(on);
 }

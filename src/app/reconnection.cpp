@@ -35,36 +35,76 @@ Pending<> BLEApp::after(std::chrono::milliseconds delay) {
 }
 
 void BLEApp::start_reconnecting() {
-    stop_reconnecting(QString());
-    if (!collection_sensor_) {
+    stop_reconnecting(std::nullopt);
+    if (!link_.sensor) {
         return;
     }
-    reconnecting_ = true;
-    loop->spawn(reconnect(reconnection_, QDateTime::currentDateTime()));
+    LinkState::Reconnection reconnection;
+    reconnection.lost_at = QDateTime::currentDateTime();
+    reconnection.address = link_.sensor->address;
+    set_reconnection(reconnection);
+    loop->spawn(reconnect(reconnection_, reconnection.lost_at));
 }
 
-void BLEApp::stop_reconnecting(const QString& line, bool operator_connects) {
+void BLEApp::stop_reconnecting(std::optional<LinkState::Reconnection::Stage> stopped) {
     ++reconnection_;
-    if (!std::exchange(reconnecting_, false)) {
+    if (!link_.reconnecting()) {
         return;
+    }
+    LinkState next = link_;
+    if (stopped) {
+        next.reconnection->stage = *stopped;
+    } else {
+        next.reconnection.reset();
     }
     // An attempt said "Connecting"; ended without a link, the link is down as it was before it.
     // Connect pressed goes on with the operator's own attempt and its statuses.
-    if (!operator_connects && !(client && client->is_connected())) {
-        show_status(status_lines::disconnected);
+    if (stopped != LinkState::Reconnection::Stage::stopped_by_connect && !next.connected()) {
+        next.phase = LinkState::Phase::down;
     }
-    if (attempt_link_) {
-        loop->spawn(close_attempt(std::exchange(attempt_link_, nullptr)));
+    set_link(std::move(next));
+    // The handle of the attempt under way, or of the last one or the lost link, which have
+    // nothing left to close.
+    if (client) {
+        loop->spawn(close_attempt(client));
     }
-    reconnect_label->setText(line);
-    reconnect_label->setVisible(!line.isEmpty());
+}
+
+QString BLEApp::reconnection_text() const {
+    if (!link_.reconnection) {
+        return {};
+    }
+    using Stage = LinkState::Reconnection::Stage;
+    const LinkState::Reconnection& reconnection = *link_.reconnection;
+    const QString when = reconnection.lost_at.time().toString(QStringLiteral("HH:mm:ss"));
+    switch (reconnection.stage) {
+        case Stage::waiting:
+            return tr("The link to the sensor was lost at %1. Reconnecting to %2 by itself.")
+                .arg(when, reconnection.address);
+        case Stage::attempting:
+            return tr("The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.")
+                .arg(when, reconnection.address)
+                .arg(reconnection.attempt);
+        case Stage::back:
+            return tr("The link to the sensor was lost at %1 and was back %2 later; the "
+                      "readings go on in the same table.")
+                .arg(when, duration_text(reconnection.gap));
+        case Stage::given_up:
+            return tr("The link to the sensor was lost at %1 and could not be made again.")
+                .arg(when);
+        case Stage::stopped:
+            return tr("Reconnecting stopped.");
+        case Stage::stopped_by_connect:
+            return tr("Reconnecting stopped: Connect was pressed.");
+    }
+    return {};
 }
 
 Task<> BLEApp::close_attempt(std::shared_ptr<BLELink> link) {
     const bool shown = link == client && link->is_connected();
     std::exception_ptr failure;
     try {
-        co_await link->close();
+        co_await close_link(link);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -73,45 +113,34 @@ Task<> BLEApp::close_attempt(std::shared_ptr<BLELink> link) {
         co_return;
     }
     if (shown && link == client) {
-        is_collecting = false;
-        show_link_down();
-        apply(control_states::lost_while_collecting, connect_button);
+        collection_lost_its_link();
     }
 }
 
 Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
     const auto lost = std::chrono::steady_clock::now();
     const QString when = lost_at.time().toString(QStringLiteral("HH:mm:ss"));
-    const QString address = collection_sensor_->address;
-    const auto say = [this](const QString& line) {
-        reconnect_label->setText(line);
-        reconnect_label->setVisible(true);
-    };
-    say(tr("The link to the sensor was lost at %1. Reconnecting to %2 by itself.")
-            .arg(when, address));
+    const QString address = link_.reconnection->address;
+    LinkState::Reconnection reconnection = *link_.reconnection;
     QString reason;
-    int attempt = 0;
     while (true) {
         co_await after(reconnect_policy.retry_delay);
         if (generation != reconnection_ ||
             std::chrono::steady_clock::now() - lost >= reconnect_policy.give_up_after) {
             break;
         }
-        ++attempt;
-        say(tr("The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.")
-                .arg(when, address)
-                .arg(attempt));
+        reconnection.stage = LinkState::Reconnection::Stage::attempting;
+        ++reconnection.attempt;
+        set_reconnection(reconnection);
         const std::optional<QString> failed = co_await reconnect_attempt(generation);
         if (generation != reconnection_) {
             co_return;
         }
         if (!failed) {
-            reconnecting_ = false;
-            const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(
+            reconnection.stage = LinkState::Reconnection::Stage::back;
+            reconnection.gap = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - lost);
-            say(tr("The link to the sensor was lost at %1 and was back %2 later; the "
-                   "readings go on in the same table.")
-                    .arg(when, duration_text(gap)));
+            set_reconnection(reconnection);
             co_return;
         }
         reason = *failed;
@@ -119,10 +148,10 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
     if (generation != reconnection_) {
         co_return;
     }
-    reconnecting_ = false;
     // The attempts were the program's own: they end where they began, with the link down.
+    reconnection.stage = LinkState::Reconnection::Stage::given_up;
+    set_reconnection(reconnection);
     show_link_down();
-    say(tr("The link to the sensor was lost at %1 and could not be made again.").arg(when));
     show_error(tr("Connection Error"),
                tr("The sensor %1 could not be reached again within %2 of the link's "
                   "loss at %3. %4")
@@ -131,62 +160,25 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
 }
 
 Task<std::optional<QString>> BLEApp::reconnect_attempt(std::uint64_t generation) {
-    show_status(status_lines::connecting);
-    std::shared_ptr<BLELink> link;
-    std::exception_ptr failure;
+    std::optional<QString> failed = co_await connect(Attempt::automatic);
+    if (ended(Attempt::automatic, generation) || failed) {
+        co_return failed;
+    }
+    // The collection goes on, on the same operation as Start.
+    failed = co_await start_notify(Attempt::automatic);
+    if (ended(Attempt::automatic, generation) || !failed) {
+        co_return std::nullopt;
+    }
+    // A failed subscribe is a failed attempt: the link is closed, never left half open, and the
+    // next attempt follows.
     try {
-        const ScanTarget target{QString::fromLatin1(DEVICE_NAME), collection_sensor_->address};
-        const std::vector<DeviceInfo> devices = co_await ble_->scan(target);
-        if (generation != reconnection_) {
-            co_return std::nullopt;
-        }
-        // Only the collection's own sensor; another one is never taken without the question.
-        const auto match =
-            std::find_if(devices.begin(), devices.end(),
-                         [&target](const DeviceInfo& seen) { return target.matches(seen); });
-        if (match == devices.end()) {
-            co_return not_found_text(target);
-        }
-        const DeviceInfo device = *match;
-        link = ble_->create_link(device.address);
-        attempt_link_ = link;
-        co_await link->open();
-        if (generation != reconnection_) {
-            co_return std::nullopt;  // ended meanwhile, and closed by the one who ended it
-        }
-        replace_client(link);
-        link_opened(link, device);
-        // The collection goes on: the states of a collection that begins, then the subscription.
-        is_collecting = true;
-        apply(control_states::collection_begins, stop_button);
-        co_await link->subscribe(QString::fromLatin1(CHARACTERISTIC_UUID), readings_handler());
-        collection.add_event(EventKind::link_back, arrival_clock_.now());
+        co_await close_link(client);
     } catch (...) {
-        failure = std::current_exception();
+        // Its deadline ends it in any case; the attempt's own failure is the one to tell.
     }
-    if (generation != reconnection_) {
+    if (ended(Attempt::automatic, generation)) {
         co_return std::nullopt;
     }
-    attempt_link_.reset();
-    if (!failure) {
-        co_return std::nullopt;
-    }
-    if (link && link == client) {
-        // Subscribing failed: the attempt is closed, never left half open.
-        is_collecting = false;
-        if (link->is_connected()) {
-            operator_disconnect_ = true;
-            try {
-                co_await link->close();
-            } catch (...) {
-                // Its deadline ends it in any case; the attempt's own failure is the one to tell.
-            }
-            if (generation != reconnection_) {
-                co_return std::nullopt;
-            }
-        }
-        show_link_down();
-        apply(control_states::lost_while_collecting, connect_button);
-    }
-    co_return failure_text(failure);
+    collection_lost_its_link();
+    co_return failed;
 }

@@ -100,12 +100,13 @@ void BLEApp::offer_recovery() {
             arrival_clock_.not_before(*latest);
         }
         // Kept to the sensor its readings came from, as a collection that never stopped.
+        LinkState next = link_;
         if (!collection.sensors().empty()) {
-            collection_sensor_ = collection.sensors().back();
+            next.sensor = collection.sensors().back();
         }
         restore_selections(found.state.selections);
         take_in_new_readings();
-        show_sensor();
+        set_link(std::move(next));
         apply(control_states::readings_recovered, save_button);
     }
 }

@@ -143,17 +143,17 @@ void BLEApp::clear_data() {
     }
     // Every reading in the table now goes, those that arrived while the question was open too.
     // The next subject may be measured with any sensor.
-    stop_reconnecting(QString());
-    reconnect_label->clear();
-    reconnect_label->setVisible(false);
+    stop_reconnecting(std::nullopt);
     collection.clear();
-    if (collection_sensor_ && client && client->is_connected()) {
+    LinkState next = link_;
+    next.reconnection.reset();
+    if (next.sensor && next.connected()) {
         // The readings that follow still come from the sensor connected now.
-        collection_sensor_->from = 0;
-        collection.use_sensor(collection_sensor_->address, collection_sensor_->rssi);
+        next.sensor->from = 0;
+        collection.use_sensor(next.sensor->address, next.sensor->rssi);
     }
     take_in_new_readings();
-    show_sensor();
+    set_link(std::move(next));
     notification_label->setText(QString());
     apply(control_states::readings_cleared);
 }

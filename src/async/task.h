@@ -100,3 +100,9 @@ class [[nodiscard]] Task {
 
     Handle handle_;
 };
+
+// A task run for what it does, with its result let go: for spawning one that has a result.
+template <typename T>
+Task<> without_result(Task<T> task) {
+    co_await task;
+}
