@@ -5,9 +5,12 @@
 #include <QCheckBox>
 #include <QTest>
 
+#include "journal/reading_journal.h"
 #include "support/app_harness.h"
 
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::vector<EventKind>)
 
 namespace {
 
@@ -131,6 +134,60 @@ class ReconnectionTest : public QObject {
         QTRY_VERIFY(harness.app->is_collecting && harness.status() == "Status: Connected");
         QCOMPARE(harness.buttons(), QString(collecting_buttons));
         QCOMPARE(harness.dialogs->boxes.size(), std::size_t{0});
+    }
+
+    // However the link goes down under a collection (lost, an attempt that cannot subscribe, an
+    // attempt ended while it subscribes), the collection ends alike: the loss is its event, kept
+    // by the journal, and the buttons are those of a link lost while collecting.
+    void every_way_the_link_goes_down_ends_the_collection_alike_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<std::vector<EventKind>>("events");
+        using enum EventKind;
+        QTest::newRow("lost") << "lost" << std::vector<EventKind>{collection_started, link_lost};
+        QTest::newRow("an attempt that cannot subscribe")
+            << "subscribe refused"
+            << std::vector<EventKind>{collection_started, link_lost, link_back, link_lost};
+        QTest::newRow("an attempt ended while it subscribes")
+            << "ended while subscribing"
+            << std::vector<EventKind>{collection_started, link_lost, link_back, link_lost};
+    }
+    void every_way_the_link_goes_down_ends_the_collection_alike() {
+        QFETCH(QString, way);
+        QFETCH(std::vector<EventKind>, events);
+        Reconnecting harness(way != "lost");
+        // The attempt's subscribe stays with the sensor, which streams meanwhile, as it may.
+        harness.ble->hold_notify_requests = true;
+        harness.ble->subscribe_failure =
+            way == "subscribe refused" ? failure<BLELinkError>("Notify not permitted") : nullptr;
+        harness.lose_the_link();
+        if (way != "lost") {
+            QTRY_VERIFY(harness.app->is_collecting);
+            FakeLink* attempt = harness.link(harness.ble->links.size() - 1);
+            attempt->deliver("Level 1,101,6700000");
+            harness.pass();
+            QCOMPARE(harness.rows(), 2);
+            if (way == "subscribe refused") {
+                attempt->answer_notify_request();
+                QTRY_VERIFY(!harness.app->is_collecting);
+            }
+            harness.app->reconnect_checkbox->setChecked(false);
+        }
+        QTRY_VERIFY(!harness.app->is_collecting);
+        harness.pass(3);
+        std::vector<EventKind> kinds;
+        for (const CollectionEvent& event : harness.app->collection.events()) {
+            kinds.push_back(event.kind);
+        }
+        QStringList names;
+        for (EventKind kind : kinds) {
+            names << QString::number(static_cast<int>(kind));
+        }
+        QVERIFY2(kinds == events, qPrintable(names.join(' ')));
+        QCOMPARE(harness.app->journal().events().size(), events.size());
+        QCOMPARE(harness.app->journal().events().back().kind, EventKind::link_lost);
+        QCOMPARE(harness.buttons(), QString(lost_buttons));
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
     }
 
     void ending_the_attempts_closes_the_one_under_way_data() {
