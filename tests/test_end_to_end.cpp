@@ -18,6 +18,7 @@
 #include <string>
 
 #include "export/csv_writer.h"
+#include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
 #include "private_bus.h"
@@ -514,6 +515,91 @@ class EndToEndTest : public QObject {
                  qPrintable(next.dialogs->recover_questions[0]));
         QCOMPARE(next.rows(), int(shown));
         QCOMPARE(first_misplaced_reading(next.app->data), QString());
+    }
+
+    // Discard is final on the real stack too, with the link up or after it was lost: three
+    // closes each, and the next start finds nothing to offer back.
+    void a_discard_is_final_data() {
+        QTest::addColumn<bool>("link_lost");
+        QTest::newRow("the link up") << false;
+        QTest::newRow("after a loss of the link") << true;
+    }
+    void a_discard_is_final() {
+        QFETCH(bool, link_lost);
+        QTemporaryDir journal;
+        for (int close = 0; close < 3; ++close) {
+            SimulatorOptions options = numbered_sensor(20);
+            if (link_lost) {
+                options.drop_link_after = 10;
+                options.out_of_range_ms = -1;
+            }
+            RealStack stack(options, short_deadlines(), journal.path());
+            QVERIFY(stack.started);
+            QVERIFY2(stack.connected(), qPrintable(stack.status()));
+            stack.click("start_button");
+            QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 10, 10000);
+            if (link_lost) {
+                QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"),
+                                          10000);
+            }
+            stack.dialogs->close_answer = Dialogs::CloseAnswer::discard;
+            QVERIFY(stack.root.close());
+            QTest::qWait(300);  // what the stack still hands over, and any pass that would run
+            QVERIFY(stack.app->journal().written(std::chrono::seconds(2)));
+            QCOMPARE(journal_files(journal.path()), QStringList{});
+        }
+        NextStart next(journal.path());
+        QCOMPARE(next.dialogs->recover_questions.size(), 0);
+    }
+
+    // Clear Data with unsaved readings asks while the readings stream in: Cancel keeps them,
+    // Clear clears every reading in the table at that moment, and the collection goes on.
+    void clear_data_asks_while_readings_stream_in() {
+        RealStack stack(numbered_sensor(20));
+        QVERIFY(stack.started);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 10, 10000);
+        stack.dialogs->clear_answer = false;
+        stack.dialogs->while_clear_question_open = [] { QTest::qWait(500); };
+        stack.click("clear_button");
+        QCOMPARE(stack.dialogs->clear_questions.size(), 1);
+        QVERIFY2(stack.dialogs->clear_questions[0].startsWith(QStringLiteral("Clear the ")),
+                 qPrintable(stack.dialogs->clear_questions[0]));
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
+        QCOMPARE(first_misplaced_reading(stack.app->data), QString());
+
+        stack.dialogs->clear_answer = true;
+        stack.click("clear_button");
+        QCOMPARE(stack.dialogs->clear_questions.size(), 2);
+        QVERIFY(stack.app->data.empty());
+        QVERIFY(stack.app->is_collecting);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 5, 10000);  // the readings that follow
+    }
+
+    // Reconnecting by itself gives up when the sensor stays away: one box, and the window says
+    // the link is down, in red, with the buttons of a link lost during a collection.
+    void reconnecting_that_gives_up_ends_disconnected() {
+        SimulatorOptions options = numbered_sensor(50);
+        options.drop_link_after = 20;
+        options.out_of_range_ms = -1;
+        BLEDeadlines deadlines = short_deadlines();
+        deadlines.scan_ms = 1000;
+        RealStack stack(options, deadlines);
+        stack.app->reconnect_policy = {.retry_delay = std::chrono::milliseconds(300),
+                                       .give_up_after = std::chrono::seconds(3)};
+        stack.app->reconnect_checkbox->setChecked(true);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.dialogs->boxes.empty(), 20000);
+        QCOMPARE(stack.dialogs->boxes.size(), std::size_t{1});
+        QCOMPARE(stack.dialogs->boxes[0].title, QStringLiteral("Connection Error"));
+        QCOMPARE(stack.status(), QStringLiteral("Status: Disconnected"));
+        QCOMPARE(stack.status_colour(), QColor(Qt::red));
+        QCOMPARE(stack.buttons(), QStringLiteral("on off off off on on"));
+        QVERIFY2(stack.label("reconnect_label")->text().endsWith("could not be made again."),
+                 qPrintable(stack.label("reconnect_label")->text()));
+        QCOMPARE(stack.rows(), 20);
     }
 
     void failing_subscribe_and_unsubscribe_data() {

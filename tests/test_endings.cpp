@@ -24,10 +24,6 @@ int rows_in(const QString& path) {
     return static_cast<int>(file_bytes(path).count('\n')) - 1;
 }
 
-QStringList journal_files(const QString& folder) {
-    return QDir(folder).entryList({QStringLiteral("journal-*")}, QDir::Files);
-}
-
 }  // namespace
 
 class EndingsTest : public QObject {

@@ -77,10 +77,6 @@ struct Snapshot {
     std::string csv;
 };
 
-QStringList journal_files(const QString& folder) {
-    return QDir(folder).entryList({"journal-*"}, QDir::Files);
-}
-
 }  // namespace
 
 class RecoveryTest : public QObject {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "app_harness.h"
@@ -17,3 +19,8 @@ struct NextStart : AppHarness {
         QCoreApplication::processEvents();
     }
 };
+
+// The journal's files in folder: none once a collection was saved whole or discarded.
+inline QStringList journal_files(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("journal-*")}, QDir::Files);
+}
