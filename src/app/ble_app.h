@@ -275,6 +275,7 @@ class BLEApp : public QObject {
     // the stack refuses leaves the link as it was, its losses reported again.
     Task<> close_link(std::shared_ptr<BLELink> link);
     BLELink::PayloadHandler readings_handler();
+    BLELink::LinkLostCallback loss_handler();
     void start_reconnecting();
     // Ends every attempt; one under way is closed. Unless the operator's own attempt follows
     // (Connect), the link is down, as it was before them; stopped is what the reconnection line

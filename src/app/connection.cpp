@@ -163,7 +163,11 @@ void BLEApp::link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo&
     }
     set_link(std::move(next));
     apply(control_states::connection_opened, start_button);
-    link->on_link_lost([this](const QString& address) { on_disconnect(address); });
+    link->on_link_lost(loss_handler());
+}
+
+BLELink::LinkLostCallback BLEApp::loss_handler() {
+    return [this](const QString& address) { on_disconnect(address); };
 }
 
 Task<> BLEApp::close_link(std::shared_ptr<BLELink> link) {
@@ -176,7 +180,7 @@ Task<> BLEApp::close_link(std::shared_ptr<BLELink> link) {
     }
     if (failure) {
         if (link == client && link->is_connected()) {
-            link->on_link_lost([this](const QString& address) { on_disconnect(address); });
+            link->on_link_lost(loss_handler());
         }
         std::rethrow_exception(failure);
     }
