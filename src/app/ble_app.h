@@ -122,8 +122,9 @@ class BLEApp : public QObject {
     void handle_disconnect();
 
     // Reaching the collection's sensor again after the link was lost during a collection, while
-    // "Reconnect automatically" is ticked: attempts until one succeeds or the policy gives up.
-    Task<> reconnect(std::uint64_t generation, QDateTime lost_at);
+    // "Reconnect automatically" is ticked: attempts until one succeeds or the policy gives up,
+    // for the reconnection that link_state() holds as it starts.
+    Task<> reconnect(std::uint64_t generation);
     ReconnectPolicy reconnect_policy;
     // The link as the window shows it.
     const LinkState& link_state() const { return link_; }

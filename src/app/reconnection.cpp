@@ -43,7 +43,7 @@ void BLEApp::start_reconnecting() {
     reconnection.lost_at = QDateTime::currentDateTime();
     reconnection.address = link_.sensor->address;
     set_reconnection(reconnection);
-    loop->spawn(reconnect(reconnection_, reconnection.lost_at));
+    loop->spawn(reconnect(reconnection_));
 }
 
 void BLEApp::stop_reconnecting(std::optional<LinkState::Reconnection::Stage> stopped) {
@@ -117,10 +117,8 @@ Task<> BLEApp::close_attempt(std::shared_ptr<BLELink> link) {
     }
 }
 
-Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
+Task<> BLEApp::reconnect(std::uint64_t generation) {
     const auto lost = std::chrono::steady_clock::now();
-    const QString when = lost_at.time().toString(QStringLiteral("HH:mm:ss"));
-    const QString address = link_.reconnection->address;
     LinkState::Reconnection reconnection = *link_.reconnection;
     QString reason;
     while (true) {
@@ -155,7 +153,8 @@ Task<> BLEApp::reconnect(std::uint64_t generation, QDateTime lost_at) {
     show_error(tr("Connection Error"),
                tr("The sensor %1 could not be reached again within %2 of the link's "
                   "loss at %3. %4")
-                   .arg(address, duration_text(reconnect_policy.give_up_after), when,
+                   .arg(reconnection.address, duration_text(reconnect_policy.give_up_after),
+                        reconnection.lost_at.time().toString(QStringLiteral("HH:mm:ss")),
                         reason.isEmpty() ? tr("No attempt could be made.") : reason));
 }
 
