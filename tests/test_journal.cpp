@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export/csv_writer.h"
+#include "journal/disk_sync.h"
 #include "journal/journal_files.h"
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
@@ -649,6 +650,103 @@ class JournalTest : public QObject {
         QVERIFY(journal.settle());
         QCOMPARE(journal.problem(), QString());
         QCOMPARE(file_bytes(journal.readings_path()), csv_of(records));
+    }
+    // After a sync that failed, the journal writes everything again; when that rewrite fails too
+    // (the disk full now), what the journal held before stays whole, and comes back at the next
+    // start. Written again once the disk has room, it is private like every journal file.
+    void a_rewrite_that_fails_keeps_what_the_journal_held_data() {
+        QTest::addColumn<bool>("disk_full");
+        QTest::newRow("the disk full") << true;
+        QTest::newRow("the disk still failing to sync") << false;
+    }
+    void a_rewrite_that_fails_keeps_what_the_journal_held() {
+        QFETCH(bool, disk_full);
+        QTemporaryDir dir;
+        ManualClock time;
+        auto syncs_fail = std::make_shared<std::atomic<bool>>(false);
+        std::vector<ReadingRecord> records;
+        std::vector<WallMillis> times;
+        for (int i = 0; i < 52; ++i) {
+            records.push_back({"Level 1", 100 + i, 6700000 + i, 2.5 + i});
+            times.push_back(1'765'000'000'000 + 20 * i);
+        }
+        const std::vector<SentText> texts{{3, 1, " 103"}, {51, 2, "+6700051"}};
+        auto journal = std::make_unique<ReadingJournal>(
+            dir.path(), time.clock(),
+            [syncs_fail](QFileDevice& file) { return !*syncs_fail && sync_to_disk(file); });
+        journal->keep(std::span(records).first(51), texts_from(texts), times);
+        journal->sync_soon();
+        journal->keep(std::span(records).first(51), texts_from(texts), times);
+        QVERIFY(journal->settle());
+        QCOMPARE(journal->syncs(), 1u);
+
+        // The next reading is written, but its sync fails.
+        *syncs_fail = true;
+        journal->sync_soon();
+        journal->keep(records, texts_from(texts), times);
+        QVERIFY(journal->settle());
+        QVERIFY2(journal->problem().contains("cannot put on disk"), qPrintable(journal->problem()));
+        const QString stem = QString(journal->readings_path()).chopped(4);
+        const auto journal_bytes = [&stem] {
+            return QList<QByteArray>{file_bytes(stem + ".csv"), file_bytes(stem + ".texts"),
+                                     file_bytes(stem + ".times"), file_bytes(stem + ".json")};
+        };
+        const QList<QByteArray> held = journal_bytes();
+        QCOMPARE(held[0], csv_of(records));
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        if (disk_full) {
+            *syncs_fail = false;
+            rlimit small = saved;
+            small.rlim_cur = 16;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        time.now += ReadingJournal::retry_interval;
+        journal->keep(records, texts_from(texts), times);
+        const bool settled = journal->settle();
+        const QString problem = journal->problem();
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY(settled);
+        QVERIFY2(!problem.isEmpty(), "the rewrite did not fail");
+        QCOMPARE(journal_bytes(), held);
+
+        // The program dies now: the next start finds every reading.
+        journal.reset();
+        {
+            JournalScan scan = scan_journals(dir.path());
+            QCOMPARE(scan.unreadable.size(), 0u);
+            QCOMPARE(scan.recoverable.size(), 1u);
+            QVERIFY(scan.recoverable[0].records == records);
+            QVERIFY(scan.recoverable[0].sent_texts == texts);
+            QCOMPARE(scan.recoverable[0].arrivals, times);
+            // Taken over again, on a disk that works again, the journal is written whole.
+            *syncs_fail = false;
+            journal = std::make_unique<ReadingJournal>(
+                dir.path(), time.clock(),
+                [syncs_fail](QFileDevice& file) { return !*syncs_fail && sync_to_disk(file); });
+            journal->adopt(scan.recoverable[0]);
+        }
+        *syncs_fail = true;
+        journal->sync_soon();
+        journal->keep(records, texts_from(texts), times);
+        QVERIFY(journal->settle());
+        QVERIFY(!journal->problem().isEmpty());
+        *syncs_fail = false;
+        time.now += ReadingJournal::retry_interval;
+        journal->keep(records, texts_from(texts), times);
+        QVERIFY(journal->settle());
+        QCOMPARE(journal->problem(), QString());
+        QCOMPARE(file_bytes(stem + ".csv"), held[0]);
+        QCOMPARE(file_bytes(stem + ".texts"), held[1]);
+        QCOMPARE(file_bytes(stem + ".times"), held[2]);
+        const auto unix_bits = QFileDevice::Permissions::fromInt(0x7077);
+        for (const char* suffix : {".csv", ".texts", ".times", ".json"}) {
+            QCOMPARE(QFile(stem + suffix).permissions() & unix_bits, PRIVATE_FILE);
+        }
+        // Nothing of the rewrite is left beside the journal.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 5);
     }
 #endif
 

@@ -46,8 +46,11 @@ std::string fault_text(const char* what, const QFileDevice& file) {
 void write_journal_state(const JournalFiles& files, const QByteArray& json) {
     QSaveFile file(files.state());
     // QSaveFile writes a new file and renames it over the old one; that file is private from the
-    // start, before anything is written into it.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PRIVATE_FILE)) {
+    // start, before anything is written into it. Unbuffered: a write the disk refuses fails here,
+    // not in a last flush whose failure the commit would not report, renaming a cut file over a
+    // whole one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !file.setPermissions(PRIVATE_FILE)) {
         throw JournalFault(fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
     }
     if (file.write(json) != json.size() || !file.commit()) {

@@ -1,6 +1,7 @@
 #include "journal/journal_writer.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -51,6 +52,9 @@ struct JournalWriter::Shared {
     bool failed = false;
     // A file made in the folder is found after a power cut only once the folder is on the disk.
     bool folder_synced = true;
+    // After a failed sync the files hold what the system kept, which may be less than was written
+    // but is all the journal has: they are replaced by files whole on the disk, never cut first.
+    bool rewrite_pending = false;
 
     void tell() {
         std::lock_guard guard(notify_mutex);
@@ -149,7 +153,7 @@ struct JournalWriter::Shared {
             lock = std::move(taken);
             files = wanted;
         }
-        if (readings.isOpen() && sent_texts.isOpen() && arrivals.isOpen()) {
+        if (rewrite_pending || (readings.isOpen() && sent_texts.isOpen() && arrivals.isOpen())) {
             return;
         }
         open_at(readings, files->readings(), readings_bytes);
@@ -164,6 +168,47 @@ struct JournalWriter::Shared {
         if (!folder_synced) {
             sync_the_folder();
         }
+    }
+    // bytes as the whole of path: a new private file beside it, put on the disk, then renamed over
+    // it. Until the rename the old file stays as it was, whatever fails.
+    void replace_whole(const QString& path, const std::string& bytes) {
+        QSaveFile file(path);
+        // Unbuffered: a write the disk refuses fails here, not in a last flush that a commit
+        // would not report.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            !file.setPermissions(PRIVATE_FILE)) {
+            throw JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+        }
+        const auto length = static_cast<qint64>(bytes.size());
+        if (file.write(bytes.data(), length) != length) {
+            throw JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+        }
+        if (!disk_sync(file)) {
+            throw JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), file));
+        }
+        if (!file.commit()) {
+            throw JournalFault(
+                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+        }
+    }
+    // The files written anew with everything handed over since the failed sync, the sent texts
+    // and the times first; the sizes count only once all three are replaced.
+    void rewrite(const std::string& sent_text_lines, const std::string& arrival_times,
+                 const std::string& reading_lines) {
+        std::string csv;
+        append_csv_header(csv, platform_line_end());
+        csv += reading_lines;
+        replace_whole(files->sent_texts(), sent_text_lines);
+        replace_whole(files->arrivals(), arrival_times);
+        replace_whole(files->readings(), csv);
+        rewrite_pending = false;
+        sent_texts_bytes = static_cast<qint64>(sent_text_lines.size());
+        arrivals_bytes = static_cast<qint64>(arrival_times.size());
+        readings_bytes = static_cast<qint64>(csv.size());
+        folder_synced = false;  // the renames go on the disk with the folder
     }
     // The folder goes on the disk on the sync thread; a failure is a fault like any other, and the
     // folder is synced again when the files open again.
@@ -197,12 +242,17 @@ struct JournalWriter::Shared {
         const qint64 arrivals_before = arrivals_bytes;
         try {
             open_files(wanted);
-            // The sent texts and the times first: a reading whose texts did not reach the journal
-            // would come back shown as plain integers, while texts and times without their
-            // reading are left out.
-            write_all(sent_texts, sent_text_lines, sent_texts_bytes);
-            write_all(arrivals, arrival_times, arrivals_bytes);
-            write_all(readings, reading_lines, readings_bytes);
+            if (rewrite_pending) {
+                rewrite(sent_text_lines, arrival_times, reading_lines);
+                open_files(wanted);
+            } else {
+                // The sent texts and the times first: a reading whose texts did not reach the
+                // journal would come back shown as plain integers, while texts and times without
+                // their reading are left out.
+                write_all(sent_texts, sent_text_lines, sent_texts_bytes);
+                write_all(arrivals, arrival_times, arrivals_bytes);
+                write_all(readings, reading_lines, readings_bytes);
+            }
         } catch (const JournalFault& fault) {
             sent_texts_bytes = sent_texts_before;  // written again with their readings
             arrivals_bytes = arrivals_before;
@@ -317,7 +367,9 @@ struct JournalWriter::Shared {
             }
             ++epoch;
         }
-        // The system may have dropped what it held: everything is written again.
+        // The system may have dropped what it held: everything is written again, into new files
+        // that replace these once they are whole on the disk.
+        rewrite_pending = true;
         readings_bytes = 0;
         sent_texts_bytes = 0;
         arrivals_bytes = 0;
@@ -331,6 +383,7 @@ struct JournalWriter::Shared {
             ++epoch;
         }
         rows = 0;
+        rewrite_pending = false;  // emptied as asked, not rewritten
         std::string header;
         append_csv_header(header, platform_line_end());
         readings_bytes = std::min(readings_bytes, static_cast<qint64>(header.size()));
@@ -384,6 +437,7 @@ struct JournalWriter::Shared {
         arrivals_bytes = 0;
         rows = 0;
         failed = false;
+        rewrite_pending = false;
         report([](JournalProgress& p) {
             p.rows_written = 0;
             p.rows_on_disk = 0;
@@ -475,6 +529,7 @@ void JournalWriter::adopt(JournalFiles files, std::unique_ptr<QLockFile> lock,
         shared->arrivals_bytes = arrivals_bytes;
         shared->rows = rows;
         shared->failed = false;
+        shared->rewrite_pending = false;
         {
             std::lock_guard guard(shared->mutex);
             ++shared->epoch;

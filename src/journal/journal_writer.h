@@ -6,7 +6,9 @@
 // Faults: a write that fails leaves the file at its last whole line, and the writer ignores every
 // hand-over made before the journal knew of that fault; the journal hands over again from where
 // the file ended once it tries again. A failed sync means the system may have dropped what it held:
-// the file counts as empty and everything is handed over again.
+// the file counts as empty and everything is handed over again, written into new files that take
+// the old ones' place only once they are on the disk, so that a rewrite that fails too (a full
+// disk) leaves the journal as it was.
 #pragma once
 
 #include <QByteArray>
@@ -25,7 +27,8 @@
 class QFileDevice;
 
 // How the writer puts a file on the disk itself; tests put a slow or failing disk in its place.
-// Called on the sync thread with a handle of the file's own; false when the system refused.
+// Called on the sync thread with a handle of the file's own (on the writer thread for the new files
+// of a rewrite); false when the system refused.
 using DiskSync = std::function<bool(QFileDevice& file)>;
 
 // What the writer has done, as the journal reads it.
