@@ -300,6 +300,19 @@ class CollectionTest : public QObject {
         QVERIFY_THROWS_EXCEPTION(RecordUnreadable, parse_record(json));
     }
 
+    // Times that no clock gives, as far apart as a number holds: their distance does not fit a
+    // record, and is not known rather than wrapped round.
+    void times_too_far_apart_for_a_record_are_not_known() {
+        const WallMillis smallest = std::numeric_limits<WallMillis>::min();
+        const WallMillis largest = std::numeric_limits<WallMillis>::max();
+        Collection collection;
+        collection.adopt({reading(0), reading(1), reading(2)}, {smallest + 1, 0, largest}, {}, {},
+                         0);
+        const SavedRecord record = a_record(collection, 3);
+        QCOMPARE(record.arrival_ms,
+                 (std::vector<std::optional<qint64>>{0, -(smallest + 1), std::nullopt}));
+    }
+
     void a_record_of_the_program_is_told_from_another_file() {
         const QByteArray ours = record_json(a_record(a_collection(), 6));
         QVERIFY(is_program_record(ours, QStringLiteral("BLE Device Interface")));

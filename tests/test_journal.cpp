@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "collection/saved_record.h"
 #include "export/csv_writer.h"
 #include "journal/disk_sync.h"
 #include "journal/journal_files.h"
@@ -277,6 +278,106 @@ class JournalTest : public QObject {
         scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
         QCOMPARE(scan.recoverable[0].arrivals, times);
+    }
+
+    // A time no collection can have had (before 2000, after 2200, the extremes of the file's
+    // numbers) reads as not known: its reading comes back, and so does a record of it that
+    // reads back as written.
+    void a_time_out_of_range_reads_as_not_known_data() {
+        QTest::addColumn<std::vector<WallMillis>>("written");
+        QTest::addColumn<std::vector<WallMillis>>("read");
+        const WallMillis unknown = std::numeric_limits<WallMillis>::min();
+        const WallMillis largest = std::numeric_limits<WallMillis>::max();
+        const WallMillis y2000 = 946'684'800'000;
+        const WallMillis y2200 = 7'258'118'400'000;
+        QTest::newRow("the extremes") << std::vector<WallMillis>{unknown + 1, largest}
+                                      << std::vector<WallMillis>{unknown, unknown};
+        QTest::newRow("an extreme after a time")
+            << std::vector<WallMillis>{1'765'000'000'000, largest}
+            << std::vector<WallMillis>{1'765'000'000'000, unknown};
+        QTest::newRow("just before 2000, then 2000")
+            << std::vector<WallMillis>{y2000 - 1, y2000} << std::vector<WallMillis>{unknown, y2000};
+        QTest::newRow("2200, then just after")
+            << std::vector<WallMillis>{y2200, y2200 + 1} << std::vector<WallMillis>{y2200, unknown};
+        QTest::newRow("far before 1970, then a time")
+            << std::vector<WallMillis>{-y2200, 1'765'000'000'000}
+            << std::vector<WallMillis>{unknown, 1'765'000'000'000};
+    }
+    void a_time_out_of_range_reads_as_not_known() {
+        QFETCH(std::vector<WallMillis>, written);
+        QFETCH(std::vector<WallMillis>, read);
+        const std::vector<ReadingRecord> records(written.size(), {"Level 1", 100, 6700000, 2.5});
+        std::string times;
+        append_arrival_times(times, written);
+        FoundJournal found = parse_journal(journal_state_json({}), csv_of(records), std::nullopt,
+                                           QByteArray::fromStdString(times));
+        QCOMPARE(found.arrivals, read);
+        QCOMPARE(found.records.size(), records.size());
+
+        Collection collection;
+        collection.adopt(std::move(found.records), std::move(found.arrivals), {}, {}, 0);
+        const SavedRecord record =
+            record_of(collection, records.size(), {"BLE Device Interface", "1", "6.4"}, "saved.csv",
+                      QString(64, u'0'), {}, QDateTime::currentDateTime());
+        const WallMillis unknown = std::numeric_limits<WallMillis>::min();
+        std::vector<std::optional<qint64>> since;
+        std::optional<WallMillis> first;
+        for (const WallMillis time : read) {
+            if (time != unknown) {
+                first = first.value_or(time);
+                since.push_back(time - *first);
+            } else {
+                since.emplace_back();
+            }
+        }
+        QCOMPARE(record.arrival_ms, since);
+        try {
+            QCOMPARE(parse_record(record_json(record)).arrival_ms, since);
+        } catch (const RecordUnreadable& unreadable) {
+            QFAIL(unreadable.what());
+        }
+    }
+
+    // The description's times alike: a start or an event's time out of range is not known; the
+    // rest of the description reads as written.
+    void a_time_out_of_range_in_the_description_reads_as_not_known_data() {
+        QTest::addColumn<QByteArray>("began");
+        QTest::addColumn<QByteArray>("at");
+        QTest::addColumn<bool>("began_known");
+        QTest::addColumn<bool>("at_known");
+        QTest::newRow("in range") << QByteArray("\"2025-12-06T05:46:40.000Z\"")
+                                  << QByteArray("1765000000000") << true << true;
+        QTest::newRow("just before 2000") << QByteArray("\"1999-12-31T23:59:59.999Z\"")
+                                          << QByteArray("946684799999") << false << false;
+        QTest::newRow("just after 2200") << QByteArray("\"2200-01-01T00:00:00.001Z\"")
+                                         << QByteArray("7258118400001") << false << false;
+        QTest::newRow("far out") << QByteArray("\"9999-12-31T23:59:59.999Z\"")
+                                 << QByteArray("-9007199254740992") << false << false;
+        QTest::newRow("an offset no place has") << QByteArray("\"2025-12-06T05:46:40.000+15:00\"")
+                                                << QByteArray("1765000000000") << false << true;
+    }
+    void a_time_out_of_range_in_the_description_reads_as_not_known() {
+        QFETCH(QByteArray, began);
+        QFETCH(QByteArray, at);
+        QFETCH(bool, began_known);
+        QFETCH(bool, at_known);
+        const QByteArray json =
+            "{\"format\": 1, \"began\": " + began +
+            ", \"saved\": 0, \"person\": \"Patient\", "
+            "\"study_id\": [\"00\", \"XX\", \"000\", \"00\"], \"skin_type\": \"Lesional\", "
+            "\"test_number\": \"1\", \"events\": [{\"kind\": \"note\", \"after\": 0, "
+            "\"at\": " +
+            at + ", \"text\": \"cuff\"}]}";
+        JournalState state;
+        try {
+            state = parse_journal_state(json);
+        } catch (const JournalUnreadable& unreadable) {
+            QFAIL(unreadable.what());
+        }
+        QCOMPARE(state.began.isValid(), began_known);
+        QCOMPARE(state.events.size(), 1u);
+        QCOMPARE(state.events[0].at.has_value(), at_known);
+        QCOMPARE(state.events[0].text, QStringLiteral("cuff"));
     }
 
     // A journal that an earlier version left: its marks come back as events without times, its

@@ -112,8 +112,13 @@ SavedRecord record_of(const Collection& collection, std::size_t rows, RecordProg
     record.arrival_ms.reserve(rows);
     for (std::size_t row = 0; row < rows; ++row) {
         const auto arrived = collection.arrival(row);
-        record.arrival_ms.push_back(arrived && started ? std::optional(*arrived - *started)
-                                                       : std::nullopt);
+        // Subtracted without overflow: times too far apart for a record are not known.
+        const auto since = arrived && started ? static_cast<qint64>(static_cast<quint64>(*arrived) -
+                                                                    static_cast<quint64>(*started))
+                                              : 0;
+        record.arrival_ms.push_back(arrived && started && (*arrived >= *started) == (since >= 0)
+                                        ? std::optional(since)
+                                        : std::nullopt);
     }
     for (const CollectionSensor& sensor : collection.sensors()) {
         if (sensor.from < rows) {

@@ -101,14 +101,16 @@ std::vector<CollectionEvent> parse_events(const QJsonValue& values) {
         const QJsonValue at = entry.value(QStringLiteral("at"));
         const auto kind = event_kind_named(kind_name.toString());
         const auto after = whole_in(entry.value(QStringLiteral("after")), 0, latest);
-        const auto time = whole_in(at, -latest, latest);
+        auto time = whole_in(at, -latest, latest);
         if (!value.isObject() || entry.size() != 4 || !kind_name.isString() || !kind || !after ||
             !text.isString() || !(at.isNull() || time) ||
             (!events.empty() && static_cast<std::size_t>(*after) < events.back().after_reading)) {
             throw damaged();
         }
-        events.push_back({*kind, static_cast<std::size_t>(*after),
-                          at.isNull() ? std::nullopt : time, text.toString()});
+        if (time && !within_kept_times(*time)) {
+            time.reset();  // a time the collection cannot have had: not known
+        }
+        events.push_back({*kind, static_cast<std::size_t>(*after), time, text.toString()});
     }
     return events;
 }
@@ -158,6 +160,12 @@ JournalState parse_journal_state(QByteArrayView json) {
         if (!state.began.isValid()) {
             throw JournalUnreadable(journal_reason(
                 QT_TRANSLATE_NOOP("Journal", "its description has a damaged start time")));
+        }
+        // Outside the times a collection can have begun in, or with an offset from UTC that no
+        // place has: not known, as before the first reading.
+        if (!within_kept_times(state.began.toMSecsSinceEpoch()) ||
+            std::abs(state.began.offsetFromUtc()) > 14 * 3600) {
+            state.began = QDateTime();
         }
     } else if (!began.isNull()) {
         throw JournalUnreadable(
@@ -451,7 +459,11 @@ JournalArrivals parse_arrival_times(std::string_view bytes, std::size_t readings
             bits =
                 (bits << 8) | static_cast<unsigned char>(bytes[index * ARRIVAL_TIME_BYTES + byte]);
         }
-        const auto time = static_cast<WallMillis>(bits);
+        auto time = static_cast<WallMillis>(bits);
+        if (time != std::numeric_limits<WallMillis>::min() && !within_kept_times(time)) {
+            // Not a time this reading can have arrived at: the reading stays, its time not known.
+            time = std::numeric_limits<WallMillis>::min();
+        }
         if (time != std::numeric_limits<WallMillis>::min()) {
             if (last_known && time < *last_known) {
                 throw JournalUnreadable(journal_reason(

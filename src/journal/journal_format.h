@@ -33,13 +33,16 @@ using JournalSensor = CollectionSensor;
 
 // What the journal says of its readings besides the readings themselves.
 struct JournalState {
-    QDateTime began;        // when the first of its readings arrived; invalid while it has none
+    // When the first of its readings arrived; invalid while it has none, and where the description
+    // gives a time outside the kept times (within_kept_times).
+    QDateTime began;
     std::size_t saved = 0;  // the first this many readings are in a file Save Data wrote
     // The first this many events were there when it was written: a note after them is unsaved.
     std::size_t saved_events = 0;
     JournalSelections selections;
     // Every event of the collection, in order: from journals written before events were kept
-    // whole, the sensor-removal marks and the link's losses alone, without their times.
+    // whole, the sensor-removal marks and the link's losses alone, without their times. A time
+    // outside the kept times reads as not known.
     std::vector<CollectionEvent> events;
     // Every sensor the collection used, in the order it used them, from rising; the last is the
     // one its readings are kept to. Absent from journals written before sensors were kept.
@@ -77,8 +80,9 @@ inline constexpr std::size_t ARRIVAL_TIME_BYTES = 8;
 void append_arrival_times(std::string& out, std::span<const WallMillis> times);
 
 // The times of the first readings readings; a time cut short at the end is left out, times past
-// the readings too. Only what this program writes is read: known times never go back. Anything
-// else is JournalUnreadable.
+// the readings too, and a time outside the kept times (within_kept_times) reads as not known.
+// Only what this program writes is read: known times never go back. Anything else is
+// JournalUnreadable.
 struct JournalArrivals {
     std::vector<WallMillis> times;
     std::size_t bytes = 0;
