@@ -19,6 +19,7 @@
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
 #include "support/file_bytes.h"
+#include "support/watching_translator.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -721,6 +722,30 @@ class JournalTest : public QObject {
         QCOMPARE(journal.syncs(), 1u);  // what was caught up on is on disk at once
         const JournalScan scan = scan_journals(dir.path() + "/data/journal");
         QCOMPARE(scan.recoverable.size(), 0u);  // its program runs
+    }
+
+    // The journal's threads may run on after the program let them go, while its translations
+    // are destroyed: they never look a text up. The operator still reads the reason in the
+    // window's language, looked up where it is shown.
+    void the_writers_threads_never_look_up_a_text() {
+        QTemporaryDir dir;
+        const QString blocker = dir.filePath("data");
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        WatchingTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QString problem;
+        {
+            ReadingJournal journal(blocker + "/journal");
+            journal.keep(awkward_records(), {});
+            QVERIFY(journal.settle());
+            problem = journal.problem();
+        }
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(problem, QStringLiteral("[the folder %1 cannot be made]")
+                              .arg(QDir::toNativeSeparators(blocker + "/journal")));
+        QCOMPARE(translator.elsewhere.load(), 0);
     }
 
 #ifdef __linux__

@@ -17,6 +17,7 @@
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/watching_translator.h"
 
 using namespace std::chrono_literals;
 
@@ -27,6 +28,7 @@ struct StalledDisk {
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;
+    bool fails = false;  // once open, the syncs it held back fail
     int syncs_begun = 0;
 
     void let_go() {
@@ -53,6 +55,9 @@ DiskSync stalled_sync(const std::shared_ptr<StalledDisk>& disk) {
             std::unique_lock lock(disk->mutex);
             ++disk->syncs_begun;
             disk->opened.wait_for(lock, 60s, [&disk] { return disk->open; });
+            if (disk->fails) {
+                return false;
+            }
         }
         return sync_to_disk(file);
     };
@@ -138,6 +143,45 @@ class SlowDiskTest : public QObject {
         QCOMPARE(left.size(), 1);
         QCOMPARE(file_bytes(folder.filePath(left[0])).toStdString(),
                  readings_csv(std::vector<ReadingRecord>{{"Level 1", 100, 6700000, 2.5}}));
+    }
+
+    // The journal let go while it writes itself anew after a failed sync, on a disk that does not
+    // answer: when the disk at last says that this sync failed too, the writer's thread ends
+    // without reporting it, having looked up no text while the program's objects are destroyed.
+    void a_journal_let_go_looks_up_nothing_when_its_disk_answers() {
+        auto disk = std::make_shared<StalledDisk>();
+        disk->open = true;
+        disk->fails = true;
+        const std::weak_ptr<StalledDisk> held_by_the_threads = disk;
+        WatchingTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        QTemporaryDir folder;
+        std::chrono::steady_clock::time_point now{};
+        {
+            ReadingJournal journal(
+                folder.path(), [&now] { return now; }, stalled_sync(disk));
+            std::vector<ReadingRecord> records{{"Level 1", 100, 6700000, 2.5}};
+            journal.keep(records, {});
+            journal.sync_soon();
+            journal.keep(records, {});
+            QVERIFY(journal.settle());
+            QVERIFY(!journal.problem().isEmpty());
+            {
+                std::lock_guard lock(disk->mutex);
+                disk->open = false;
+            }
+            const int begun = disk->begun();
+            now += ReadingJournal::retry_interval;
+            records.push_back({"Level 1", 101, 6700001, 2.5});
+            journal.keep(records, {});
+            QTRY_COMPARE(disk->begun(), begun + 1);  // the new files' sync, held back
+        }
+        disk->let_go();
+        disk.reset();
+        // The disk goes once the threads are done with everything they held.
+        QTRY_VERIFY_WITH_TIMEOUT(held_by_the_threads.expired(), 10000);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(translator.elsewhere.load(), 0);
     }
 };
 

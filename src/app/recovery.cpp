@@ -87,7 +87,7 @@ void BLEApp::offer_recovery() {
                 try {
                     remove_journal(found.files);
                 } catch (const JournalFault& fault) {
-                    show_error(tr("Recover Readings"), QString::fromStdString(fault.what()));
+                    show_error(tr("Recover Readings"), QString::fromStdString(fault.reason()));
                 }
                 continue;
         }

@@ -1,5 +1,6 @@
 #include "journal/journal_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -17,15 +18,14 @@ JournalFiles JournalFiles::make_new(const QString& folder) {
 
 void make_private_folder(const QString& path) {
     if (!QDir().mkpath(path)) {
-        throw JournalFault(
-            journal_reason(QT_TRANSLATE_NOOP("Journal", "the folder %1 cannot be made"),
-                           QDir::toNativeSeparators(path)));
+        throw JournalFault(QT_TRANSLATE_NOOP("Journal", "the folder %1 cannot be made"),
+                           QDir::toNativeSeparators(path));
     }
     QFile folder(path);
     if (!folder.setPermissions(PRIVATE_FILE | QFileDevice::ExeOwner)) {
-        throw JournalFault(journal_reason(
+        throw JournalFault(
             QT_TRANSLATE_NOOP("Journal", "the folder %1 cannot be closed to other users (%2)"),
-            QDir::toNativeSeparators(path), folder.errorString()));
+            QDir::toNativeSeparators(path), folder.errorString());
     }
 }
 
@@ -39,8 +39,36 @@ std::unique_ptr<QLockFile> take_journal_lock(const JournalFiles& files) {
     return lock;
 }
 
+namespace {
+
+// What a device says when it has no error of its own, in Qt's own translations.
+constexpr char unknown_error[] = "Unknown error";
+
+}  // namespace
+
+JournalFault::JournalFault(const char* text, QString first, QString second)
+    : std::runtime_error(journal_reason_as_written(text, first, second)),
+      text_(text),
+      first_(std::move(first)),
+      second_(std::move(second)) {}
+
+std::string JournalFault::reason() const {
+    return journal_reason(
+        text_, first_,
+        second_unknown_ ? QCoreApplication::translate("QIODevice", unknown_error) : second_);
+}
+
 std::string fault_text(const char* what, const QFileDevice& file) {
     return journal_reason(what, QDir::toNativeSeparators(file.fileName()), file.errorString());
+}
+
+JournalFault file_fault(const char* what, const QFileDevice& file) {
+    // A file without an error of its own would look its "Unknown error" up here, on the thread.
+    const bool known = file.error() != QFileDevice::NoError;
+    JournalFault fault(what, QDir::toNativeSeparators(file.fileName()),
+                       known ? file.errorString() : QString::fromLatin1(unknown_error));
+    fault.second_unknown_ = !known;
+    return fault;
 }
 
 void write_journal_state(const JournalFiles& files, const QByteArray& json) {
@@ -51,9 +79,9 @@ void write_journal_state(const JournalFiles& files, const QByteArray& json) {
     // whole one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         !file.setPermissions(PRIVATE_FILE)) {
-        throw JournalFault(fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+        throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
     }
     if (file.write(json) != json.size() || !file.commit()) {
-        throw JournalFault(fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+        throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
     }
 }

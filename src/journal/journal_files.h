@@ -10,11 +10,22 @@
 
 #include "journal/journal_format.h"
 
-// A journal's files could not be made, written or removed: the reason, as the operator should
-// read it.
+// A journal's files could not be made, written or removed. Made on the journal's threads, which
+// may run on after the program let them go while its translations are destroyed: it keeps the
+// text of the context "Journal" (%1 and %2 filled in by first and second) as written, and the
+// operator's language is looked up where the reason is shown. what() is the text as written.
 class JournalFault : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit JournalFault(const char* text, QString first = QString(), QString second = QString());
+    // The reason as the operator should read it; on the GUI thread.
+    std::string reason() const;
+
+  private:
+    friend JournalFault file_fault(const char* what, const QFileDevice& file);
+    const char* text_;
+    QString first_;
+    QString second_;
+    bool second_unknown_ = false;  // the system gave no reason: "Unknown error", looked up
 };
 
 // The folder, in the user's data folder, that holds the journals: named here and not taken from
@@ -54,3 +65,6 @@ void write_journal_state(const JournalFiles& files, const QByteArray& json);  //
 // The reason a file operation failed, for the operator: what, a text of the context "Journal" with
 // %1 for the file and %2 for the system's reason ("cannot write %1: %2").
 std::string fault_text(const char* what, const QFileDevice& file);
+// The same as a fault, looked up only where it is shown; so is the "Unknown error" of a file the
+// system gave no reason for (a sync refused).
+JournalFault file_fault(const char* what, const QFileDevice& file);

@@ -117,14 +117,25 @@ std::vector<CollectionEvent> parse_events(const QJsonValue& values) {
 
 }  // namespace
 
-std::string journal_reason(const char* text, const QString& first, const QString& second) {
-    // By the text's own placeholders, so that an empty file name or reason still fills its place.
-    const QString translated = QCoreApplication::translate("Journal", text);
-    if (translated.contains(QLatin1String("%2"))) {
-        return translated.arg(first, second).toStdString();
+namespace {
+
+// By the text's own placeholders, so that an empty file name or reason still fills its place.
+std::string filled(const QString& text, const QString& first, const QString& second) {
+    if (text.contains(QLatin1String("%2"))) {
+        return text.arg(first, second).toStdString();
     }
-    return (translated.contains(QLatin1String("%1")) ? translated.arg(first) : translated)
-        .toStdString();
+    return (text.contains(QLatin1String("%1")) ? text.arg(first) : text).toStdString();
+}
+
+}  // namespace
+
+std::string journal_reason(const char* text, const QString& first, const QString& second) {
+    return filled(QCoreApplication::translate("Journal", text), first, second);
+}
+
+std::string journal_reason_as_written(const char* text, const QString& first,
+                                      const QString& second) {
+    return filled(QString::fromUtf8(text), first, second);
 }
 
 JournalState parse_journal_state(QByteArrayView json) {

@@ -56,6 +56,10 @@ inline constexpr int JOURNAL_FORMAT = 1;
 // and %2, where it has them, filled in one pass.
 std::string journal_reason(const char* text, const QString& first = QString(),
                            const QString& second = QString());
+// The same as the text is written in the source, nothing looked up: for where no translation may
+// be.
+std::string journal_reason_as_written(const char* text, const QString& first = QString(),
+                                      const QString& second = QString());
 
 // A journal file that is not what this program writes: the reason, as the operator should read it.
 class JournalUnreadable : public std::runtime_error {

@@ -114,8 +114,7 @@ void remove_journal(const JournalFiles& files) {
     for (const QString& path : existing_files(files)) {
         QFile file(path);
         if (!file.remove()) {
-            throw JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot remove %1: %2"), file));
+            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot remove %1: %2"), file);
         }
     }
 }

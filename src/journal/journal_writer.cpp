@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -30,6 +31,10 @@ struct JournalWriter::Shared {
     std::deque<Job> syncs;   // run on the sync thread, in order
     int busy = 0;            // jobs being run
     bool stopping = false;
+    // Set when the program ends without waiting for a disk that does not answer: from then on
+    // the threads finish the job in hand and hold nothing but what they share, running no other
+    // job and reporting nothing, while the program's own objects are destroyed around them.
+    std::atomic<bool> let_go{false};
     JournalProgress progress;
     // Raised by every clear, adoption and failed sync: a sync begun before reports nothing.
     std::uint64_t epoch = 0;
@@ -64,6 +69,9 @@ struct JournalWriter::Shared {
     }
     template <typename Change>
     void report(Change&& change) {
+        if (let_go) {
+            return;
+        }
         {
             std::lock_guard guard(mutex);
             change(progress);
@@ -73,6 +81,9 @@ struct JournalWriter::Shared {
     void queue(std::deque<Job>& jobs, Job job) {
         {
             std::lock_guard guard(mutex);
+            if (let_go) {
+                return;
+            }
             jobs.push_back(std::move(job));
         }
         changed.notify_all();
@@ -102,7 +113,7 @@ struct JournalWriter::Shared {
         arrivals.close();
         failed = true;
         report([&](JournalProgress& p) {
-            p.problem = QString::fromStdString(fault.what());
+            p.problem = fault;
             ++p.faults;
             p.rows_written = rows;
             p.rows_on_disk = std::min(p.rows_on_disk, rows);
@@ -115,13 +126,12 @@ struct JournalWriter::Shared {
         file.setFileName(path);
         // Unbuffered: each write is one system call, in the system's hands when it returns.
         if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, PRIVATE_FILE)) {
-            throw JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot open %1: %2"), file));
+            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot open %1: %2"), file);
         }
         // Whatever a failed write left after the whole lines goes before anything new is written.
         if (!file.resize(whole_lines) || !file.seek(whole_lines)) {
-            const JournalFault fault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+            const JournalFault fault =
+                file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
             file.close();
             throw fault;
         }
@@ -132,8 +142,7 @@ struct JournalWriter::Shared {
         }
         const auto length = static_cast<qint64>(bytes.size());
         if (file.write(bytes.data(), length) != length) {
-            throw JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
         }
         size += length;
     }
@@ -142,10 +151,10 @@ struct JournalWriter::Shared {
     void open_files(const JournalFiles& wanted, const QByteArray* first_state = nullptr) {
         if (!files) {
             make_private_folder(folder);
-            auto taken = take_journal_lock(wanted);
+            // A lock names the program that holds it, which a thread let go no longer may ask.
+            auto taken = let_go ? nullptr : take_journal_lock(wanted);
             if (!taken) {
-                throw JournalFault(
-                    journal_reason(QT_TRANSLATE_NOOP("Journal", "cannot lock %1"), wanted.lock()));
+                throw JournalFault(QT_TRANSLATE_NOOP("Journal", "cannot lock %1"), wanted.lock());
             }
             if (first_state) {
                 write_journal_state(wanted, *first_state);
@@ -177,21 +186,17 @@ struct JournalWriter::Shared {
         // would not report.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
             !file.setPermissions(PRIVATE_FILE)) {
-            throw JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
         }
         const auto length = static_cast<qint64>(bytes.size());
         if (file.write(bytes.data(), length) != length) {
-            throw JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
         }
         if (!disk_sync(file)) {
-            throw JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), file));
+            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), file);
         }
         if (!file.commit()) {
-            throw JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file));
+            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
         }
     }
     // The files written anew with everything handed over since the failed sync, the sent texts
@@ -218,8 +223,8 @@ struct JournalWriter::Shared {
             if (!sync_folder(folder)) {
                 queue(writes, [this] {
                     folder_synced = false;
-                    fail(JournalFault(journal_reason(
-                        QT_TRANSLATE_NOOP("Journal", "cannot put the folder %1 on disk"), folder)));
+                    fail(JournalFault(
+                        QT_TRANSLATE_NOOP("Journal", "cannot put the folder %1 on disk"), folder));
                 });
             }
         });
@@ -263,7 +268,7 @@ struct JournalWriter::Shared {
         failed = false;
         report([&](JournalProgress& p) {
             p.rows_written = rows;
-            p.problem.clear();
+            p.problem.reset();
         });
     }
     void write_state(const JournalFiles& wanted, const QByteArray& json) {
@@ -326,8 +331,7 @@ struct JournalWriter::Shared {
                 std::lock_guard guard(mutex);
                 sync_waiting = false;
             }
-            fail(JournalFault(
-                fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings)));
+            fail(file_fault(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings));
             return;
         }
         queue(syncs, [this, readings_copy, sent_texts_copy, arrivals_copy] {
@@ -374,8 +378,7 @@ struct JournalWriter::Shared {
         sent_texts_bytes = 0;
         arrivals_bytes = 0;
         rows = 0;
-        fail(JournalFault(
-            fault_text(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings)));
+        fail(file_fault(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), readings));
     }
     void clear(const QByteArray& json) {
         {
@@ -441,7 +444,7 @@ struct JournalWriter::Shared {
         report([](JournalProgress& p) {
             p.rows_written = 0;
             p.rows_on_disk = 0;
-            p.problem.clear();
+            p.problem.reset();
         });
     }
 };
@@ -472,6 +475,12 @@ JournalWriter::~JournalWriter() {
     } else {
         // A disk that does not answer: the threads keep what they share alive, and the program
         // ends without them. The journal on the disk is as the next start will find it.
+        {
+            std::lock_guard guard(shared_->mutex);
+            shared_->let_go = true;
+            shared_->writes.clear();
+            shared_->syncs.clear();
+        }
         writer_.detach();
         syncer_.detach();
     }
@@ -538,7 +547,7 @@ void JournalWriter::adopt(JournalFiles files, std::unique_ptr<QLockFile> lock,
             p.rows_written = rows;
             // Read back, they may still be in the system's cache only: on the disk once synced.
             p.rows_on_disk = 0;
-            p.problem.clear();
+            p.problem.reset();
         });
         try {
             shared->open_files(files);  // cuts off what a death in mid-write left

@@ -37,7 +37,9 @@ struct JournalProgress {
     std::size_t rows_on_disk = 0;  // of those, on the disk itself
     std::size_t syncs = 0;
     std::size_t faults = 0;  // raised by every failure, so that each is seen once
-    QString problem;         // empty while every reading handed over is being written
+    // Nothing while every reading handed over is being written; put in the operator's language
+    // where it is shown.
+    std::optional<JournalFault> problem;
 };
 
 class JournalWriter {

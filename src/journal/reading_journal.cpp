@@ -132,11 +132,16 @@ void ReadingJournal::take_in_progress() {
         state_dirty_ = true;
         retry_at_ = clock_() + retry_interval;
     }
-    if (progress.problem.isEmpty() && !problem_.isEmpty()) {
+    if (!progress.problem && !problem_.isEmpty()) {
         sync_requested_ = true;  // what was caught up on goes to the disk at once
         unsynced_since_ = unsynced_since_.value_or(clock_());
     }
-    problem_ = progress.problem;
+    // Looked up here, on the window's thread, and once for each fault.
+    if (!progress.problem) {
+        problem_.clear();
+    } else if (problem_.isEmpty() || progress.faults != progress_.faults) {
+        problem_ = QString::fromStdString(progress.problem->reason());
+    }
     while (!hand_overs_.empty() && hand_overs_.front().rows <= progress.rows_on_disk) {
         hand_overs_.pop_front();
     }
