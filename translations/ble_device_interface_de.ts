@@ -359,6 +359,29 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
     </message>
 </context>
 <context>
+    <name>Files</name>
+    <message>
+        <source>it is a link</source>
+        <translation>es ist eine Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is larger than any such file</source>
+        <translation>es ist größer als jede solche Datei</translation>
+    </message>
+    <message>
+        <source>no new file may be made in the folder %1 (%2)</source>
+        <translation>im Ordner %1 darf keine neue Datei angelegt werden (%2)</translation>
+    </message>
+    <message>
+        <source>only %1 of its %2 bytes reached the disk</source>
+        <translation>nur %1 ihrer %2 Bytes erreichten den Datenträger</translation>
+    </message>
+</context>
+<context>
     <name>Journal</name>
     <message>
         <source>the folder %1 cannot be made</source>

@@ -12,6 +12,7 @@
 #include "collection/saved_record.h"
 #include "export/csv_file.h"
 #include "export/file_name.h"
+#include "export/record_file.h"
 #include "journal/reading_journal.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
@@ -60,9 +61,7 @@ bool BLEApp::save_readings() {
         return false;
     }
     const std::size_t rows = data.size();
-    // What arrives while the box is open is not in the file.
-    collection.set_saved();
-    take_in_new_readings();
+    const std::size_t events = collection.events().size();
     const QString record_path = record_path_for(*path);
     const SavedRecord record = record_of(
         collection, rows,
@@ -71,6 +70,12 @@ bool BLEApp::save_readings() {
         QFileInfo(*path).fileName(), QString::fromLatin1(digest.result().toHex()), study, pressed);
     const auto record_problem =
         save_record(record_path, record_json(record), QString::fromLatin1(program_name));
+    // The readings are saved once their file landed; the notes and the rest of the story only
+    // travel in the record, so they count as saved only when it landed too: otherwise the close
+    // asks, and the journal keeps them for the next start.
+    collection.set_saved(rows, record_problem ? collection.saved_events() : events);
+    // What arrives while the box is open is not in the file.
+    take_in_new_readings();
     saved_to(*path);
     show_journal_state();
     show_info(tr("Save Data"), tr("Data saved successfully"));

@@ -1,11 +1,9 @@
 #include "collection/saved_record.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -343,29 +341,4 @@ QString record_path_for(const QString& csv_path) {
         return csv_path.chopped(4) + QStringLiteral(".json");
     }
     return csv_path + QStringLiteral(".json");
-}
-
-std::optional<QString> save_record(const QString& path, const QByteArray& json,
-                                   const QString& program_name) {
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            return existing.errorString();
-        }
-        if (!is_program_record(existing.readAll(), program_name)) {
-            return QCoreApplication::translate(
-                "Record", "a file of that name is there that is not such a record");
-        }
-        existing.close();
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
 }
