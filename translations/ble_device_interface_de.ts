@@ -824,12 +824,20 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <translation>es hat andere Schlüssel als ein Protokoll</translation>
     </message>
     <message>
-        <source>its %1 is damaged</source>
-        <translation>sein Eintrag %1 ist beschädigt</translation>
-    </message>
-    <message>
         <source>a file of that name is there that is not such a record</source>
         <translation>dort liegt eine Datei dieses Namens, die kein solches Protokoll ist</translation>
+    </message>
+    <message>
+        <source>it is not a JSON object</source>
+        <translation>es ist kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>its entry &quot;%1&quot; is damaged</source>
+        <translation>sein Eintrag „%1“ ist beschädigt</translation>
+    </message>
+    <message>
+        <source>its first arrival is not when it says it started</source>
+        <translation>seine erste Ankunftszeit ist nicht sein angegebener Beginn</translation>
     </message>
 </context>
 <context>

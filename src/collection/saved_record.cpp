@@ -49,7 +49,7 @@ std::optional<QDateTime> time_from(const QJsonValue& value) {
         return std::nullopt;
     }
     const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid()) {
+    if (!time.isValid() || !is_wall_time(time.toMSecsSinceEpoch())) {
         return std::nullopt;
     }
     return time;
@@ -196,9 +196,12 @@ QByteArray record_json(const SavedRecord& record) {
 SavedRecord parse_record(QByteArrayView bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (!document.isObject()) {
+    if (error.error != QJsonParseError::NoError) {
         throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not readable (%1)"),
                          error.errorString());
+    }
+    if (!document.isObject()) {
+        throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not a JSON object"));
     }
     const QJsonObject object = document.object();
     if (object.value(QStringLiteral("format")) != QJsonValue(RECORD_FORMAT)) {
@@ -210,7 +213,7 @@ SavedRecord parse_record(QByteArrayView bytes) {
         throw unreadable(QT_TRANSLATE_NOOP("Record", "it has other keys than a record has"));
     }
     const auto damaged = [](const char* what) {
-        return unreadable(QT_TRANSLATE_NOOP("Record", "its %1 is damaged"),
+        return unreadable(QT_TRANSLATE_NOOP("Record", "its entry \"%1\" is damaged"),
                           QString::fromLatin1(what));
     };
     const auto text_of = [](const QJsonObject& from, const char* key) {
@@ -273,8 +276,14 @@ SavedRecord parse_record(QByteArrayView bytes) {
             continue;
         }
         const auto ms = whole_in(value, 0, largest_ms);
-        if (!ms || !record.started || (last_known && *ms < *last_known)) {
+        if (!ms || !record.started || (last_known && *ms < *last_known) ||
+            !is_wall_time(record.started->toMSecsSinceEpoch() + *ms)) {
             throw damaged("arrival_ms");
+        }
+        // The record starts at its first known arrival: any other start contradicts the times.
+        if (!last_known && *ms != 0) {
+            throw unreadable(
+                QT_TRANSLATE_NOOP("Record", "its first arrival is not when it says it started"));
         }
         last_known = ms;
         record.arrival_ms.push_back(ms);
@@ -313,7 +322,8 @@ SavedRecord parse_record(QByteArrayView bytes) {
         const bool texted = kind == EventKind::note || kind == EventKind::sensor_removal;
         if (!has_exactly(event, {"kind", "after_reading", "at_ms", "text"}) ||
             !kind_name.isString() || !kind || !after ||
-            !(at_value.isNull() || (at && record.started)) ||
+            !(at_value.isNull() ||
+              (at && record.started && is_wall_time(record.started->toMSecsSinceEpoch() + *at))) ||
             (texted ? !text.isString() : !text.isNull()) ||
             (!record.events.empty() &&
              static_cast<std::size_t>(*after) < record.events.back().after_reading)) {
