@@ -105,21 +105,21 @@ QComboBox* make_dropdown(const QString& name, const QList<std::pair<QString, QSt
 BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
                std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
     : QObject(master_window),
+      keeper_(std::make_unique<CollectionKeeper>(std::move(journal_folder), std::move(journal_sync),
+                                                 static_cast<CollectionKeeper::Boxes&>(*this))),
       master(master_window),
+      collection(keeper_->collection()),
       loop(EventLoop::current()),
       ble_(ble ? std::move(ble)
                : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
-      journal_(std::make_unique<ReadingJournal>(
-          journal_folder.isEmpty() ? default_journal_folder() : journal_folder,
-          std::chrono::steady_clock::now, std::move(journal_sync))),
+
       out_(&std::cout),
       err_(&std::cerr) {
-    // The journal first: it is what survives if drawing the window is where the program dies.
-    collection.listen([this](const Collection& kept, const Collection::Changes& changes) {
-        keep_in_journal(kept, changes);
-    });
+    // After the journal, which the keeper made listen first: it is what survives if drawing the
+    // window is where the program dies.
     collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+        show_journal_state();
         show_collection(shown, changes);
     });
     setObjectName(QStringLiteral("ble_app"));
@@ -143,11 +143,11 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
     pump_timer_->start(pump_interval_ms);
 
-    journal_->set_selections(selections());
+    keeper_->set_selections(selections());
     for (TextVariable* variable : {person_var, study_part1_var, study_part2_var, study_part3_var,
                                    study_part4_var, skin_type_var, test_number_var}) {
         QObject::connect(variable, &TextVariable::changed, this,
-                         [this] { journal_->set_selections(selections()); });
+                         [this] { keeper_->set_selections(selections()); });
     }
     // Asked once the window is on the screen, so that the question has the window behind it.
     QTimer::singleShot(0, this, &BLEApp::offer_recovery);
@@ -160,6 +160,10 @@ BLEApp::~BLEApp() {
     // The program is ending and its window is gone: a file still being read stops after its
     // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
     review_readers_->wait(std::chrono::seconds(2));
+    // The window's views and their models read the collection: they go while it is still there,
+    // and the keeper that holds it goes last.
+    qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void BLEApp::build_menu_bar(QBoxLayout* layout) {

@@ -6,32 +6,13 @@
 
 #include "app/ble_app.h"
 
-namespace {
-
-// A note is one line: whatever line ends a paste brought in become spaces.
-QString one_line(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (const QChar end : {QChar(u'\n'), QChar(u'\r'), QChar(u'\v'), QChar(u'\f'),
-                            QChar(u'\u0085'), QChar(u'\u2028'), QChar(u'\u2029')}) {
-        text.replace(end, QLatin1Char(' '));
-    }
-    return text;
-}
-
-}  // namespace
-
 void BLEApp::add_note() {
     if (!note_entry->isEnabled()) {
         return;
     }
-    const QString text = one_line(note_entry->text());
-    if (text.trimmed().isEmpty()) {
-        return;
+    if (keeper_->add_note(note_entry->text())) {
+        note_entry->clear();
     }
-    collection.add_event(EventKind::note, arrival_clock_.now(), text);
-    note_entry->clear();
-    // Shown and kept at once, not with the next pass: the operator sees it taken.
-    take_in_new_readings();
 }
 
 void BLEApp::enable_notes() {
