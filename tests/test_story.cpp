@@ -546,6 +546,60 @@ class StoryTest : public QObject {
         QCOMPARE(question.first, Qt::PlainText);
         QCOMPARE(question.second, message);
     }
+
+    // The note field takes at most 1,000 characters, and says so while its text is that long:
+    // a long paste is cut there, not silently somewhere else.
+    void a_note_holds_at_most_a_thousand_characters_and_the_field_says_so_data() {
+        QTest::addColumn<int>("before");   // characters in the field already
+        QTest::addColumn<QString>("how");  // "pasted" or "typed"
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("held");
+        QTest::newRow("a megabyte pasted") << 0 << "pasted" << QString(1 << 20, u'p') << 1000;
+        QTest::newRow("a paste that fills it exactly")
+            << 400 << "pasted" << QString(600, u'p') << 1000;
+        QTest::newRow("typed past the end") << 998 << "typed"
+                                            << "xyz" << 1000;
+        QTest::newRow("typed to one short of it") << 997 << "typed"
+                                                  << "xy" << 999;
+    }
+    void a_note_holds_at_most_a_thousand_characters_and_the_field_says_so() {
+        QFETCH(int, before);
+        QFETCH(QString, how);
+        QFETCH(QString, added);
+        QFETCH(int, held);
+        AppHarness harness;
+        collect(harness, 1);
+        QLineEdit* entry = note_entry(harness);
+        QLabel* limit = harness.label("note_limit_label");
+        QCOMPARE(entry->maxLength(), 1000);
+        QCOMPARE(limit->text(), QStringLiteral("A note holds at most 1,000 characters: what goes "
+                                               "past them is left out."));
+        QCOMPARE(limit->textFormat(), Qt::PlainText);
+        QVERIFY(!limit->isVisible());
+        const int column_width = harness.app->notes_frame->width();
+
+        entry->setText(QString(before, u'b'));
+        entry->setFocus();
+        entry->end(false);
+        if (how == "pasted") {
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keySequence(entry, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(entry, added);
+        }
+        QCOMPARE(entry->text(), QString(before, u'b') + added.left(held - before));
+        const bool full = held == 1000;
+        QCOMPARE(limit->isVisible(), full);
+        QCOMPARE(entry->accessibleDescription(), full ? limit->text() : QString());
+        harness.pass();
+        QCOMPARE(harness.app->notes_frame->width(), column_width);  // the column stays as it was
+
+        harness.click("note_button");
+        QCOMPARE(harness.app->collection.events().back().text.size(), held);
+        QCOMPARE(entry->text(), QString());
+        QVERIFY(!limit->isVisible());
+        QCOMPARE(entry->accessibleDescription(), QString());
+    }
 };
 
 QTEST_MAIN(StoryTest)

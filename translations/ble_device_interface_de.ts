@@ -338,6 +338,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
             <numerusform>Die %Ln nicht gespeicherten Messwerte löschen?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A note holds at most %L1 characters: what goes past them is left out.</source>
+        <translation>Eine Notiz fasst höchstens %L1 Zeichen: was darüber hinausgeht, wird weggelassen.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>

@@ -204,6 +204,7 @@ void BLEApp::build_notes() {
     note_entry = new QLineEdit(notes_frame);
     note_entry->setObjectName(QStringLiteral("note_entry"));
     note_entry->setAccessibleName(tr("Note"));
+    note_entry->setMaxLength(longest_note);
     note_entry->setMinimumWidth(note_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
     note_label->setBuddy(note_entry);
     note_button = new QPushButton(tr("Add Note"), notes_frame);
@@ -214,6 +215,20 @@ void BLEApp::build_notes() {
     row->addWidget(note_button);
     column->addSpacing(5);
     column->addLayout(row);
+    // A paste past the limit is cut, and a key pressed there adds nothing: the line says why.
+    note_limit_label = new QLabel(tr("A note holds at most %L1 characters: what goes past them "
+                                     "is left out.")
+                                      .arg(longest_note),
+                                  notes_frame);
+    note_limit_label->setObjectName(QStringLiteral("note_limit_label"));
+    note_limit_label->setTextFormat(Qt::PlainText);
+    note_limit_label->setWordWrap(true);
+    // As wide as the field's row, so that the column keeps its width when the line shows.
+    note_limit_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    note_limit_label->setContentsMargins(0, 3, 0, 0);
+    note_limit_label->setVisible(false);
+    column->addWidget(note_limit_label);
+    QObject::connect(note_entry, &QLineEdit::textChanged, this, &BLEApp::show_note_limit);
     column->addSpacing(5);
     notes_label = new QLabel(tr("Notes"), notes_frame);
     notes_label->setObjectName(QStringLiteral("notes_label"));
