@@ -553,20 +553,26 @@ class StoryTest : public QObject {
         QTest::addColumn<int>("before");   // characters in the field already
         QTest::addColumn<QString>("how");  // "pasted" or "typed"
         QTest::addColumn<QString>("added");
-        QTest::addColumn<int>("held");
-        QTest::newRow("a megabyte pasted") << 0 << "pasted" << QString(1 << 20, u'p') << 1000;
+        QTest::addColumn<int>("held");  // characters in the field then
+        QTest::addColumn<int>("kept");  // characters in the note added
+        QTest::newRow("a megabyte pasted")
+            << 0 << "pasted" << QString(1 << 20, u'p') << 1000 << 1000;
         QTest::newRow("a paste that fills it exactly")
-            << 400 << "pasted" << QString(600, u'p') << 1000;
+            << 400 << "pasted" << QString(600, u'p') << 1000 << 1000;
         QTest::newRow("typed past the end") << 998 << "typed"
-                                            << "xyz" << 1000;
+                                            << "xyz" << 1000 << 1000;
         QTest::newRow("typed to one short of it") << 997 << "typed"
-                                                  << "xy" << 999;
+                                                  << "xy" << 999 << 999;
+        // The field keeps the first half of a character of two halves; the note does not.
+        QTest::newRow("a character of two halves cut at the limit")
+            << 999 << "pasted" << QString::fromUtf8("\xF0\x9F\x98\x80") << 1000 << 999;
     }
     void a_note_holds_at_most_a_thousand_characters_and_the_field_says_so() {
         QFETCH(int, before);
         QFETCH(QString, how);
         QFETCH(QString, added);
         QFETCH(int, held);
+        QFETCH(int, kept);
         AppHarness harness;
         collect(harness, 1);
         QLineEdit* entry = note_entry(harness);
@@ -595,7 +601,8 @@ class StoryTest : public QObject {
         QCOMPARE(harness.app->notes_frame->width(), column_width);  // the column stays as it was
 
         harness.click("note_button");
-        QCOMPARE(harness.app->collection.events().back().text.size(), held);
+        QCOMPARE(harness.app->collection.events().back().text,
+                 (QString(before, u'b') + added).left(kept));
         QCOMPARE(entry->text(), QString());
         QVERIFY(!limit->isVisible());
         QCOMPARE(entry->accessibleDescription(), QString());

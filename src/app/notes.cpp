@@ -25,7 +25,12 @@ void BLEApp::add_note() {
     if (!note_entry->isEnabled()) {
         return;
     }
-    const QString text = one_line(note_entry->text());
+    QString text = one_line(note_entry->text());
+    // The field's limit can cut a character of two halves (an emoji) in two: its first half
+    // alone is no character, and goes.
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        text.chop(1);
+    }
     if (text.trimmed().isEmpty()) {
         return;
     }
