@@ -338,6 +338,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
             <numerusform>Die %Ln nicht gespeicherten Messwerte löschen?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A note holds at most %L1 characters: what goes past them is left out.</source>
+        <translation>Eine Notiz fasst höchstens %L1 Zeichen: was darüber hinausgeht, wird weggelassen.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -807,6 +811,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
     <message>
         <source>line %1 is cut short: the file ends inside it</source>
         <translation>Zeile %1 ist abgeschnitten: die Datei endet mitten in ihr</translation>
+    </message>
+    <message>
+        <source>line %1 ends with a carriage return alone, as in an old Mac file; the lines of a readings file end with a line feed, or a carriage return and a line feed</source>
+        <translation>Zeile %1 endet allein mit einem Wagenrücklauf, wie in einer alten Mac-Datei; die Zeilen einer Messwertdatei enden mit einem Zeilenvorschub oder mit Wagenrücklauf und Zeilenvorschub</translation>
     </message>
 </context>
 <context>

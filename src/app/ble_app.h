@@ -138,6 +138,8 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
                               BLELink::Arrival arrived = std::chrono::steady_clock::now());
     // The operator's note, after the latest reading; blank text adds nothing.
     void add_note();
+    // The most characters a note holds: room for what was noticed, and no more.
+    static constexpr int longest_note = 1000;
 
     // Where parse failures (standard output) and pump failures (standard error) are written.
     void set_output_streams(std::ostream& out, std::ostream& err);
@@ -185,6 +187,8 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
     QLabel* note_label = nullptr;
     QLineEdit* note_entry = nullptr;
     QPushButton* note_button = nullptr;
+    // Under the note field while its text is as long as a note may be.
+    QLabel* note_limit_label = nullptr;
     QLabel* notes_label = nullptr;
     // The operator's notes, "after reading N, HH:MM:SS: text".
     QListView* notes_list = nullptr;
@@ -245,6 +249,8 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     // The note field and its button are on while connected or while the table holds readings.
     void enable_notes();
+    // Says under the note field whether its text is as long as a note may be.
+    void show_note_limit();
     // Says under the table, without a box, whether the readings are being kept on disk.
     void show_journal_state();
     void update_reading_count();

@@ -208,6 +208,7 @@ void BLEApp::build_notes() {
     note_entry = new QLineEdit(notes_frame);
     note_entry->setObjectName(QStringLiteral("note_entry"));
     note_entry->setAccessibleName(tr("Note"));
+    note_entry->setMaxLength(longest_note);
     note_entry->setMinimumWidth(note_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
     note_label->setBuddy(note_entry);
     note_button = new QPushButton(tr("Add Note"), notes_frame);
@@ -218,6 +219,20 @@ void BLEApp::build_notes() {
     row->addWidget(note_button);
     column->addSpacing(5);
     column->addLayout(row);
+    // A paste past the limit is cut, and a key pressed there adds nothing: the line says why.
+    note_limit_label = new QLabel(tr("A note holds at most %L1 characters: what goes past them "
+                                     "is left out.")
+                                      .arg(longest_note),
+                                  notes_frame);
+    note_limit_label->setObjectName(QStringLiteral("note_limit_label"));
+    note_limit_label->setTextFormat(Qt::PlainText);
+    note_limit_label->setWordWrap(true);
+    // As wide as the field's row, so that the column keeps its width when the line shows.
+    note_limit_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    note_limit_label->setContentsMargins(0, 3, 0, 0);
+    note_limit_label->setVisible(false);
+    column->addWidget(note_limit_label);
+    QObject::connect(note_entry, &QLineEdit::textChanged, this, &BLEApp::show_note_limit);
     column->addSpacing(5);
     notes_label = new QLabel(tr("Notes"), notes_frame);
     notes_label->setObjectName(QStringLiteral("notes_label"));
@@ -287,6 +302,7 @@ void BLEApp::build_window() {
     status_label = new QLabel(left_frame);
     status_label->setObjectName(QStringLiteral("status_label"));
     status_label->setFont(bold_font);
+    status_label->setTextFormat(Qt::PlainText);
     pack(left, status_label, 5);
     // Two lines under the status, the address and the signal, so the operator can check the
     // sensor in hand against its label. Its name for a screen reader is its text.
@@ -294,6 +310,9 @@ void BLEApp::build_window() {
     sensor_label->setObjectName(QStringLiteral("sensor_label"));
     sensor_label->setAlignment(Qt::AlignHCenter);
     sensor_label->setAccessibleDescription(tr("The sensor"));
+    // The address is the sensor's own text: shown as the characters it is, never as markup, as
+    // are the lines below that say what the disk or a reconnection attempt reported.
+    sensor_label->setTextFormat(Qt::PlainText);
     sensor_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Room for its two lines whether it holds them or not, so the buttons under it never move.
     sensor_label->setMinimumHeight(2 * sensor_label->fontMetrics().lineSpacing());
@@ -401,6 +420,7 @@ void BLEApp::build_window() {
 
     notification_label = new QLabel(master);
     notification_label->setObjectName(QStringLiteral("notification_label"));
+    notification_label->setTextFormat(Qt::PlainText);
     QPalette notice_palette = notification_label->palette();
     // The red of a link that is down: the notice asks for the operator's hand as that does.
     notice_palette.setColor(QPalette::WindowText,
@@ -413,6 +433,7 @@ void BLEApp::build_window() {
     reconnect_label = new QLabel(master);
     reconnect_label->setObjectName(QStringLiteral("reconnect_label"));
     reconnect_label->setAccessibleDescription(tr("Reconnecting"));
+    reconnect_label->setTextFormat(Qt::PlainText);
     reconnect_label->setWordWrap(true);
     reconnect_label->setContentsMargins(10, 0, 10, 0);
     reconnect_label->setVisible(false);
@@ -439,6 +460,7 @@ void BLEApp::build_window() {
     reading_count_label->setObjectName(QStringLiteral("reading_count_label"));
     // Its name is its text ("42 readings"), which is what a screen reader should say.
     reading_count_label->setAccessibleDescription(tr("Readings in the table"));
+    reading_count_label->setTextFormat(Qt::PlainText);
     reading_count_label->setContentsMargins(0, 0, 10, 0);
     // A size of its own, wide enough for any count: its text changes with every pass, and a label
     // whose size can change lays the whole window out again each time.
@@ -450,6 +472,7 @@ void BLEApp::build_window() {
     journal_label = new QLabel(master);
     journal_label->setObjectName(QStringLiteral("journal_label"));
     journal_label->setAccessibleDescription(tr("Whether readings are kept on disk"));
+    journal_label->setTextFormat(Qt::PlainText);
     journal_label->setWordWrap(true);
     journal_label->setContentsMargins(10, 0, 10, 0);
     auto* bottom_row = new QHBoxLayout;

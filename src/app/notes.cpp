@@ -1,6 +1,7 @@
 // The operator's notes: what was noticed during a collection ("patient moved"), placed after the
 // latest reading, shown on the plot and in the list of notes, kept by the journal and saved in
 // the record beside the file.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,6 +14,16 @@ void BLEApp::add_note() {
     if (keeper_->add_note(note_entry->text())) {
         note_entry->clear();
     }
+}
+
+void BLEApp::show_note_limit() {
+    const bool full = note_entry->text().size() >= longest_note;
+    if (full == !note_limit_label->isHidden()) {
+        return;
+    }
+    note_limit_label->setVisible(full);
+    // A screen reader on the field says it too.
+    note_entry->setAccessibleDescription(full ? note_limit_label->text() : QString());
 }
 
 void BLEApp::enable_notes() {

@@ -101,7 +101,12 @@ CollectionKeeper::SaveOutcome CollectionKeeper::save(const QString& path, Record
 }
 
 bool CollectionKeeper::add_note(const QString& typed) {
-    const QString text = one_line(typed);
+    QString text = one_line(typed);
+    // The field's limit can cut a character of two halves (an emoji) in two: its first half
+    // alone is no character, and goes.
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        text.chop(1);
+    }
     if (text.trimmed().isEmpty()) {
         return false;
     }
