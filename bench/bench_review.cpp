@@ -19,6 +19,7 @@
 #include "bench_main.h"
 #include "collection/collection.h"
 #include "collection/saved_record.h"
+#include "export/record_file.h"
 #include "export/csv_file.h"
 #include "measure/reading.h"
 #include "resident_memory.h"

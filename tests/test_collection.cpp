@@ -290,6 +290,10 @@ class CollectionTest : public QObject {
             << QByteArray("\"from_reading\":1") << QByteArray("\"from_reading\":0");
         QTest::newRow("a damaged start time")
             << QByteArray("\"started\":\"") << QByteArray("\"started\":\"x");
+        QTest::newRow("a start a thousand years ago")
+            << QByteArray("\"started\":\"2") << QByteArray("\"started\":\"1");
+        QTest::newRow("a first arrival after the start")
+            << QByteArray("[0,50,") << QByteArray("[10,50,");
     }
     void only_what_the_program_writes_is_read() {
         QFETCH(QByteArray, from);
@@ -311,6 +315,39 @@ class CollectionTest : public QObject {
         const SavedRecord record = a_record(collection, 3);
         QCOMPARE(record.arrival_ms,
                  (std::vector<std::optional<qint64>>{0, -(smallest + 1), std::nullopt}));
+    }
+
+    // The reason a record is not used names what is wrong, in words that read as a sentence.
+    void a_record_not_used_says_why_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a JSON array")
+            << QByteArray() << QByteArray("[]") << "it is not a JSON object";
+        QTest::newRow("not JSON") << QByteArray() << QByteArray("{") << "it is not readable (";
+        QTest::newRow("damaged events")
+            << QByteArray("\"link-back\"") << QByteArray("\"link-forth\"")
+            << "its entry \"events\" is damaged";
+        QTest::newRow("a first arrival after the start")
+            << QByteArray("[0,50,") << QByteArray("[10,50,")
+            << "its first arrival is not when it says it started";
+    }
+    void a_record_not_used_says_why() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, reason);
+        QByteArray json = record_json(a_record(a_collection(), 6));
+        if (from.isEmpty()) {
+            json = to;
+        } else {
+            json.replace(json.indexOf(from), from.size(), to);
+        }
+        try {
+            parse_record(json);
+            QFAIL("read as a record");
+        } catch (const RecordUnreadable& unreadable) {
+            QVERIFY2(QString::fromUtf8(unreadable.what()).startsWith(reason), unreadable.what());
+        }
     }
 
     void a_record_of_the_program_is_told_from_another_file() {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "export/csv_writer.h"
@@ -28,6 +29,7 @@
 #include "support/file_bytes.h"
 #include "support/next_start.h"
 #include "support/private_bus_main.h"
+#include "support/small_disk.h"
 #include "ui/capacitance_plot.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
@@ -515,6 +517,75 @@ class EndToEndTest : public QObject {
                  qPrintable(next.dialogs->recover_questions[0]));
         QCOMPARE(next.rows(), int(shown));
         QCOMPARE(first_misplaced_reading(next.app->data), QString());
+    }
+
+    // A save onto a disk with a few kilobytes left, and onto a record name that is a link to
+    // another record elsewhere, while the sensor goes on sending: the first fails and says so,
+    // and the close then asks; the second saves the readings, warns, and the file the link
+    // points to is as it was, byte for byte. On the next start both offer the notes back.
+    void a_save_that_does_not_land_whole_is_not_saved_data() {
+        QTest::addColumn<QString>("onto");
+        QTest::newRow("a full disk") << "full disk";
+        QTest::newRow("a record name that is a link") << "link";
+    }
+    void a_save_that_does_not_land_whole_is_not_saved() {
+        QFETCH(QString, onto);
+        std::optional<SmallDisk> disk;
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        QString path = folder.filePath(QStringLiteral("story.csv"));
+        const QString linked = elsewhere.filePath(QStringLiteral("another.json"));
+        if (onto == "full disk") {
+            disk.emplace(64 * 1024);
+            if (!disk->mounted()) {
+                QSKIP(qPrintable(disk->why_not()));
+            }
+            QVERIFY(disk->leave_free(4096));
+            path = disk->path(QStringLiteral("story.csv"));
+        } else {
+            QFile other(linked);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(R"({"format":1,"program":{"name":"BLE Device Interface"}})");
+            other.close();
+            QVERIFY(QFile::link(linked, folder.filePath(QStringLiteral("story.json"))));
+        }
+        const QByteArray linked_before = file_bytes(linked);
+        QTemporaryDir journal;
+        {
+            RealStack stack(sensor(100), {}, journal.path());
+            QVERIFY(stack.started);
+            QVERIFY2(stack.connected(), qPrintable(stack.status()));
+            stack.click("start_button");
+            QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
+            stack.app->note_entry->setText(QStringLiteral("patient moved"));
+            QTest::keyClick(stack.app->note_entry, Qt::Key_Return);
+            // More than a page of readings, which the last flush of a buffered file would lose.
+            QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 300, 20000);
+            stack.click("stop_button");
+            QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+            stack.dialogs->save_answer = path;
+            stack.click("save_button");
+            if (onto == "full disk") {
+                QCOMPARE(stack.dialogs->summary(),
+                         QStringList{"error: Save Data: The readings could not be saved to " +
+                                     path + ": No space left on device"});
+                QVERIFY(!QFile::exists(path));
+            } else {
+                QCOMPARE(stack.dialogs->summary(),
+                         (QStringList{"info: Save Data: Data saved successfully",
+                                      "warning: Save Data: The readings were saved, but their "
+                                      "record " +
+                                          folder.filePath(QStringLiteral("story.json")) +
+                                          " was not: it is a link."}));
+                QCOMPARE(file_bytes(linked), linked_before);
+            }
+            stack.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
+            QVERIFY(!stack.root.close());
+            QCOMPARE(stack.dialogs->close_questions, 1);
+        }
+        NextStart next(journal.path());
+        QCOMPARE(next.dialogs->recover_questions.size(), 1);
+        QCOMPARE(next.app->notes_list->model()->rowCount(), 1);
     }
 
     // Discard is final on the real stack too, with the link up or after it was lost: three

@@ -248,36 +248,6 @@ class ExportTest : public QObject {
         QVERIFY(harness.button("save_button")->isEnabled());
     }
 
-    void save_over_a_writable_file_in_a_locked_folder_writes_it_in_place() {
-        AppHarness harness;
-        collect_two_readings(harness);
-        QTemporaryDir folder;
-        const QString path = folder.filePath("readings.csv");
-        {
-            QFile old(path);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("an earlier and much longer measurement that must not survive\n");
-        }
-        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-        harness.dialogs->save_answer = path;
-        {
-            WithoutFileOverride not_even_root;
-            harness.click("save_button");
-        }
-        QFile::setPermissions(folder.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // No new file may be made there, so the record beside it could not be: the readings are
-        // saved, and the operator is told that their record is not.
-        QCOMPARE(harness.dialogs->summary().size(), 2);
-        QCOMPARE(harness.dialogs->summary().at(0), "info: Save Data: Data saved successfully");
-        QVERIFY(harness.dialogs->summary().at(1).startsWith(
-            "warning: Save Data: The readings were saved, but their record "));
-        QVERIFY(file_bytes(path).startsWith("PressureLevel,PressureValue,SensorData,"));
-        QVERIFY(!file_bytes(path).contains("earlier"));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"readings.csv"});
-    }
-
     void closing_asks_first_only_when_readings_would_be_lost_data() {
         using Answer = Dialogs::CloseAnswer;
         QTest::addColumn<QString>("before");

@@ -195,6 +195,26 @@ class ReviewTest : public QObject {
         QTest::newRow("a field of control bytes, shown safely")
             << head + "Level 1,\x01\x02,6700000,12.5\n"
             << 2 << "its pressure value \"??\" is not a whole number";
+        // An old Mac file: each line ends with a carriage return alone.
+        const QString carriage_returns = QStringLiteral(
+            "ends with a carriage return alone, as in an old Mac file; the lines of a readings "
+            "file end with a line feed, or a carriage return and a line feed");
+        const std::vector<ReadingRecord> plain = {{"Level 1", 120, 6700000, 12.5},
+                                                  {"Level 2", 145, 6912078, 13.25}};
+        QTest::newRow("lines that end with a carriage return alone")
+            << bytes_of(readings_csv(plain, "\r")) << 1 << "line 1 " + carriage_returns;
+        QTest::newRow("headings alone, ended with a carriage return alone")
+            << bytes_of(readings_csv({}, "\r")) << 1 << "line 1 " + carriage_returns;
+        QTest::newRow("carriage returns alone, a level holding a line feed")
+            << bytes_of(readings_csv(awkward_records(), "\r")) << 1 << "line 1 " + carriage_returns;
+        QTest::newRow("carriage returns alone, longer than any line")
+            << bytes_of(readings_csv(std::vector<ReadingRecord>(3000, plain.front()), "\r")) << 1
+            << "line 1 " + carriage_returns;
+        QTest::newRow("carriage returns alone after the headings")
+            << head + "Level 1,120,6700000,12.5\rLevel 2,145,6912078,13.25\r" << 2
+            << "line 2 " + carriage_returns;
+        QTest::newRow("a carriage return in a quoted level, cut short")
+            << head + "\"a\rb\",120,67" << 2 << "line 2 is cut short: the file ends inside it";
     }
     void a_file_that_is_not_a_readings_file_is_refused() {
         QFETCH(QByteArray, bytes);

@@ -1,17 +1,25 @@
 // What a saved test tells beyond its readings: the operator's notes in the window, the record
 // written beside the saved file, the review that reads it back, and a recovery that keeps both.
+#include <QApplication>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTime>
+#include <QToolTip>
 #include <QValueAxis>
+#include <functional>
+#include <utility>
 
 #include "collection/saved_record.h"
 #include "export/csv_writer.h"
@@ -20,6 +28,7 @@
 #include "support/file_bytes.h"
 #include "support/next_start.h"
 #include "ui/capacitance_plot.h"
+#include "ui/qt_dialogs.h"
 #include "ui/text_variable.h"
 
 namespace {
@@ -62,6 +71,52 @@ QJsonObject json_of(const QString& path) {
 
 bool read_through(const QPointer<ReviewWindow>& window) {
     return QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 10000);
+}
+
+// What a tooltip's text reads as on the screen: Qt shows a text that might be markup as markup.
+QString tooltip_reads(const QString& tooltip) {
+    if (!Qt::mightBeRichText(tooltip)) {
+        return tooltip;
+    }
+    QTextDocument document;
+    document.setHtml(tooltip);
+    return document.toPlainText();
+}
+
+// The viewport point of plot over its marker after reading readings, halfway up.
+QPoint at_marker(const CapacitancePlot* plot, std::size_t readings) {
+    const QRectF area = plot->chart()->plotArea();
+    const QPointF place = plot->chart()->mapToPosition(
+        {static_cast<double>(readings) - 0.5, plot->capacitance_axis()->min()});
+    return plot->mapFromScene(plot->chart()->mapToScene(QPointF(place.x(), area.center().y())));
+}
+
+// The tooltip that plot shows when the pointer rests at point.
+QString tooltip_shown(CapacitancePlot* plot, QPoint point) {
+    QHelpEvent rest(QEvent::ToolTip, point, plot->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(plot->viewport(), &rest);
+    return QToolTip::text();
+}
+
+// The real box that show opens, as it stands while open: its text's format and its text. The
+// box is closed again once looked at.
+std::pair<Qt::TextFormat, QString> real_box(const std::function<void(Dialogs&)>& show) {
+    QWidget parent;
+    QtDialogs dialogs(&parent);
+    std::pair<Qt::TextFormat, QString> seen{Qt::AutoText, QString()};
+    std::function<void()> look;
+    look = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);  // not open yet
+            return;
+        }
+        seen = {box->textFormat(), box->text()};
+        box->reject();
+    };
+    QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    show(dialogs);
+    return seen;
 }
 
 }  // namespace
@@ -390,6 +445,167 @@ class StoryTest : public QObject {
                 has_note || event.toObject().value("text") == QStringLiteral("patient moved");
         }
         QVERIFY(has_note);
+    }
+
+    // A note, a record beside a saved file or a saved file's level may hold anything, markup
+    // included: it shows as the characters it holds, never as bold, big, red or a link.
+    void text_from_outside_shows_as_typed_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("big red bold") << "<b><font size=7 color=red>C0:FF:EE:00:12:34</font></b>";
+        QTest::newRow("a line break") << "cuff<br>slipped";
+        QTest::newRow("a link and a picture") << "<a href='file:///etc'>here</a> <img src=x>";
+        QTest::newRow("entities") << "&lt;b&gt; &amp; &nbsp;";
+        QTest::newRow("a whole page") << "<html><body><h1>Title</h1></body></html>";
+        QTest::newRow("spaces kept") << "<i>two  spaces</i>  and a \"quote\"";
+    }
+    void text_from_outside_shows_as_typed() {
+        QFETCH(QString, text);
+        const QString escaped = "<p style='white-space:pre-wrap'>" + text.toHtmlEscaped() + "</p>";
+        AppHarness harness;
+        // The lines of the window that show the sensor's, the disk's or a file's words.
+        for (const char* name : {"status_label", "sensor_label", "reconnect_label",
+                                 "notification_label", "journal_label", "reading_count_label"}) {
+            QVERIFY2(harness.label(name)->textFormat() == Qt::PlainText, name);
+        }
+        collect(harness, 3);
+        type_note(harness, text);
+        QCOMPARE(harness.app->collection.events().back().text, text);  // kept as typed
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.csv"));
+        harness.dialogs->save_answer = path;
+        harness.click("save_button");
+        // The record names the sensor and the study as a hand or another program left them.
+        const QString record_path = dir.filePath(QStringLiteral("saved.json"));
+        QJsonObject record = json_of(record_path);
+        QJsonArray sensors = record.value("sensors").toArray();
+        QJsonObject sensor = sensors[0].toObject();
+        sensor["address"] = text;
+        sensors[0] = sensor;
+        record["sensors"] = sensors;
+        QJsonObject study = record.value("study").toObject();
+        study["study_id"] = text;
+        record["study"] = study;
+        QFile file(record_path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(record).toJson());
+        file.close();
+
+        QPointer<ReviewWindow> window = harness.app->open_review(path);
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        QLabel* said = window->record_label();
+        QVERIFY(said->isVisible());
+        QCOMPARE(said->textFormat(), Qt::PlainText);
+        QVERIFY2(said->text().contains("Sensor: " + text + " from reading 1") &&
+                     said->text().contains("Study ID: " + text + "."),
+                 qPrintable(said->text()));
+        QCOMPARE(window->record_problem_label()->textFormat(), Qt::PlainText);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("reading_count_label"))->textFormat(),
+                 Qt::PlainText);
+
+        // The notes list draws its lines as text; its tooltip shows the note literally.
+        const QModelIndex note = window->notes_list()->model()->index(0, 0);
+        QVERIFY(note.data().toString().endsWith(": " + text));
+        QCOMPARE(note.data(Qt::ToolTipRole).toString(), escaped);
+        QCOMPARE(tooltip_reads(note.data(Qt::ToolTipRole).toString()), text);
+
+        // The note's marker on the plot, where the pointer shows it.
+        CapacitancePlot* plot = window->area().plot;
+        QCOMPARE(plot->note_markers(), std::vector<std::size_t>{3});
+        QCoreApplication::processEvents();
+        const QString tooltip = tooltip_shown(plot, at_marker(plot, 3));
+        QCOMPARE(tooltip, escaped);
+        QCOMPARE(tooltip_reads(tooltip), text);
+        QToolTip::hideText();
+        window->close();
+
+        // A level that a saved file holds, in the review's table: its tooltip too.
+        const QString levels = dir.filePath(QStringLiteral("levels.csv"));
+        QFile levels_file(levels);
+        QVERIFY(levels_file.open(QIODevice::WriteOnly));
+        const std::string bytes = readings_csv(
+            std::vector<ReadingRecord>{{text.toStdString(), 120, 6700000, 12.5}}, "\n");
+        levels_file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        levels_file.close();
+        QPointer<ReviewWindow> levels_window = harness.app->open_review(levels);
+        QVERIFY(read_through(levels_window));
+        QVERIFY(levels_window);
+        const QModelIndex level = levels_window->area().table_model->index(0, 0);
+        QCOMPARE(level.data().toString(), text);
+        QCOMPARE(tooltip_reads(level.data(Qt::ToolTipRole).toString()), text);
+        levels_window->close();
+
+        // A box whose message names what a file held: a real box, as the operator sees it.
+        const QString message = "The file " + text + " cannot be opened: it is damaged.";
+        const auto error = real_box([&](Dialogs& dialogs) { dialogs.show_error("Open", message); });
+        QCOMPARE(error.first, Qt::PlainText);
+        QCOMPARE(error.second, message);
+        const auto question =
+            real_box([&](Dialogs& dialogs) { dialogs.ask_other_sensor(message); });
+        QCOMPARE(question.first, Qt::PlainText);
+        QCOMPARE(question.second, message);
+    }
+
+    // The note field takes at most 1,000 characters, and says so while its text is that long:
+    // a long paste is cut there, not silently somewhere else.
+    void a_note_holds_at_most_a_thousand_characters_and_the_field_says_so_data() {
+        QTest::addColumn<int>("before");   // characters in the field already
+        QTest::addColumn<QString>("how");  // "pasted" or "typed"
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("held");  // characters in the field then
+        QTest::addColumn<int>("kept");  // characters in the note added
+        QTest::newRow("a megabyte pasted")
+            << 0 << "pasted" << QString(1 << 20, u'p') << 1000 << 1000;
+        QTest::newRow("a paste that fills it exactly")
+            << 400 << "pasted" << QString(600, u'p') << 1000 << 1000;
+        QTest::newRow("typed past the end") << 998 << "typed"
+                                            << "xyz" << 1000 << 1000;
+        QTest::newRow("typed to one short of it") << 997 << "typed"
+                                                  << "xy" << 999 << 999;
+        // The field keeps the first half of a character of two halves; the note does not.
+        QTest::newRow("a character of two halves cut at the limit")
+            << 999 << "pasted" << QString::fromUtf8("\xF0\x9F\x98\x80") << 1000 << 999;
+    }
+    void a_note_holds_at_most_a_thousand_characters_and_the_field_says_so() {
+        QFETCH(int, before);
+        QFETCH(QString, how);
+        QFETCH(QString, added);
+        QFETCH(int, held);
+        QFETCH(int, kept);
+        AppHarness harness;
+        collect(harness, 1);
+        QLineEdit* entry = note_entry(harness);
+        QLabel* limit = harness.label("note_limit_label");
+        QCOMPARE(entry->maxLength(), 1000);
+        QCOMPARE(limit->text(), QStringLiteral("A note holds at most 1,000 characters: what goes "
+                                               "past them is left out."));
+        QCOMPARE(limit->textFormat(), Qt::PlainText);
+        QVERIFY(!limit->isVisible());
+        const int column_width = harness.app->notes_frame->width();
+
+        entry->setText(QString(before, u'b'));
+        entry->setFocus();
+        entry->end(false);
+        if (how == "pasted") {
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keySequence(entry, QKeySequence::Paste);
+        } else {
+            QTest::keyClicks(entry, added);
+        }
+        QCOMPARE(entry->text(), QString(before, u'b') + added.left(held - before));
+        const bool full = held == 1000;
+        QCOMPARE(limit->isVisible(), full);
+        QCOMPARE(entry->accessibleDescription(), full ? limit->text() : QString());
+        harness.pass();
+        QCOMPARE(harness.app->notes_frame->width(), column_width);  // the column stays as it was
+
+        harness.click("note_button");
+        QCOMPARE(harness.app->collection.events().back().text,
+                 (QString(before, u'b') + added).left(kept));
+        QCOMPARE(entry->text(), QString());
+        QVERIFY(!limit->isVisible());
+        QCOMPARE(entry->accessibleDescription(), QString());
     }
 };
 

@@ -338,6 +338,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
             <numerusform>Die %Ln nicht gespeicherten Messwerte löschen?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A note holds at most %L1 characters: what goes past them is left out.</source>
+        <translation>Eine Notiz fasst höchstens %L1 Zeichen: was darüber hinausgeht, wird weggelassen.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -356,6 +360,29 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
     <message>
         <source>Save plot as PNG image...</source>
         <translation>Diagramm als PNG-Bild speichern...</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>it is a link</source>
+        <translation>es ist eine Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is larger than any such file</source>
+        <translation>es ist größer als jede solche Datei</translation>
+    </message>
+    <message>
+        <source>no new file may be made in the folder %1 (%2)</source>
+        <translation>im Ordner %1 darf keine neue Datei angelegt werden (%2)</translation>
+    </message>
+    <message>
+        <source>only %1 of its %2 bytes reached the disk</source>
+        <translation>nur %1 ihrer %2 Bytes erreichten den Datenträger</translation>
     </message>
 </context>
 <context>
@@ -785,6 +812,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <source>line %1 is cut short: the file ends inside it</source>
         <translation>Zeile %1 ist abgeschnitten: die Datei endet mitten in ihr</translation>
     </message>
+    <message>
+        <source>line %1 ends with a carriage return alone, as in an old Mac file; the lines of a readings file end with a line feed, or a carriage return and a line feed</source>
+        <translation>Zeile %1 endet allein mit einem Wagenrücklauf, wie in einer alten Mac-Datei; die Zeilen einer Messwertdatei enden mit einem Zeilenvorschub oder mit Wagenrücklauf und Zeilenvorschub</translation>
+    </message>
 </context>
 <context>
     <name>Record</name>
@@ -801,12 +832,20 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <translation>es hat andere Schlüssel als ein Protokoll</translation>
     </message>
     <message>
-        <source>its %1 is damaged</source>
-        <translation>sein Eintrag %1 ist beschädigt</translation>
-    </message>
-    <message>
         <source>a file of that name is there that is not such a record</source>
         <translation>dort liegt eine Datei dieses Namens, die kein solches Protokoll ist</translation>
+    </message>
+    <message>
+        <source>it is not a JSON object</source>
+        <translation>es ist kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>its entry &quot;%1&quot; is damaged</source>
+        <translation>sein Eintrag „%1“ ist beschädigt</translation>
+    </message>
+    <message>
+        <source>its first arrival is not when it says it started</source>
+        <translation>seine erste Ankunftszeit ist nicht sein angegebener Beginn</translation>
     </message>
 </context>
 <context>

@@ -57,37 +57,6 @@ void BLEApp::take_in_new_readings() {
     collection.publish();
 }
 
-void BLEApp::keep_in_journal(const Collection& kept, const Collection::Changes& changes) {
-    if (changes.cleared) {
-        journal_->clear();
-    }
-    if (changes.cleared || kept.events().size() != journal_->events().size()) {
-        journal_->set_events(kept.events());
-    }
-    if (changes.sensors) {
-        journal_->set_sensors(kept.sensors());
-    }
-    if (changes.saved) {
-        journal_->set_saved(kept.saved_readings(), kept.saved_events());
-    }
-    // The end of a set of readings, or of a collection: on the disk itself before the sensor
-    // comes off or the operator walks away.
-    const auto& events = kept.events();
-    if (std::any_of(events.begin() +
-                        static_cast<std::ptrdiff_t>(std::min(changes.first_event, events.size())),
-                    events.end(), [](const CollectionEvent& event) {
-                        return event.kind == EventKind::sensor_removal ||
-                               event.kind == EventKind::link_lost ||
-                               event.kind == EventKind::collection_stopped;
-                    })) {
-        journal_->sync_soon();
-    }
-    journal_->keep(
-        kept.records, [&kept](std::size_t first_row) { return kept.sent_texts_from(first_row); },
-        kept.arrivals());
-    show_journal_state();
-}
-
 void BLEApp::show_collection(const Collection& shown, const Collection::Changes& changes) {
     if (!changes.any) {
         return;
@@ -112,9 +81,9 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
 }
 
 void BLEApp::show_journal_state() {
-    const QString& problem = journal_->problem();
+    const QString& problem = journal().problem();
     // A fault says more than a slow disk: readings are then not being kept at all.
-    const std::size_t lagging = problem.isEmpty() ? journal_->lagging() : 0;
+    const std::size_t lagging = problem.isEmpty() ? journal().lagging() : 0;
     if (problem == shown_journal_problem_ && lagging == shown_journal_lag_) {
         return;
     }
@@ -143,6 +112,28 @@ void BLEApp::show_error(const QString& title, const QString& message) {
 void BLEApp::show_warning(const QString& title, const QString& message) {
     take_in_new_readings();
     dialogs_->show_warning(title, message);
+}
+
+bool BLEApp::ask_clear(const QString& question) {
+    return dialogs_->ask_clear(question);
+}
+
+BLEApp::CloseAnswer BLEApp::ask_save_before_close() {
+    switch (dialogs_->ask_save_before_close()) {
+        case Dialogs::CloseAnswer::save:
+            return CloseAnswer::save;
+        case Dialogs::CloseAnswer::discard:
+            return CloseAnswer::discard;
+        case Dialogs::CloseAnswer::cancel:
+            break;
+    }
+    return CloseAnswer::cancel;
+}
+
+BLEApp::RecoverAnswer BLEApp::ask_recover(const QString& question) {
+    return dialogs_->ask_recover(question) == Dialogs::RecoverAnswer::recover
+               ? RecoverAnswer::recover
+               : RecoverAnswer::discard;
 }
 
 void BLEApp::show_info(const QString& title, const QString& message) {

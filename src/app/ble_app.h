@@ -33,6 +33,7 @@
 #include "collection/saved_record.h"
 #include "journal/journal_format.h"
 #include "journal/journal_writer.h"
+#include "keeper/collection_keeper.h"
 #include "link/ble_link.h"
 #include "measure/reading.h"
 #include "ui/dialogs.h"
@@ -61,8 +62,11 @@ class CapacitancePlot;
 class SummaryTableModel;
 class SummaryView;
 
-class BLEApp : public QObject {
+class BLEApp : public QObject, private CollectionKeeper::Boxes {
     Q_OBJECT
+    // Made first and gone last: the collection and its readings below are the keeper's.
+    std::unique_ptr<CollectionKeeper> keeper_;
+
   public:
     static constexpr int pump_interval_ms = 100;
 
@@ -134,6 +138,8 @@ class BLEApp : public QObject {
                               BLELink::Arrival arrived = std::chrono::steady_clock::now());
     // The operator's note, after the latest reading; blank text adds nothing.
     void add_note();
+    // The most characters a note holds: room for what was noticed, and no more.
+    static constexpr int longest_note = 1000;
 
     // Where parse failures (standard output) and pump failures (standard error) are written.
     void set_output_streams(std::ostream& out, std::ostream& err);
@@ -141,7 +147,7 @@ class BLEApp : public QObject {
     // State. The collection is every fact of the readings in the table; data is its readings.
     QWidget* master;
     std::shared_ptr<BLELink> client;
-    Collection collection;
+    Collection& collection;
     std::vector<ReadingRecord>& data = collection.records;
     std::shared_ptr<EventLoop> loop;
     bool is_collecting = false;
@@ -181,6 +187,8 @@ class BLEApp : public QObject {
     QLabel* note_label = nullptr;
     QLineEdit* note_entry = nullptr;
     QPushButton* note_button = nullptr;
+    // Under the note field while its text is as long as a note may be.
+    QLabel* note_limit_label = nullptr;
     QLabel* notes_label = nullptr;
     // The operator's notes, "after reading N, HH:MM:SS: text".
     QListView* notes_list = nullptr;
@@ -208,7 +216,7 @@ class BLEApp : public QObject {
     TextVariable* skin_type_var = nullptr;
     TextVariable* test_number_var = nullptr;
 
-    const ReadingJournal& journal() const { return *journal_; }
+    const ReadingJournal& journal() const { return keeper_->journal(); }
 
   protected:
     // Closing the window asks first when readings would be lost.
@@ -235,14 +243,14 @@ class BLEApp : public QObject {
     // What the proposed file name is made of, as it stands.
     JournalSelections selections() const;
     void restore_selections(const JournalSelections& selections);
-    bool has_unsaved_readings() const;
     // The selections as the record beside a saved file gives them.
     RecordStudy record_study() const;
-    // The collection's changes, handed to the journal and to the window's views.
-    void keep_in_journal(const Collection& kept, const Collection::Changes& changes);
+    // The collection's changes, drawn by the window's views.
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     // The note field and its button are on while connected or while the table holds readings.
     void enable_notes();
+    // Says under the note field whether its text is as long as a note may be.
+    void show_note_limit();
     // Says under the table, without a box, whether the readings are being kept on disk.
     void show_journal_state();
     void update_reading_count();
@@ -256,8 +264,6 @@ class BLEApp : public QObject {
     // The window closes: nothing more is collected or written, but the journal keeps what is in
     // no file unless the operator discarded it.
     void end(bool discarded);
-    // What Clear Data asks when readings or notes would be lost.
-    QString clear_question() const;
     // The link's state becomes next, and the status, sensor and reconnection lines show it.
     void set_link(LinkState next);
     void set_phase(LinkState::Phase phase);
@@ -297,8 +303,12 @@ class BLEApp : public QObject {
 
     // Boxes shown from inside a pass: the table gets its new rows and is scrolled first, so that
     // what the operator sees behind the box is the table as it stands.
-    void show_error(const QString& title, const QString& message);
-    void show_warning(const QString& title, const QString& message);
+    void show_error(const QString& title, const QString& message) override;
+    void show_warning(const QString& title, const QString& message) override;
+    // The keeper's questions, in the window's boxes.
+    bool ask_clear(const QString& question) override;
+    CloseAnswer ask_save_before_close() override;
+    RecoverAnswer ask_recover(const QString& question) override;
     void show_info(const QString& title, const QString& message);
     // What the collection gained since: written to the journal, shown in the table, the plot,
     // the summary and the notes. Once per pass, and before a box.
@@ -306,7 +316,6 @@ class BLEApp : public QObject {
 
     std::shared_ptr<BLELayer> ble_;
     std::shared_ptr<Dialogs> dialogs_;
-    std::unique_ptr<ReadingJournal> journal_;
     QString shown_journal_problem_;
     std::size_t shown_journal_lag_ = 0;
     QTimer* pump_timer_ = nullptr;
@@ -318,7 +327,6 @@ class BLEApp : public QObject {
     std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;
-    ArrivalClock arrival_clock_;
     NotesModel* notes_model_ = nullptr;
     std::ostream* out_;
     std::ostream* err_;

@@ -28,7 +28,7 @@ Task<std::optional<QString>> BLEApp::start_notify(Attempt who) {
     // A stretch of readings begins: the collection's first, or the first after a loss. Marked
     // before the request, as the readings may come while it is with the device.
     collection.add_event(by_operator ? EventKind::collection_started : EventKind::link_back,
-                         arrival_clock_.now());
+                         keeper_->clock().now());
     apply(control_states::collection_begins, stop_button);
 
     std::exception_ptr failure;
@@ -71,7 +71,7 @@ Task<> BLEApp::stop_notify() {
         }
     }
     if (is_collecting) {
-        collection.add_event(EventKind::collection_stopped, arrival_clock_.now());
+        collection.add_event(EventKind::collection_stopped, keeper_->clock().now());
     }
     is_collecting = false;
     apply(control_states::collection_ends, start_button);

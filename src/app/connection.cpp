@@ -265,7 +265,7 @@ void BLEApp::collection_lost_its_link() {
     }
     is_collecting = false;
     // Each stretch of the plot's line belongs to one link.
-    collection.add_event(EventKind::link_lost, arrival_clock_.now());
+    collection.add_event(EventKind::link_lost, keeper_->clock().now());
     apply(control_states::lost_while_collecting, connect_button);
 }
 

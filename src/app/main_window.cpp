@@ -105,21 +105,21 @@ QComboBox* make_dropdown(const QString& name, const QList<std::pair<QString, QSt
 BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
                std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
     : QObject(master_window),
+      keeper_(std::make_unique<CollectionKeeper>(std::move(journal_folder), std::move(journal_sync),
+                                                 static_cast<CollectionKeeper::Boxes&>(*this))),
       master(master_window),
+      collection(keeper_->collection()),
       loop(EventLoop::current()),
       ble_(ble ? std::move(ble)
                : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
-      journal_(std::make_unique<ReadingJournal>(
-          journal_folder.isEmpty() ? default_journal_folder() : journal_folder,
-          std::chrono::steady_clock::now, std::move(journal_sync))),
+
       out_(&std::cout),
       err_(&std::cerr) {
-    // The journal first: it is what survives if drawing the window is where the program dies.
-    collection.listen([this](const Collection& kept, const Collection::Changes& changes) {
-        keep_in_journal(kept, changes);
-    });
+    // After the journal, which the keeper made listen first: it is what survives if drawing the
+    // window is where the program dies.
     collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+        show_journal_state();
         show_collection(shown, changes);
     });
     setObjectName(QStringLiteral("ble_app"));
@@ -143,11 +143,11 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
     pump_timer_->start(pump_interval_ms);
 
-    journal_->set_selections(selections());
+    keeper_->set_selections(selections());
     for (TextVariable* variable : {person_var, study_part1_var, study_part2_var, study_part3_var,
                                    study_part4_var, skin_type_var, test_number_var}) {
         QObject::connect(variable, &TextVariable::changed, this,
-                         [this] { journal_->set_selections(selections()); });
+                         [this] { keeper_->set_selections(selections()); });
     }
     // Asked once the window is on the screen, so that the question has the window behind it.
     QTimer::singleShot(0, this, &BLEApp::offer_recovery);
@@ -160,6 +160,10 @@ BLEApp::~BLEApp() {
     // The program is ending and its window is gone: a file still being read stops after its
     // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
     review_readers_->wait(std::chrono::seconds(2));
+    // The window's views and their models read the collection: they go while it is still there,
+    // and the keeper that holds it goes last.
+    qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void BLEApp::build_menu_bar(QBoxLayout* layout) {
@@ -204,6 +208,7 @@ void BLEApp::build_notes() {
     note_entry = new QLineEdit(notes_frame);
     note_entry->setObjectName(QStringLiteral("note_entry"));
     note_entry->setAccessibleName(tr("Note"));
+    note_entry->setMaxLength(longest_note);
     note_entry->setMinimumWidth(note_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
     note_label->setBuddy(note_entry);
     note_button = new QPushButton(tr("Add Note"), notes_frame);
@@ -214,6 +219,20 @@ void BLEApp::build_notes() {
     row->addWidget(note_button);
     column->addSpacing(5);
     column->addLayout(row);
+    // A paste past the limit is cut, and a key pressed there adds nothing: the line says why.
+    note_limit_label = new QLabel(tr("A note holds at most %L1 characters: what goes past them "
+                                     "is left out.")
+                                      .arg(longest_note),
+                                  notes_frame);
+    note_limit_label->setObjectName(QStringLiteral("note_limit_label"));
+    note_limit_label->setTextFormat(Qt::PlainText);
+    note_limit_label->setWordWrap(true);
+    // As wide as the field's row, so that the column keeps its width when the line shows.
+    note_limit_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    note_limit_label->setContentsMargins(0, 3, 0, 0);
+    note_limit_label->setVisible(false);
+    column->addWidget(note_limit_label);
+    QObject::connect(note_entry, &QLineEdit::textChanged, this, &BLEApp::show_note_limit);
     column->addSpacing(5);
     notes_label = new QLabel(tr("Notes"), notes_frame);
     notes_label->setObjectName(QStringLiteral("notes_label"));
@@ -283,6 +302,7 @@ void BLEApp::build_window() {
     status_label = new QLabel(left_frame);
     status_label->setObjectName(QStringLiteral("status_label"));
     status_label->setFont(bold_font);
+    status_label->setTextFormat(Qt::PlainText);
     pack(left, status_label, 5);
     // Two lines under the status, the address and the signal, so the operator can check the
     // sensor in hand against its label. Its name for a screen reader is its text.
@@ -290,6 +310,9 @@ void BLEApp::build_window() {
     sensor_label->setObjectName(QStringLiteral("sensor_label"));
     sensor_label->setAlignment(Qt::AlignHCenter);
     sensor_label->setAccessibleDescription(tr("The sensor"));
+    // The address is the sensor's own text: shown as the characters it is, never as markup, as
+    // are the lines below that say what the disk or a reconnection attempt reported.
+    sensor_label->setTextFormat(Qt::PlainText);
     sensor_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Room for its two lines whether it holds them or not, so the buttons under it never move.
     sensor_label->setMinimumHeight(2 * sensor_label->fontMetrics().lineSpacing());
@@ -397,6 +420,7 @@ void BLEApp::build_window() {
 
     notification_label = new QLabel(master);
     notification_label->setObjectName(QStringLiteral("notification_label"));
+    notification_label->setTextFormat(Qt::PlainText);
     QPalette notice_palette = notification_label->palette();
     // The red of a link that is down: the notice asks for the operator's hand as that does.
     notice_palette.setColor(QPalette::WindowText,
@@ -409,6 +433,7 @@ void BLEApp::build_window() {
     reconnect_label = new QLabel(master);
     reconnect_label->setObjectName(QStringLiteral("reconnect_label"));
     reconnect_label->setAccessibleDescription(tr("Reconnecting"));
+    reconnect_label->setTextFormat(Qt::PlainText);
     reconnect_label->setWordWrap(true);
     reconnect_label->setContentsMargins(10, 0, 10, 0);
     reconnect_label->setVisible(false);
@@ -435,6 +460,7 @@ void BLEApp::build_window() {
     reading_count_label->setObjectName(QStringLiteral("reading_count_label"));
     // Its name is its text ("42 readings"), which is what a screen reader should say.
     reading_count_label->setAccessibleDescription(tr("Readings in the table"));
+    reading_count_label->setTextFormat(Qt::PlainText);
     reading_count_label->setContentsMargins(0, 0, 10, 0);
     // A size of its own, wide enough for any count: its text changes with every pass, and a label
     // whose size can change lays the whole window out again each time.
@@ -446,6 +472,7 @@ void BLEApp::build_window() {
     journal_label = new QLabel(master);
     journal_label->setObjectName(QStringLiteral("journal_label"));
     journal_label->setAccessibleDescription(tr("Whether readings are kept on disk"));
+    journal_label->setTextFormat(Qt::PlainText);
     journal_label->setWordWrap(true);
     journal_label->setContentsMargins(10, 0, 10, 0);
     auto* bottom_row = new QHBoxLayout;

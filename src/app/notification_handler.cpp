@@ -15,7 +15,7 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload,
             return;
         case NotificationOutcome::Kind::notice:
             notification_label->setText(QCoreApplication::translate("ReadingField", NOTICE_TEXT));
-            collection.add_event(EventKind::sensor_removal, arrival_clock_.at(arrived));
+            collection.add_event(EventKind::sensor_removal, keeper_->clock().at(arrived));
             return;
         case NotificationOutcome::Kind::parse_failure:
             *out_ << outcome.failure_line << std::endl;
@@ -24,7 +24,7 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload,
             // Showing the row and scrolling to it cost far more than the reading; both are done
             // once at the end of the pass, which looks the same to the operator as after every
             // reading (nothing is drawn during a pass).
-            collection.add_reading(std::move(outcome.record), arrival_clock_.at(arrived),
+            collection.add_reading(std::move(outcome.record), keeper_->clock().at(arrived),
                                    outcome.value_text, outcome.raw_text);
             return;
     }

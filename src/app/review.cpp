@@ -101,7 +101,7 @@ bool BLEApp::take_drop(QEvent* event) {
 }
 
 void BLEApp::show_about() {
-    const QString folder = QDir::toNativeSeparators(journal_->folder());
+    const QString folder = QDir::toNativeSeparators(journal().folder());
     dialogs_->show_about(
         tr("About BLE Device Interface"),
         tr("<h3>BLE Device Interface %1</h3>"

@@ -1,5 +1,4 @@
 // Save Data and Clear Data: both act at once, outside the event loop's passes.
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -9,10 +8,7 @@
 #include <QTimer>
 
 #include "app/ble_app.h"
-#include "collection/saved_record.h"
-#include "export/csv_file.h"
 #include "export/file_name.h"
-#include "journal/reading_journal.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
@@ -52,99 +48,52 @@ bool BLEApp::save_readings() {
         return false;
     }
     // The readings are taken now, after the dialog: those that arrived meanwhile are included.
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    if (const auto reason = save_readings_csv(*path, data, &digest)) {
+    const CollectionKeeper::SaveOutcome saved =
+        keeper_->save(*path,
+                      {QString::fromLatin1(program_name), QStringLiteral(PROGRAM_VERSION),
+                       QString::fromLatin1(qVersion())},
+                      study, pressed);
+    if (saved.readings_problem) {
         // Unreported, a failed save would look like a saved measurement.
-        show_error(tr("Save Data"), tr("The readings could not be saved to %1: %2")
-                                        .arg(QDir::toNativeSeparators(*path), *reason));
+        show_error(tr("Save Data"),
+                   tr("The readings could not be saved to %1: %2")
+                       .arg(QDir::toNativeSeparators(*path), *saved.readings_problem));
         return false;
     }
-    const std::size_t rows = data.size();
-    // What arrives while the box is open is not in the file.
-    collection.set_saved();
-    take_in_new_readings();
-    const QString record_path = record_path_for(*path);
-    const SavedRecord record = record_of(
-        collection, rows,
-        {QString::fromLatin1(program_name), QStringLiteral(PROGRAM_VERSION),
-         QString::fromLatin1(qVersion())},
-        QFileInfo(*path).fileName(), QString::fromLatin1(digest.result().toHex()), study, pressed);
-    const auto record_problem =
-        save_record(record_path, record_json(record), QString::fromLatin1(program_name));
     saved_to(*path);
     show_journal_state();
+    // What arrives while the box is open is not in the file.
     show_info(tr("Save Data"), tr("Data saved successfully"));
-    if (record_problem) {
+    if (saved.record_problem) {
         show_warning(tr("Save Data"),
                      tr("The readings were saved, but their record %1 was not: %2.")
-                         .arg(QDir::toNativeSeparators(record_path), *record_problem));
+                         .arg(QDir::toNativeSeparators(saved.record_path), *saved.record_problem));
     }
     return true;
 }
 
 bool BLEApp::may_close() {
-    // A measurement cannot be repeated: readings not yet saved are not thrown away unasked.
-    bool may = true;
-    bool discarded = false;
-    if (has_unsaved_readings()) {
-        switch (dialogs_->ask_save_before_close()) {
-            case Dialogs::CloseAnswer::save:
-                may = save_readings();
-                break;
-            case Dialogs::CloseAnswer::discard:
-                discarded = true;
-                break;
-            case Dialogs::CloseAnswer::cancel:
-                may = false;
-                break;
-        }
+    const CollectionKeeper::Close close = keeper_->decide_close([this] { return save_readings(); });
+    if (close != CollectionKeeper::Close::keep_open) {
+        end(close == CollectionKeeper::Close::close_discarding);
     }
-    if (may) {
-        end(discarded);
-    }
-    return may;
+    return close != CollectionKeeper::Close::keep_open;
 }
 
 void BLEApp::end(bool discarded) {
     // No pass runs from here on: the readings and the journal stay as the close left them.
     ended_ = true;
     pump_timer_->stop();
-    if (!discarded && collection.has_unsaved()) {
-        // Readings that arrived while the save dialog or its box was open are in no file: the
-        // journal keeps them, on the disk itself, and the next start offers them.
-        journal_->sync_soon();
-        take_in_new_readings();
-        journal_->finish();
-    } else {
-        // Nothing is lost by closing now, so nothing is left to recover.
-        journal_->remove();
-    }
-    // The program ends once the journal's writer is done, or after a while even if the disk
-    // never answers: a journal left behind is offered again, or removed, at the next start.
-    journal_->settle();
-}
-
-QString BLEApp::clear_question() const {
-    const std::size_t readings = collection.unsaved_readings();
-    if (readings == 0) {
-        return tr("Clear the notes that are not saved?");
-    }
-    return tr("Clear the %Ln readings that are not saved?", nullptr, static_cast<int>(readings));
-}
-
-bool BLEApp::has_unsaved_readings() const {
-    return collection.has_unsaved();
+    keeper_->end(discarded);
 }
 
 void BLEApp::clear_data() {
-    // One click must not cost a measurement that cannot be repeated.
-    if (collection.has_unsaved() && !dialogs_->ask_clear(clear_question())) {
+    // Every reading in the table goes, those that arrived while the question was open too.
+    if (!keeper_->ask_and_clear()) {
         return;
     }
-    // Every reading in the table now goes, those that arrived while the question was open too.
     // The next subject may be measured with any sensor.
     stop_reconnecting(std::nullopt);
-    collection.clear();
     LinkState next = link_;
     next.reconnection.reset();
     if (next.sensor && next.connected()) {

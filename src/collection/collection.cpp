@@ -53,8 +53,12 @@ void Collection::use_sensor(const QString& address, std::optional<int> rssi) {
 }
 
 void Collection::set_saved() {
-    saved_readings_ = records.size();
-    saved_events_ = events_.size();
+    set_saved(records.size(), events_.size());
+}
+
+void Collection::set_saved(std::size_t readings, std::size_t events) {
+    saved_readings_ = std::max(saved_readings_, std::min(readings, records.size()));
+    saved_events_ = std::max(saved_events_, std::min(events, events_.size()));
     pending_.saved = true;
 }
 

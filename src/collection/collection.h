@@ -50,6 +50,9 @@ class Collection {
     void use_sensor(const QString& address, std::optional<int> rssi);
     // Everything the collection holds now is in a saved file.
     void set_saved();
+    // The first readings readings are in a saved file, and the first events events with them:
+    // those in its record, when the record landed too. What counts as saved never shrinks.
+    void set_saved(std::size_t readings, std::size_t events);
     void clear();
     // A collection taken whole: recovered from a journal, or read from a file. arrivals holds one
     // time per record (unknown_time where none is known), or none at all; sent the number cells

@@ -14,12 +14,13 @@
 // Milliseconds since 1970-01-01 UTC: when a reading arrived or an event happened.
 using WallMillis = qint64;
 
-// The times a collection can have been made in, from 2000-01-01 to 2200-01-01 (UTC): a time read
-// back from a file outside them is damage or a clock set far wrong, and says nothing of when.
-inline constexpr WallMillis first_kept_time = 946'684'800'000;
-inline constexpr WallMillis last_kept_time = 7'258'118'400'000;
-constexpr bool within_kept_times(WallMillis time) {
-    return time >= first_kept_time && time <= last_kept_time;
+// The times a collection can hold: from 2000-01-01 to 2200-01-01 (UTC). A time read back from a
+// file outside them is damage, and within them every difference of two times is far from
+// overflowing.
+inline constexpr WallMillis earliest_wall_time = 946'684'800'000;
+inline constexpr WallMillis latest_wall_time = 7'258'118'400'000;
+inline constexpr bool is_wall_time(WallMillis time) {
+    return time >= earliest_wall_time && time <= latest_wall_time;
 }
 
 enum class EventKind {

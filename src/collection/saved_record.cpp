@@ -1,11 +1,9 @@
 #include "collection/saved_record.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -51,7 +49,7 @@ std::optional<QDateTime> time_from(const QJsonValue& value) {
         return std::nullopt;
     }
     const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid()) {
+    if (!time.isValid() || !is_wall_time(time.toMSecsSinceEpoch())) {
         return std::nullopt;
     }
     return time;
@@ -203,9 +201,12 @@ QByteArray record_json(const SavedRecord& record) {
 SavedRecord parse_record(QByteArrayView bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (!document.isObject()) {
+    if (error.error != QJsonParseError::NoError) {
         throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not readable (%1)"),
                          error.errorString());
+    }
+    if (!document.isObject()) {
+        throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not a JSON object"));
     }
     const QJsonObject object = document.object();
     if (object.value(QStringLiteral("format")) != QJsonValue(RECORD_FORMAT)) {
@@ -217,7 +218,7 @@ SavedRecord parse_record(QByteArrayView bytes) {
         throw unreadable(QT_TRANSLATE_NOOP("Record", "it has other keys than a record has"));
     }
     const auto damaged = [](const char* what) {
-        return unreadable(QT_TRANSLATE_NOOP("Record", "its %1 is damaged"),
+        return unreadable(QT_TRANSLATE_NOOP("Record", "its entry \"%1\" is damaged"),
                           QString::fromLatin1(what));
     };
     const auto text_of = [](const QJsonObject& from, const char* key) {
@@ -280,8 +281,14 @@ SavedRecord parse_record(QByteArrayView bytes) {
             continue;
         }
         const auto ms = whole_in(value, 0, largest_ms);
-        if (!ms || !record.started || (last_known && *ms < *last_known)) {
+        if (!ms || !record.started || (last_known && *ms < *last_known) ||
+            !is_wall_time(record.started->toMSecsSinceEpoch() + *ms)) {
             throw damaged("arrival_ms");
+        }
+        // The record starts at its first known arrival: any other start contradicts the times.
+        if (!last_known && *ms != 0) {
+            throw unreadable(
+                QT_TRANSLATE_NOOP("Record", "its first arrival is not when it says it started"));
         }
         last_known = ms;
         record.arrival_ms.push_back(ms);
@@ -320,7 +327,8 @@ SavedRecord parse_record(QByteArrayView bytes) {
         const bool texted = kind == EventKind::note || kind == EventKind::sensor_removal;
         if (!has_exactly(event, {"kind", "after_reading", "at_ms", "text"}) ||
             !kind_name.isString() || !kind || !after ||
-            !(at_value.isNull() || (at && record.started)) ||
+            !(at_value.isNull() ||
+              (at && record.started && is_wall_time(record.started->toMSecsSinceEpoch() + *at))) ||
             (texted ? !text.isString() : !text.isNull()) ||
             (!record.events.empty() &&
              static_cast<std::size_t>(*after) < record.events.back().after_reading)) {
@@ -348,29 +356,4 @@ QString record_path_for(const QString& csv_path) {
         return csv_path.chopped(4) + QStringLiteral(".json");
     }
     return csv_path + QStringLiteral(".json");
-}
-
-std::optional<QString> save_record(const QString& path, const QByteArray& json,
-                                   const QString& program_name) {
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            return existing.errorString();
-        }
-        if (!is_program_record(existing.readAll(), program_name)) {
-            return QCoreApplication::translate(
-                "Record", "a file of that name is there that is not such a record");
-        }
-        existing.close();
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
 }

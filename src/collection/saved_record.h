@@ -72,12 +72,6 @@ SavedRecord parse_record(QByteArrayView json);  // throws RecordUnreadable
 // Whether bytes are a record of this program's, of any format: the only file a save replaces.
 bool is_program_record(QByteArrayView bytes, const QString& program_name);
 
-// Writes json to path as a whole (a file beside it renamed over it), replacing only a record of
-// program_name's, never another file that happens to have its name. Nothing on success;
-// otherwise why not, as the operator should read it.
-std::optional<QString> save_record(const QString& path, const QByteArray& json,
-                                   const QString& program_name);
-
 // The record's path beside the CSV file at csv_path: a final ".csv", in any letter case,
 // replaced by ".json", or ".json" added.
 QString record_path_for(const QString& csv_path);

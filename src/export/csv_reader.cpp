@@ -211,6 +211,33 @@ std::string header_text() {
     return header;
 }
 
+// Whether the bytes of a line that never ended hold a carriage return, outside a quoted field,
+// that no line feed follows: an old Mac file, whose lines end with that alone. A carriage return
+// last in the bytes counts only where the bytes end (the file's last line); elsewhere its line
+// feed may still come.
+bool ends_lines_in_carriage_returns(std::string_view unended, bool bytes_end) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < unended.size(); ++i) {
+        if (unended[i] == '"') {
+            quoted = !quoted;  // a doubled quote turns it twice
+        } else if (unended[i] == '\r' && !quoted) {
+            if (i + 1 < unended.size() ? unended[i + 1] != '\n' : bytes_end) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+[[noreturn]] void lines_end_in_carriage_returns(std::size_t line) {
+    throw CsvUnreadable(
+        line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                       "line %1 ends with a carriage return alone, as in an old "
+                                       "Mac file; the lines of a readings file end with a line "
+                                       "feed, or a carriage return and a line feed"),
+                     line));
+}
+
 [[noreturn]] void not_the_header(std::size_t line) {
     throw CsvUnreadable(
         line,
@@ -244,12 +271,22 @@ std::size_t ReadingsCsvReader::feed(std::string_view bytes, std::vector<ReadingR
         if (!std::string_view(header).starts_with(start)) {
             not_the_header(1);
         }
+        // Every readings file begins with the headings: when a carriage return alone ends them,
+        // it ends every line, whatever a level further on holds.
+        const std::size_t after = at + header.size();
+        if (start == header && after + 1 < bytes.size() && bytes[after] == '\r' &&
+            bytes[after + 1] != '\n') {
+            lines_end_in_carriage_returns(1);
+        }
     }
     while (at < bytes.size()) {
         const std::size_t line = lines_ + 1;
         const std::optional<ScannedLine> scanned = scan_line(bytes, at, line);
         if (!scanned) {
             if (bytes.size() - at > longest_line) {
+                if (ends_lines_in_carriage_returns(bytes.substr(at), false)) {
+                    lines_end_in_carriage_returns(line);
+                }
                 throw CsvUnreadable(
                     line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
                                                    "line %1 is longer than any line of a readings "
@@ -304,6 +341,9 @@ void ReadingsCsvReader::finish(std::string_view rest) const {
         throw CsvUnreadable(
             line,
             QCoreApplication::translate("ReadingsCsvReader", "the file is empty").toStdString());
+    }
+    if (ends_lines_in_carriage_returns(rest, true)) {
+        lines_end_in_carriage_returns(line);
     }
     if (!rest.empty()) {
         throw CsvUnreadable(

@@ -107,7 +107,7 @@ std::vector<CollectionEvent> parse_events(const QJsonValue& values) {
             (!events.empty() && static_cast<std::size_t>(*after) < events.back().after_reading)) {
             throw damaged();
         }
-        if (time && !within_kept_times(*time)) {
+        if (time && !is_wall_time(*time)) {
             time.reset();  // a time the collection cannot have had: not known
         }
         events.push_back({*kind, static_cast<std::size_t>(*after), time, text.toString()});
@@ -174,7 +174,7 @@ JournalState parse_journal_state(QByteArrayView json) {
         }
         // Outside the times a collection can have begun in, or with an offset from UTC that no
         // place has: not known, as before the first reading.
-        if (!within_kept_times(state.began.toMSecsSinceEpoch()) ||
+        if (!is_wall_time(state.began.toMSecsSinceEpoch()) ||
             std::abs(state.began.offsetFromUtc()) > 14 * 3600) {
             state.began = QDateTime();
         }
@@ -471,7 +471,7 @@ JournalArrivals parse_arrival_times(std::string_view bytes, std::size_t readings
                 (bits << 8) | static_cast<unsigned char>(bytes[index * ARRIVAL_TIME_BYTES + byte]);
         }
         auto time = static_cast<WallMillis>(bits);
-        if (time != std::numeric_limits<WallMillis>::min() && !within_kept_times(time)) {
+        if (time != std::numeric_limits<WallMillis>::min() && !is_wall_time(time)) {
             // Not a time this reading can have arrived at: the reading stays, its time not known.
             time = std::numeric_limits<WallMillis>::min();
         }

@@ -34,7 +34,7 @@ using JournalSensor = CollectionSensor;
 // What the journal says of its readings besides the readings themselves.
 struct JournalState {
     // When the first of its readings arrived; invalid while it has none, and where the description
-    // gives a time outside the kept times (within_kept_times).
+    // gives a time outside the kept times (is_wall_time).
     QDateTime began;
     std::size_t saved = 0;  // the first this many readings are in a file Save Data wrote
     // The first this many events were there when it was written: a note after them is unsaved.
@@ -84,7 +84,7 @@ inline constexpr std::size_t ARRIVAL_TIME_BYTES = 8;
 void append_arrival_times(std::string& out, std::span<const WallMillis> times);
 
 // The times of the first readings readings; a time cut short at the end is left out, times past
-// the readings too, and a time outside the kept times (within_kept_times) reads as not known.
+// the readings too, and a time outside the kept times (is_wall_time) reads as not known.
 // Only what this program writes is read: known times never go back. Anything else is
 // JournalUnreadable.
 struct JournalArrivals {

@@ -12,6 +12,8 @@
 
 #include "async/event_loop.h"
 #include "export/csv_reader.h"
+#include "export/record_file.h"
+#include "files/regular_file.h"
 
 struct ReadingsFileReader::Shared {
     explicit Shared(EventLoop::Poster into) : poster(std::move(into)) {}
@@ -26,30 +28,36 @@ struct ReadingsFileReader::Shared {
 namespace {
 
 // The record beside the file at path, when there is one: used when it is of this file's bytes.
-void read_record(const QString& path, const QString& sha256,
+template <typename Stopped>
+void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
                  ReadingsFileReader::Contents& outcome) {
     const QString record_path = record_path_for(path);
-    QFile file(record_path);
-    if (!file.exists()) {
-        return;
-    }
     const auto not_used = [&](const QString& reason) {
         outcome.record_problem =
             QCoreApplication::translate("ReviewWindow", "The record %1 was not used: %2.")
                 .arg(QFileInfo(record_path).fileName(), reason);
     };
-    // A record of a million readings is about ten megabytes; one far larger is none of ours.
-    constexpr qint64 largest_record = qint64{1} << 30;
-    if (file.size() > largest_record) {
-        not_used(QCoreApplication::translate("ReviewWindow", "it is larger than any record"));
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        not_used(file.errorString());
-        return;
+    // Bounded and never blocking: a device or a FIFO in the record's place must not hold the
+    // reader for ever, nor fill the memory of the program collecting beside it.
+    const FileContents contents =
+        read_regular_file(record_path, largest_record_bytes, FollowLinks::no, stopped);
+    switch (contents.outcome) {
+        case FileContents::Outcome::absent:
+        case FileContents::Outcome::stopped:
+            return;
+        case FileContents::Outcome::too_large:
+            not_used(QCoreApplication::translate("ReviewWindow", "it is larger than any record"));
+            return;
+        case FileContents::Outcome::link:
+        case FileContents::Outcome::not_regular:
+        case FileContents::Outcome::failed:
+            not_used(unread_file_reason(contents));
+            return;
+        case FileContents::Outcome::read:
+            break;
     }
     try {
-        SavedRecord record = parse_record(file.readAll());
+        SavedRecord record = parse_record(contents.bytes);
         if (record.csv_sha256 != sha256 || record.readings() != outcome.records.size()) {
             not_used(QCoreApplication::translate("ReviewWindow",
                                                  "it belongs to another version of this file"));
@@ -104,7 +112,7 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
     if (stopped()) {
         return outcome;  // nobody waits for these readings
     }
-    read_record(path, QString::fromLatin1(digest.result().toHex()), outcome);
+    read_record(path, QString::fromLatin1(digest.result().toHex()), stopped, outcome);
     // The readings are kept as long as the window is open: no room beyond them.
     outcome.records.shrink_to_fit();
     outcome.summary.take_in(outcome.records);

@@ -41,6 +41,9 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
         auto* label = new QLabel(this);
         label->setObjectName(name);
         label->setAccessibleDescription(description);
+        // The record's texts (its sensors' addresses, the study ID) and the file's name are
+        // shown as the characters they are, never as markup.
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setVisible(false);
@@ -67,6 +70,7 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     reading_count_label_ = new QLabel(this);
     reading_count_label_->setObjectName(QStringLiteral("reading_count_label"));
     reading_count_label_->setAccessibleDescription(tr("Readings in the file"));
+    reading_count_label_->setTextFormat(Qt::PlainText);
     layout->addWidget(reading_count_label_, 0, Qt::AlignRight);
 
     fit_to_screen(this, area_.splitter->sizeHint() + QSize(20, 40));

@@ -18,6 +18,7 @@
 
 #include "measure/reading.h"
 #include "ui/axis_ticks.h"
+#include "ui/plain_text.h"
 
 namespace {
 
@@ -423,7 +424,7 @@ bool CapacitancePlot::viewportEvent(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), text, viewport());
+            QToolTip::showText(help->globalPos(), plain_tooltip(text), viewport());
         }
         return true;
     }

@@ -69,7 +69,8 @@ class CapacitancePlot : public QChartView {
     }
     const std::vector<std::size_t>& link_losses() const { return places(EventKind::link_lost); }
     const std::vector<std::size_t>& note_markers() const { return places(EventKind::note); }
-    // The tooltip over the viewport's point: the notes whose marker is there; empty elsewhere.
+    // The notes whose marker is at the viewport's point, one a line, as typed; empty elsewhere.
+    // The tooltip there shows them literally, markup and all.
     QString notes_at(QPoint viewport_point) const;
     QValueAxis* reading_axis() const { return x_axis_; }
     QValueAxis* capacitance_axis() const { return y_axis_; }

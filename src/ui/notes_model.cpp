@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QListView>
 
+#include "ui/plain_text.h"
+
 QString note_line(const CollectionEvent& note) {
     const QString when = note.at ? QDateTime::fromMSecsSinceEpoch(*note.at).toLocalTime().toString(
                                        QStringLiteral("HH:mm:ss"))
@@ -53,7 +55,7 @@ QVariant NotesModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return note_line(note);
         case Qt::ToolTipRole:
-            return note.text;
+            return plain_tooltip(note.text);
         default:
             return {};
     }

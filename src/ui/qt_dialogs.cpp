@@ -6,16 +6,29 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// A box's message names files, addresses, study IDs and what the system said: it shows as the
+// characters it is, never as markup, whatever it looks like.
+void show_message(QMessageBox::Icon icon, const QString& title, const QString& message,
+                  QWidget* parent) {
+    QMessageBox box(icon, title, message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace
+
 void QtDialogs::show_error(const QString& title, const QString& message) {
-    QMessageBox::critical(parent_, title, message);
+    show_message(QMessageBox::Critical, title, message, parent_);
 }
 
 void QtDialogs::show_warning(const QString& title, const QString& message) {
-    QMessageBox::warning(parent_, title, message);
+    show_message(QMessageBox::Warning, title, message, parent_);
 }
 
 void QtDialogs::show_info(const QString& title, const QString& message) {
-    QMessageBox::information(parent_, title, message);
+    show_message(QMessageBox::Information, title, message, parent_);
 }
 
 std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
@@ -85,6 +98,7 @@ Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
     QMessageBox box(QMessageBox::Question,
                     QCoreApplication::translate("QtDialogs", "Recover Readings"), message,
                     QMessageBox::NoButton, parent_);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* recover =
         box.addButton(QCoreApplication::translate("QtDialogs", "Recover"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QCoreApplication::translate("QtDialogs", "Discard"),
@@ -99,6 +113,7 @@ bool QtDialogs::ask_other_sensor(const QString& message) {
     QMessageBox box(QMessageBox::Question,
                     QCoreApplication::translate("QtDialogs", "Another Sensor"), message,
                     QMessageBox::Cancel, parent_);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* other =
         box.addButton(QCoreApplication::translate("QtDialogs", "Connect to the Other Sensor"),
                       QMessageBox::AcceptRole);
@@ -113,6 +128,7 @@ bool QtDialogs::ask_other_sensor(const QString& message) {
 bool QtDialogs::ask_clear(const QString& message) {
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Clear Data"),
                     message, QMessageBox::Cancel, parent_);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* clear = box.addButton(QCoreApplication::translate("QtDialogs", "Clear"),
                                        QMessageBox::DestructiveRole);
     // A measurement cannot be repeated: only a deliberate click throws it away, never Enter.

@@ -6,6 +6,7 @@
 
 #include "measure/exact_text.h"
 #include "measure/number_text.h"
+#include "ui/plain_text.h"
 
 ReadingsTableModel::ReadingsTableModel(const Collection& collection, QObject* parent)
     : QAbstractTableModel(parent), collection_(collection) {}
@@ -69,8 +70,12 @@ QVariant ReadingsTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+    if (role == Qt::DisplayRole) {
         return cell_text(index.row(), index.column());
+    }
+    if (role == Qt::ToolTipRole) {
+        // A pressure level is the sensor's or the file's text, shown as it is.
+        return plain_tooltip(cell_text(index.row(), index.column()));
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
