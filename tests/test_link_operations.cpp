@@ -102,7 +102,7 @@ class LinkOperationsTest : public QObject {
         }
         QCOMPARE(harness.buttons(), buttons);
         QCOMPARE(harness.status(), status);
-        QCOMPARE(harness.app->is_collecting, collecting);
+        QCOMPARE(harness.app->is_collecting(), collecting);
         QCOMPARE(harness.dialogs->summary(), QStringList{});
     }
 
@@ -142,7 +142,7 @@ class LinkOperationsTest : public QObject {
         }
         harness.click_and_settle("connect_button");
         QCOMPARE(int(harness.ble->links.size()), links_created);
-        QCOMPARE(harness.app->client->address(), expected_address);
+        QCOMPARE(harness.app->client()->address(), expected_address);
         QCOMPARE(harness.link()->open_calls, 1);
         QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
     }
@@ -204,9 +204,9 @@ class LinkOperationsTest : public QObject {
         QVERIFY(harness.all_boxes_shown_inside_a_pass());
         QCOMPARE(harness.status(), status);
         QCOMPARE(harness.buttons(), buttons);
-        QCOMPARE(bool(harness.app->client), has_client);
+        QCOMPARE(bool(harness.app->client()), has_client);
         if (scenario == "open") {
-            QVERIFY(!harness.app->client->is_connected());
+            QVERIFY(!harness.app->client()->is_connected());
         }
         if (status == "Status: Connecting") {
             QCOMPARE(harness.status_colour(), orange);
@@ -258,7 +258,7 @@ class LinkOperationsTest : public QObject {
         harness.pass();
         QCOMPARE(harness.buttons(), QStringLiteral("on off off off on on"));
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
-        QVERIFY(harness.app->client);                                         // the handle is kept
+        QVERIFY(harness.app->client());                                       // the handle is kept
         QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{2});  // none for the loss
     }
 
@@ -269,7 +269,7 @@ class LinkOperationsTest : public QObject {
         QCOMPARE(harness.link()->connected_at_unsubscribe, std::vector<bool>{false});
         QCOMPARE(harness.link()->unsubscribed_uuids,
                  std::vector<QString>{"ABCD1234-5678-1234-5678-1234567890CD"});
-        QVERIFY(!harness.app->is_collecting);
+        QVERIFY(!harness.app->is_collecting());
 
         // Start is on again, but without a link it only warns (and turns on Clear Data).
         harness.click("clear_button");
@@ -277,7 +277,7 @@ class LinkOperationsTest : public QObject {
         QCOMPARE(harness.dialogs->summary(), QStringList{"warning: Warning: Device not connected"});
         QVERIFY(harness.all_boxes_shown_inside_a_pass());
         QCOMPARE(harness.buttons(), QStringLiteral("on on off off off on"));
-        QVERIFY(!harness.app->is_collecting);
+        QVERIFY(!harness.app->is_collecting());
     }
 
     // The program's own close is no loss, whether or not the stack reports it as one: Disconnect
@@ -325,11 +325,11 @@ class LinkOperationsTest : public QObject {
         harness.ble->subscribe_failure = failure<BLELinkError>("Notify refused");
         harness.click_and_settle("start_button");
         QCOMPARE(harness.dialogs->summary(), QStringList{"error: Error: Notify refused"});
-        QVERIFY(harness.app->is_collecting);
+        QVERIFY(harness.app->is_collecting());
         QCOMPARE(harness.buttons(), QString(collecting_buttons));
         harness.click_and_settle("stop_button");
         QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{1});
-        QVERIFY(!harness.app->is_collecting);
+        QVERIFY(!harness.app->is_collecting());
         QCOMPARE(harness.buttons(), QStringLiteral("off on off on on on"));
     }
 
@@ -359,7 +359,7 @@ class LinkOperationsTest : public QObject {
                                                : failure<std::runtime_error>("Not subscribed");
         harness.click_and_settle("stop_button");
         QCOMPARE(harness.dialogs->summary(), boxes);
-        QCOMPARE(harness.app->is_collecting, collecting);
+        QCOMPARE(harness.app->is_collecting(), collecting);
         QCOMPARE(harness.buttons(), buttons);
         QCOMPARE(QString::fromStdString(harness.err.str()), stderr_text);
     }
@@ -373,7 +373,7 @@ class LinkOperationsTest : public QObject {
         QCOMPARE(harness.dialogs->summary(),
                  QStringList{"error: Disconnection Error: Characteristic gone"});
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
-        QVERIFY(harness.app->is_collecting);  // the stop step did not finish
+        QVERIFY(harness.app->is_collecting());  // the stop step did not finish
         QCOMPARE(harness.buttons(), QStringLiteral("on off on off off on"));
         QVERIFY(harness.err.str().empty());
     }
@@ -408,7 +408,7 @@ class LinkOperationsTest : public QObject {
         harness.ble->held_scans[1].resolve(found);
         harness.pass(2);
         QCOMPARE(harness.ble->created.size(), std::size_t{2});
-        QCOMPARE(harness.app->client, harness.ble->created[1].lock());
+        QCOMPARE(harness.app->client(), harness.ble->created[1].lock());
         auto first = harness.ble->created[0].lock();
         QVERIFY(first);  // kept alive by the attempt that waits on it
         first->complete_open();

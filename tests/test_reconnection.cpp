@@ -24,7 +24,8 @@ constexpr const char* lost_buttons = "on off off off on on";
 struct Reconnecting : AppHarness {
     // Each attempt takes a few passes of 100 ms: give up long after a few of them.
     explicit Reconnecting(bool on = true, std::chrono::milliseconds give_up_after = 5s) {
-        app->reconnect_policy = {.retry_delay = 30ms, .give_up_after = give_up_after};
+        app->link_control().reconnect_policy = {.retry_delay = 30ms,
+                                                .give_up_after = give_up_after};
         app->reconnect_checkbox->setChecked(on);
         ble->devices = {sensor};
         click_and_settle("connect_button");
@@ -68,10 +69,10 @@ class ReconnectionTest : public QObject {
 
         harness.ble->devices = {other_sensor, sensor};
         QTRY_COMPARE(harness.status(), QStringLiteral("Status: Connected"));
-        QTRY_VERIFY(harness.app->is_collecting);
+        QTRY_VERIFY(harness.app->is_collecting());
         QTRY_VERIFY(
             harness.link(1)->has_handler(QStringLiteral("ABCD1234-5678-1234-5678-1234567890CD")));
-        QCOMPARE(harness.app->client->address(), sensor_address);
+        QCOMPARE(harness.app->client()->address(), sensor_address);
         QCOMPARE(harness.ble->scan_targets.back().address, sensor_address);
         QCOMPARE(harness.buttons(), QString(collecting_buttons));
         QTRY_VERIFY2(harness.line().contains(" and was back ") &&
@@ -131,7 +132,7 @@ class ReconnectionTest : public QObject {
         QCOMPARE(failed->close_calls, 1);
         QCOMPARE(harness.dialogs->summary(), QStringList{});
         harness.ble->subscribe_failure = nullptr;
-        QTRY_VERIFY(harness.app->is_collecting && harness.status() == "Status: Connected");
+        QTRY_VERIFY(harness.app->is_collecting() && harness.status() == "Status: Connected");
         QCOMPARE(harness.buttons(), QString(collecting_buttons));
         QCOMPARE(harness.dialogs->boxes.size(), std::size_t{0});
     }
@@ -161,18 +162,18 @@ class ReconnectionTest : public QObject {
             way == "subscribe refused" ? failure<BLELinkError>("Notify not permitted") : nullptr;
         harness.lose_the_link();
         if (way != "lost") {
-            QTRY_VERIFY(harness.app->is_collecting);
+            QTRY_VERIFY(harness.app->is_collecting());
             FakeLink* attempt = harness.link(harness.ble->links.size() - 1);
             attempt->deliver("Level 1,101,6700000");
             harness.pass();
             QCOMPARE(harness.rows(), 2);
             if (way == "subscribe refused") {
                 attempt->answer_notify_request();
-                QTRY_VERIFY(!harness.app->is_collecting);
+                QTRY_VERIFY(!harness.app->is_collecting());
             }
             harness.app->reconnect_checkbox->setChecked(false);
         }
-        QTRY_VERIFY(!harness.app->is_collecting);
+        QTRY_VERIFY(!harness.app->is_collecting());
         harness.pass(3);
         std::vector<EventKind> kinds;
         for (const CollectionEvent& event : harness.app->collection.events()) {
@@ -222,7 +223,7 @@ class ReconnectionTest : public QObject {
             // Connect connected as usual, and no attempt followed.
             QTRY_COMPARE(harness.status(), QStringLiteral("Status: Connected"));
             QCOMPARE(harness.ble->links.size(), std::size_t{3});
-            QVERIFY(!harness.app->is_collecting);
+            QVERIFY(!harness.app->is_collecting());
             QCOMPARE(harness.buttons(), QStringLiteral("off on off on on on"));
         } else {
             QCOMPARE(harness.ble->links.size(), std::size_t{2});

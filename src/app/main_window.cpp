@@ -115,6 +115,8 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
           std::chrono::steady_clock::now, std::move(journal_sync))),
       out_(&std::cout),
       err_(&std::cerr) {
+    link_control_ = std::make_unique<LinkController>(
+        loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
     // The journal first: it is what survives if drawing the window is where the program dies.
     collection.listen([this](const Collection& kept, const Collection::Changes& changes) {
         keep_in_journal(kept, changes);
