@@ -87,7 +87,10 @@ void LinkController::keep_to(const LinkState& next) {
 }
 
 void LinkController::connect_device() {
-    stop_reconnecting(LinkState::Reconnection::Stage::stopped_by_connect);
+    // A second press while the operator's own attempt runs joins it, and ends nothing.
+    if (!operator_attempt_) {
+        stop_reconnecting(LinkState::Reconnection::Stage::stopped_by_connect);
+    }
     loop_->spawn(without_result(connect()));
 }
 
@@ -109,10 +112,39 @@ bool LinkController::ended(Attempt who, std::uint64_t generation) const {
     return who == Attempt::automatic && generation != reconnection_;
 }
 
+Task<std::optional<QString>> LinkController::connect(Attempt who) {
+    if (who == Attempt::automatic) {
+        co_return co_await make_attempt(who);
+    }
+    // One operator's attempt at a time: two of them would scan twice, and the second would
+    // replace the handle of the link the first opened.
+    if (operator_attempt_) {
+        const Pending<std::optional<QString>> joined = *operator_attempt_;
+        co_return co_await joined;
+    }
+    const Pending<std::optional<QString>> attempt(loop_);
+    operator_attempt_ = attempt;
+    std::optional<QString> failed;
+    std::exception_ptr failure;
+    try {
+        failed = co_await make_attempt(who);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    operator_attempt_.reset();
+    Pending<std::optional<QString>> done = attempt;
+    if (failure) {
+        done.reject(failure);
+        std::rethrow_exception(failure);
+    }
+    done.resolve(failed);
+    co_return failed;
+}
+
 // The operations catch a failure and show its box after the catch block, never inside it: the
 // box is modal and runs an event loop of its own, and no handler should stay active, holding its
 // exception, for as long as the operator takes to read the box.
-Task<std::optional<QString>> LinkController::connect(Attempt who) {
+Task<std::optional<QString>> LinkController::make_attempt(Attempt who) {
     const bool by_operator = who == Attempt::by_operator;
     const std::uint64_t generation = reconnection_;
     std::shared_ptr<BLELink> link;
@@ -172,8 +204,8 @@ Task<std::optional<QString>> LinkController::connect(Attempt who) {
             if (ended(who, generation)) {
                 co_return std::nullopt;  // and closed by the one who ended it
             }
-            // A second Connect may have replaced client while this one waited; from here on the
-            // steps act on whichever handle client holds now.
+            // An automatic attempt ended meanwhile by Connect may have left client to Connect's
+            // own attempt; from here on the steps act on whichever handle client holds now.
             link_opened(client_, device);
         } catch (...) {
             failure = std::current_exception();
@@ -187,8 +219,9 @@ Task<std::optional<QString>> LinkController::connect(Attempt who) {
         co_return std::nullopt;
     }
     if (by_operator) {
-        // A link that opened but could not be watched for losses stays as it is.
-        if (!state_.connected()) {
+        // "Connected" only while an open link is held: a link that opened but could not be
+        // watched for losses stays as it is.
+        if (!client_ || !client_->is_connected()) {
             set_phase(LinkState::Phase::attempt_failed);
         }
         host_.show_error(title, *failed);

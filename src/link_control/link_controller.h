@@ -81,8 +81,8 @@ class LinkController : public QObject {
     bool is_collecting() const { return state_.collecting; }
     ReconnectPolicy reconnect_policy;
 
-    // The operator's buttons. Connect pressed while the program reconnects by itself ends those
-    // attempts and makes its own.
+    // The operator's buttons. Connect pressed while the operator's own attempt is under way joins
+    // it; pressed while the program reconnects by itself, it ends those attempts and makes its own.
     void connect_device();
     void disconnect_device();
     void start_collection();
@@ -119,6 +119,8 @@ class LinkController : public QObject {
     void set_phase(LinkState::Phase phase);
     void set_reconnection(std::optional<LinkState::Reconnection> reconnection);
 
+    // One attempt to connect, which a Connect pressed meanwhile joins when it is the operator's.
+    Task<std::optional<QString>> make_attempt(Attempt who);
     // client becomes link; the handle it held reports no loss from now on.
     void replace_client(std::shared_ptr<BLELink> link);
     // The steps once a link is open: the state, the sensor, the loss callback.
@@ -148,6 +150,8 @@ class LinkController : public QObject {
     std::shared_ptr<BLELink> client_;
     LinkState state_;
     std::uint64_t reconnection_ = 0;  // raised to end the attempts under way
+    // The operator's attempt under way, which a second Connect waits for instead of scanning.
+    std::optional<Pending<std::optional<QString>>> operator_attempt_;
 };
 
 // The "Device Not Found" message for a scan that did not see its target.
