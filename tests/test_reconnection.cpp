@@ -145,12 +145,14 @@ class ReconnectionTest : public QObject {
         QTest::addColumn<std::vector<EventKind>>("events");
         using enum EventKind;
         QTest::newRow("lost") << "lost" << std::vector<EventKind>{collection_started, link_lost};
+        // The attempt's link was never back for the collection: it gave a reading while it
+        // subscribed, then went down again.
         QTest::newRow("an attempt that cannot subscribe")
             << "subscribe refused"
-            << std::vector<EventKind>{collection_started, link_lost, link_back, link_lost};
+            << std::vector<EventKind>{collection_started, link_lost, link_lost};
         QTest::newRow("an attempt ended while it subscribes")
             << "ended while subscribing"
-            << std::vector<EventKind>{collection_started, link_lost, link_back, link_lost};
+            << std::vector<EventKind>{collection_started, link_lost, link_lost};
     }
     void every_way_the_link_goes_down_ends_the_collection_alike() {
         QFETCH(QString, way);
@@ -189,6 +191,33 @@ class ReconnectionTest : public QObject {
         QCOMPARE(harness.buttons(), QString(lost_buttons));
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
         QCOMPARE(harness.dialogs->summary(), QStringList{});
+    }
+
+    // The link is back for the collection only once its readings are asked for: attempts that
+    // connect but cannot subscribe, until they give up, leave the collection and its journal as
+    // the loss left them, the loss the last word.
+    void an_attempt_that_cannot_subscribe_leaves_no_return_of_the_link() {
+        Reconnecting harness(true, 600ms);
+        harness.ble->subscribe_failure = failure<BLELinkError>("Notify not permitted");
+        harness.lose_the_link();
+        QTRY_COMPARE_WITH_TIMEOUT(harness.dialogs->boxes.size(), std::size_t{1}, 3000);
+        QVERIFY(harness.ble->links.size() >= 2);  // an attempt connected
+        QVERIFY2(harness.dialogs->boxes[0].message.endsWith("Notify not permitted"),
+                 qPrintable(harness.dialogs->boxes[0].message));
+        harness.pass(2);
+        using enum EventKind;
+        const std::vector<EventKind> events{collection_started, link_lost};
+        std::vector<EventKind> kinds;
+        for (const CollectionEvent& event : harness.app->collection.events()) {
+            kinds.push_back(event.kind);
+        }
+        QVERIFY(kinds == events);
+        std::vector<EventKind> kept;
+        for (const CollectionEvent& event : harness.app->journal().events()) {
+            kept.push_back(event.kind);
+        }
+        QVERIFY(kept == events);
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
     }
 
     void ending_the_attempts_closes_the_one_under_way_data() {

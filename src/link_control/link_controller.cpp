@@ -330,9 +330,11 @@ Task<std::optional<QString>> LinkController::start_notify(Attempt who) {
         co_return text;
     }
     state_.collecting = true;
-    // A stretch of readings begins: the collection's first, or the first after a loss. Marked
-    // before the request, as the readings may come while it is with the device.
-    host_.record(by_operator ? LinkHost::Event::collection_started : LinkHost::Event::link_back);
+    // The collection's first stretch of readings begins. Marked before the request, as the
+    // readings may come while it is with the device.
+    if (by_operator) {
+        host_.record(LinkHost::Event::collection_started);
+    }
     take_step(LinkState::Step::collection_began);
 
     std::exception_ptr failure;
@@ -343,6 +345,11 @@ Task<std::optional<QString>> LinkController::start_notify(Attempt who) {
         failure = std::current_exception();
     }
     if (!failure) {
+        // The link is back for the collection only once its readings are asked for: an attempt
+        // whose subscribe fails leaves the collection as the loss left it.
+        if (!by_operator && state_.collecting) {
+            host_.record(LinkHost::Event::link_back);
+        }
         co_return std::nullopt;
     }
     const QString text = failure_text(failure);
