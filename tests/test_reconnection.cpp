@@ -4,6 +4,7 @@
 // always. Against a scripted BLE layer, with the attempts paced in milliseconds.
 #include <QCheckBox>
 #include <QTest>
+#include <thread>
 
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
@@ -218,6 +219,39 @@ class ReconnectionTest : public QObject {
         }
         QVERIFY(kept == events);
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+    }
+
+    // A Disconnect the operator asked for is never followed by an automatic attempt, whichever
+    // the window hears first: the sensor's loss of the link, or the Disconnect and its close.
+    void no_attempt_follows_a_disconnect_whatever_order_the_loss_comes_in_data() {
+        QTest::addColumn<bool>("loss_first");
+        QTest::newRow("the loss, then Disconnect") << true;
+        QTest::newRow("Disconnect, then the loss before the close") << false;
+    }
+    void no_attempt_follows_a_disconnect_whatever_order_the_loss_comes_in() {
+        QFETCH(bool, loss_first);
+        Reconnecting harness;
+        FakeLink* link = harness.link();
+        auto drop = [link] {
+            std::thread ble_thread([link] { link->drop(); });
+            ble_thread.join();
+        };
+        if (loss_first) {
+            drop();
+            harness.click("disconnect_button");
+        } else {
+            harness.click("disconnect_button");
+            drop();
+        }
+        harness.pass(4);
+        QVERIFY(!harness.app->link_state().reconnection);
+        QVERIFY(harness.label("reconnect_label")->isHidden());
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QVERIFY(!harness.app->is_collecting());
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+        harness.pass(4);
+        QCOMPARE(harness.ble->scans, 1);
+        QCOMPARE(harness.ble->links.size(), std::size_t{1});
     }
 
     void ending_the_attempts_closes_the_one_under_way_data() {

@@ -95,6 +95,8 @@ void LinkController::connect_device() {
 }
 
 void LinkController::disconnect_device() {
+    // Said at once: a loss already on its way to the loop is handled after this.
+    disconnect_asked_ = true;
     stop_reconnecting(std::nullopt);
     loop_->spawn(disconnect());
 }
@@ -239,6 +241,7 @@ void LinkController::replace_client(std::shared_ptr<BLELink> link) {
 }
 
 void LinkController::link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device) {
+    disconnect_asked_ = false;
     state_.phase = LinkState::Phase::connected;
     if (link->address() == device.address) {
         state_.sensor = LinkSensor{device.address, host_.readings_in_table(), device.rssi};
@@ -269,6 +272,7 @@ Task<> LinkController::close_link(std::shared_ptr<BLELink> link) {
 }
 
 Task<> LinkController::disconnect() {
+    disconnect_asked_ = true;
     if (!client_ || !client_->is_connected()) {
         co_return;
     }
@@ -315,7 +319,8 @@ void LinkController::handle_disconnect() {
     // The operator may be watching the patient, not the screen; no box, as a box would hold
     // every other step until it is dismissed.
     host_.alert();
-    if (was_collecting && host_.reconnects_automatically()) {
+    // A loss reported around a Disconnect the operator asked for: the link stays down.
+    if (was_collecting && host_.reconnects_automatically() && !disconnect_asked_) {
         start_reconnecting();
     }
 }

@@ -152,6 +152,9 @@ class LinkController : public QObject {
     std::uint64_t reconnection_ = 0;  // raised to end the attempts under way
     // The operator's attempt under way, which a second Connect waits for instead of scanning.
     std::optional<Pending<std::optional<QString>>> operator_attempt_;
+    // The operator asked for the link to go down since it last opened: a loss reported around
+    // that close is no reason to reach the sensor again.
+    bool disconnect_asked_ = false;
 };
 
 // The "Device Not Found" message for a scan that did not see its target.
