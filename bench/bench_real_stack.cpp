@@ -77,7 +77,7 @@ void BM_RealStackThroughput(benchmark::State& state) {
         BLEApp app(&root, nullptr, nullptr, journal_folder.path());
         root.show();
         app.connect_device();
-        if (!QTest::qWaitFor([&] { return app.client && app.client->is_connected(); }, 15000)) {
+        if (!QTest::qWaitFor([&] { return app.client() && app.client()->is_connected(); }, 15000)) {
             state.SkipWithError("no connection");
             return;
         }
