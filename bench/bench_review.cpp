@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "async/event_loop.h"
+#include "async/running_threads.h"
 #include "bench_main.h"
 #include "collection/collection.h"
 #include "collection/saved_record.h"
@@ -106,12 +107,14 @@ void BM_OpenSavedFile(benchmark::State& state) {
         }
     }
     const auto loop = EventLoop::current();
+    // The threads that read the file, as the program counts them.
+    const auto readers = std::make_shared<RunningThreads>();
     double longest_pass_ms = 0;
     double bytes_per_reading = 0;
     for (auto _ : state) {
         const std::size_t before = resident_bytes();
         const Clock::time_point start = Clock::now();
-        auto window = std::make_unique<ReviewWindow>(path, loop);
+        auto window = std::make_unique<ReviewWindow>(path, loop->poster(), readers);
         window->show();
         while (window->is_reading()) {
             const Clock::time_point pass_start = Clock::now();
@@ -132,6 +135,8 @@ void BM_OpenSavedFile(benchmark::State& state) {
         }
         bytes_per_reading = per_reading(before, resident_bytes(), count);
     }
+    // A reader's thread ends just after it hands its readings over: none outlives the file.
+    readers->wait(std::chrono::seconds(5));
     state.counters["longest_pass_ms"] = longest_pass_ms;
     state.counters["bytes_per_reading"] = bytes_per_reading;
 }
