@@ -142,10 +142,10 @@ void BM_OpenSavedFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSavedFile)
     ->ArgNames({"readings", "record"})
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
+    ->Args({readings(1000000), 0})
+    ->Args({readings(1000000), 1})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(repetitions(3))
     ->Unit(benchmark::kMillisecond);
 
 // The live window's memory for the same readings: its readings list grown one reading at a time,
@@ -174,7 +174,10 @@ void BM_LiveWindowMemory(benchmark::State& state) {
     }
     state.counters["bytes_per_reading"] = bytes_per_reading;
 }
-BENCHMARK(BM_LiveWindowMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveWindowMemory)
+    ->Arg(readings(1000000))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Save Data's record of a million readings: made from the collection, and written beside the
 // file as a whole.
@@ -201,7 +204,10 @@ void BM_WriteRecord(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(record_path_for(path)).size());
 }
-BENCHMARK(BM_WriteRecord)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRecord)
+    ->Arg(readings(1000000))
+    ->Iterations(repetitions(5))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
