@@ -13,8 +13,9 @@ namespace {
 // The same rows as csv_python.py writes.
 std::vector<ReadingRecord> million_records() {
     std::vector<ReadingRecord> records;
-    records.reserve(1000000);
-    for (std::int64_t i = 0; i < 1000000; ++i) {
+    const std::int64_t count = readings(1000000);
+    records.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t raw = 6300000 + (i * 7919) % 800000;
         records.push_back({"Level " + std::to_string(i % 7), i % 500, raw, skin_capacitance(raw)});
     }
@@ -32,7 +33,9 @@ void BM_SaveMillionReadings(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
 }
-BENCHMARK(BM_SaveMillionReadings)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveMillionReadings)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(quick_run() ? 0.000001 : 2.0);
 
 }  // namespace
 

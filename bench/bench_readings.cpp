@@ -120,14 +120,14 @@ void BM_NotificationPath(benchmark::State& state) {
 }
 BENCHMARK(BM_NotificationPath)
     ->ArgNames({"rows", "journal"})
-    ->ArgsProduct({{1000, 1000000}, {0, 1}})
+    ->ArgsProduct({{readings(1000), readings(1000000)}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The journal's writing alone, to a local disk: 100 000 readings handed over 200 a pass, until
 // every one is in the file and on the disk (syncs included); items per second are readings.
 void BM_JournalWriting(benchmark::State& state) {
     std::vector<ReadingRecord> records;
-    for (const QByteArray& payload : payloads(100000)) {
+    for (const QByteArray& payload : payloads(static_cast<int>(readings(100000)))) {
         records.push_back(
             interpret_notification(std::string_view(payload.constData(), payload.size())).record);
     }
@@ -149,16 +149,20 @@ void BM_JournalWriting(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
 }
-BENCHMARK(BM_JournalWriting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_JournalWriting)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(repetitions(5))
+    ->UseRealTime();
 
 // A program that died holding a million readings, started again: from finding its journal to the
 // window showing every reading, the plot and the count.
 void BM_RecoverAMillionReadings(benchmark::State& state) {
+    const auto count = static_cast<int>(readings(1000000));
     const QTemporaryDir folder;
     {
         std::vector<ReadingRecord> records;
-        records.reserve(1000000);
-        for (const QByteArray& payload : payloads(1000000)) {
+        records.reserve(static_cast<std::size_t>(count));
+        for (const QByteArray& payload : payloads(count)) {
             records.push_back(
                 interpret_notification(std::string_view(payload.constData(), payload.size()))
                     .record);
@@ -174,14 +178,14 @@ void BM_RecoverAMillionReadings(benchmark::State& state) {
         app.offer_recovery();
         app.tree->viewport()->repaint();
         state.PauseTiming();
-        if (app.data.size() != 1000000) {
+        if (app.data.size() != static_cast<std::size_t>(count)) {
             state.SkipWithError("not every reading came back");
         }
         app.data.clear();  // the program's own end, outside the measurement
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecoverAMillionReadings)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecoverAMillionReadings)->Unit(benchmark::kMillisecond)->Iterations(repetitions(3));
 
 // The plot's share of a pass: 200 new readings summarised and the line rebuilt for the whole
 // range, with a thousand or a million readings already plotted; with draw, the plot is also
@@ -228,10 +232,10 @@ void BM_PlotUpdateAndDrawPerPass(benchmark::State& state) {
     plot_pass(state, true);
 }
 BENCHMARK(BM_PlotUpdatePerPass)
-    ->ArgsProduct({{1000, 1000000}, {0, 1}})
+    ->ArgsProduct({{readings(1000), readings(1000000)}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotUpdateAndDrawPerPass)
-    ->ArgsProduct({{1000, 1000000}, {0, 1}})
+    ->ArgsProduct({{readings(1000), readings(1000000)}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 std::vector<ReadingRecord> records(int count) {
@@ -280,7 +284,7 @@ void BM_SummaryPerPass(benchmark::State& state) {
                                                   benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SummaryPerPass)
-    ->ArgsProduct({{1000, 1000000}, {0, 1}, {1, 30}})
+    ->ArgsProduct({{readings(1000), readings(1000000)}, {0, 1}, {1, 30}})
     ->ArgNames({"before", "paint", "set"})
     ->Unit(benchmark::kMicrosecond);
 
@@ -288,7 +292,7 @@ BENCHMARK(BM_SummaryPerPass)
 // built cell by cell as the table shows it, then handed over.
 void BM_CopyAMillionRows(benchmark::State& state) {
     Collection collection;
-    collection.adopt(records(1000000), {}, {}, {}, 0);
+    collection.adopt(records(static_cast<int>(readings(1000000))), {}, {}, {}, 0);
     ReadingsTableModel model(collection);
     model.show_rows(collection.records.size());
     ReadingsView view;
@@ -301,7 +305,7 @@ void BM_CopyAMillionRows(benchmark::State& state) {
     }
     state.counters["characters"] = static_cast<double>(QGuiApplication::clipboard()->text().size());
 }
-BENCHMARK(BM_CopyAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(repetitions(3));
 
 }  // namespace
 

@@ -77,7 +77,7 @@ void BM_RealStackThroughput(benchmark::State& state) {
         BLEApp app(&root, nullptr, nullptr, journal_folder.path());
         root.show();
         app.connect_device();
-        if (!QTest::qWaitFor([&] { return app.client && app.client->is_connected(); }, 15000)) {
+        if (!QTest::qWaitFor([&] { return app.client() && app.client()->is_connected(); }, 15000)) {
             state.SkipWithError("no connection");
             return;
         }
@@ -109,7 +109,7 @@ void BM_RealStackThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_RealStackThroughput)
     ->ArgNames({"readings", "spaced"})
-    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgsProduct({{readings(100000), readings(1000000)}, {0, 1}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
@@ -130,8 +130,5 @@ int main(int argc, char** argv) {
     }
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", private_bus.address().toUtf8());
     bus = &private_bus;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_benchmarks(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "async/event_loop.h"
+#include "async/running_threads.h"
 #include "bench_main.h"
 #include "collection/collection.h"
 #include "collection/saved_record.h"
@@ -107,12 +108,14 @@ void BM_OpenSavedFile(benchmark::State& state) {
         }
     }
     const auto loop = EventLoop::current();
+    // The threads that read the file, as the program counts them.
+    const auto readers = std::make_shared<RunningThreads>();
     double longest_pass_ms = 0;
     double bytes_per_reading = 0;
     for (auto _ : state) {
         const std::size_t before = resident_bytes();
         const Clock::time_point start = Clock::now();
-        auto window = std::make_unique<ReviewWindow>(path, loop);
+        auto window = std::make_unique<ReviewWindow>(path, loop->poster(), readers);
         window->show();
         while (window->is_reading()) {
             const Clock::time_point pass_start = Clock::now();
@@ -133,15 +136,17 @@ void BM_OpenSavedFile(benchmark::State& state) {
         }
         bytes_per_reading = per_reading(before, resident_bytes(), count);
     }
+    // A reader's thread ends just after it hands its readings over: none outlives the file.
+    readers->wait(std::chrono::seconds(5));
     state.counters["longest_pass_ms"] = longest_pass_ms;
     state.counters["bytes_per_reading"] = bytes_per_reading;
 }
 BENCHMARK(BM_OpenSavedFile)
     ->ArgNames({"readings", "record"})
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
+    ->Args({readings(1000000), 0})
+    ->Args({readings(1000000), 1})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(repetitions(3))
     ->Unit(benchmark::kMillisecond);
 
 // The live window's memory for the same readings: its readings list grown one reading at a time,
@@ -170,7 +175,10 @@ void BM_LiveWindowMemory(benchmark::State& state) {
     }
     state.counters["bytes_per_reading"] = bytes_per_reading;
 }
-BENCHMARK(BM_LiveWindowMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveWindowMemory)
+    ->Arg(readings(1000000))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Save Data's record of a million readings: made from the collection, and written beside the
 // file as a whole.
@@ -197,7 +205,10 @@ void BM_WriteRecord(benchmark::State& state) {
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(record_path_for(path)).size());
 }
-BENCHMARK(BM_WriteRecord)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRecord)
+    ->Arg(readings(1000000))
+    ->Iterations(repetitions(5))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -84,7 +84,7 @@ void BM_ViewPerPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewPerPass)
     ->ArgNames({"view", "rows"})
-    ->ArgsProduct({{0, 1, 2}, {1000, 1000000}})
+    ->ArgsProduct({{0, 1, 2}, {readings(1000), readings(1000000)}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

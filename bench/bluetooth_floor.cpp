@@ -3,8 +3,9 @@
 // them. With --window it also shows a small window whose one label says the count, set ten times a
 // second as the program's window is. scripts/bench measures its share of a core beside the
 // program's, so that the program's own figures can be read against what the Bluetooth stack and a
-// window drawn ten times a second cost by themselves.
-//   bench_bluetooth_floor ADDRESS [--window]
+// window drawn ten times a second cost by themselves. With --readings N it ends once N readings
+// have arrived, as the test command's quick run of the benchmarks has it.
+//   bench_bluetooth_floor ADDRESS [--window] [--readings N]
 #include <QApplication>
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {
-        give_up(QStringLiteral("usage: bench_bluetooth_floor ADDRESS [--window]"));
+        give_up(QStringLiteral("usage: bench_bluetooth_floor ADDRESS [--window] [--readings N]"));
     }
     const QBluetoothAddress address(arguments.at(1));
     if (address.isNull()) {
@@ -42,6 +43,14 @@ int main(int argc, char** argv) {
     QBluetoothDeviceInfo device(address, QString(), 0);
     device.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
     const QBluetoothUuid wanted(QString::fromLatin1(CHARACTERISTIC_UUID));
+    qint64 enough = 0;  // none: it counts until it is ended
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--readings")); at >= 0) {
+        bool number = false;
+        enough = at + 1 < arguments.size() ? arguments.at(at + 1).toLongLong(&number) : 0;
+        if (!number || enough < 1) {
+            give_up(QStringLiteral("--readings needs a count of at least 1"));
+        }
+    }
 
     std::unique_ptr<QLowEnergyController> controller(QLowEnergyController::createCentral(device));
     std::vector<std::unique_ptr<QLowEnergyService>> services;
@@ -87,7 +96,12 @@ int main(int argc, char** argv) {
                                              QLowEnergyCharacteristic::CCCDEnableNotification);
                 });
             QObject::connect(service, &QLowEnergyService::characteristicChanged, service,
-                             [&received] { ++received; });
+                             [&received, enough] {
+                                 if (++received == enough) {
+                                     QTextStream(stdout) << received << " readings\n" << Qt::flush;
+                                     QCoreApplication::quit();
+                                 }
+                             });
             service->discoverDetails();
         }
     });

@@ -27,11 +27,38 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-connectivity-dev libqt6bl
 # What building and checking the Debian package needs beyond the build itself.
 PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream file)
 
-# Configures and builds one of the presets in CMakePresets.json.
+# Configures and builds one of the presets in CMakePresets.json: the targets named after it, or
+# all of the preset's.
 configure_and_build() {
     local preset=$1
+    shift
+    local targets=()
+    if [ $# -gt 0 ]; then
+        targets=(--target "$@")
+    fi
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -- -j"$(nproc)"
+    cmake --build --preset "$preset" "${targets[@]}" -- -j"$(nproc)"
+}
+
+# configure_and_build with what it prints kept aside: when the configure step or the build fails,
+# it says which build failed, its errors and its last lines, and fails.
+configure_and_build_quietly() {
+    local log status=0
+    log=$(mktemp)
+    configure_and_build "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        {
+            echo "The build of the preset $1${2:+ (${*:2})} failed (exit status $status)."
+            if grep -q -E 'error:|Error' "$log"; then
+                echo "Its errors:"
+                grep -E 'error:|Error' "$log" | head -n 10
+            fi
+            echo "Its last lines:"
+            tail -n 25 "$log"
+        } >&2
+    fi
+    rm -f "$log"
+    return "$status"
 }
 
 # Starts a private D-Bus bus in the folder $1 and the simulated sensor of the build folder $2 on

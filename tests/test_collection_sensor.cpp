@@ -125,7 +125,7 @@ class CollectionSensorTest : public QObject {
             QCOMPARE(sensor_line(harness), "Sensor " + first_address + "\nno longer connected");
             return;
         }
-        QCOMPARE(harness.app->client->address(), connected_to);
+        QCOMPARE(harness.app->client()->address(), connected_to);
         QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
         QVERIFY(sensor_line(harness).startsWith("Sensor " + connected_to + "\nsignal "));
         if (connected_to == second_address) {
@@ -137,7 +137,7 @@ class CollectionSensorTest : public QObject {
             harness.ble->devices = {first_sensor, second_sensor};
             harness.click_and_settle("connect_button");
             QCOMPARE(harness.ble->scan_targets.back().address, second_address);
-            QCOMPARE(harness.app->client->address(), second_address);
+            QCOMPARE(harness.app->client()->address(), second_address);
             QCOMPARE(harness.dialogs->other_sensor_questions.size(), 1);
         }
     }
@@ -157,7 +157,7 @@ class CollectionSensorTest : public QObject {
         harness.ble->devices = {second_sensor, first_sensor};
         harness.click_and_settle("connect_button");
         QCOMPARE(harness.ble->scan_targets.back().address, QString());
-        QCOMPARE(harness.app->client->address(), second_address);
+        QCOMPARE(harness.app->client()->address(), second_address);
         QCOMPARE(harness.dialogs->other_sensor_questions.size(), 0);
         QCOMPARE(harness.dialogs->summary(), QStringList{});
     }
@@ -194,7 +194,7 @@ class CollectionSensorTest : public QObject {
         window.ble->devices = {second_sensor, first_sensor};
         window.click_and_settle("connect_button");
         QCOMPARE(window.ble->scan_targets.back().address, first_address);
-        QCOMPARE(window.app->client->address(), first_address);
+        QCOMPARE(window.app->client()->address(), first_address);
     }
 
     // Where the journal keeps the link's losses, for a recovery.

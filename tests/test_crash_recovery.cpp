@@ -154,7 +154,7 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
     // the writes still are, though no sync ever ends.
     if (ending == "stalled") {
         window.click("stop_button");
-        if (!QTest::qWaitFor([&] { return !window.app->is_collecting; }, 5000) ||
+        if (!QTest::qWaitFor([&] { return !window.app->is_collecting(); }, 5000) ||
             !QTest::qWaitFor(
                 [&] { return window.app->journal().in_system() == window.app->data.size(); },
                 5000)) {

@@ -124,7 +124,7 @@ class EndToEndTest : public QObject {
         RealStack stack(options);
         QVERIFY(stack.started);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
-        QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
+        QCOMPARE(stack.app->client()->address(), QStringLiteral("C0:FF:EE:00:12:34"));
         // The operator can check the sensor in hand against the window.
         QCOMPARE(stack.label("sensor_label")->text(),
                  QStringLiteral("Sensor C0:FF:EE:00:12:34\nsignal -52 dBm"));
@@ -143,7 +143,7 @@ class EndToEndTest : public QObject {
 
         stack.click("stop_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.button("start_button")->isEnabled(), 5000);
-        QVERIFY(!stack.app->is_collecting);
+        QVERIFY(!stack.app->is_collecting());
         QVERIFY(stack.button("save_button")->isEnabled());
         const int rows_after_stop = stack.rows();
         QTest::qWait(500);
@@ -209,7 +209,7 @@ class EndToEndTest : public QObject {
         stack.simulator.restart_service(1500);
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 2000);
         QCOMPARE(stack.buttons(), QStringLiteral("on off off off on on"));
-        QVERIFY(!stack.app->is_collecting);
+        QVERIFY(!stack.app->is_collecting());
         QCOMPARE(stack.dialogs->summary(), QStringList{});
         QCOMPARE(stack.dialogs->alerts, 1);
         const int kept = stack.rows();
@@ -229,7 +229,7 @@ class EndToEndTest : public QObject {
         options.ignore_connect = true;
         RealStack stack(options);
         stack.click("connect_button");
-        QTRY_VERIFY_WITH_TIMEOUT(stack.app->client != nullptr, connect_timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.app->client() != nullptr, connect_timeout);
         QTest::qWait(300);  // the connection request is with the service
         stack.simulator.restart_service(1000);
         QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 2000);
@@ -246,7 +246,7 @@ class EndToEndTest : public QObject {
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 10000);
-        QVERIFY(!stack.app->is_collecting);
+        QVERIFY(!stack.app->is_collecting());
         QCOMPARE(stack.rows(), 12);
         QVERIFY(stack.button("save_button")->isEnabled());
         QVERIFY(stack.button("connect_button")->isEnabled());
@@ -263,7 +263,7 @@ class EndToEndTest : public QObject {
         deadlines.scan_ms = 1500;
         RealStack stack(options, deadlines);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
-        QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
+        QCOMPARE(stack.app->client()->address(), QStringLiteral("C0:FF:EE:00:12:34"));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 5, 10000);
         stack.simulator.leave_range(QStringLiteral("C0:FF:EE:00:12:34"), -1);
@@ -284,7 +284,7 @@ class EndToEndTest : public QObject {
         QCOMPARE(stack.status(), QStringLiteral("Status: Connecting"));
         QCOMPARE(stack.buttons(), buttons);
         QCOMPARE(stack.rows(), rows);
-        QVERIFY(!stack.app->client->is_connected());
+        QVERIFY(!stack.app->client()->is_connected());
         QCOMPARE(stack.label("sensor_label")->text(),
                  QStringLiteral("Sensor C0:FF:EE:00:12:34\nno longer connected"));
         QCOMPARE(stack.dialogs->summary(), QStringList{});
@@ -292,7 +292,7 @@ class EndToEndTest : public QObject {
         // The next subject: any sensor of the name will do again.
         stack.click("clear_button");
         QVERIFY2(stack.connected(), qPrintable(stack.dialogs->summary().join('\n')));
-        QCOMPARE(stack.app->client->address(), QStringLiteral("F0:FF:EE:00:12:35"));
+        QCOMPARE(stack.app->client()->address(), QStringLiteral("F0:FF:EE:00:12:35"));
         QCOMPARE(stack.dialogs->other_sensor_questions.size(), 1);
         QCOMPARE(stack.label("sensor_label")->text(),
                  QStringLiteral("Sensor F0:FF:EE:00:12:35\nsignal -71 dBm"));
@@ -315,15 +315,15 @@ class EndToEndTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= before_drop + 20, 30000);
         QCOMPARE(stack.status(), QStringLiteral("Status: Connected"));
-        QCOMPARE(stack.app->client->address(), QStringLiteral("C0:FF:EE:00:12:34"));
-        QVERIFY(stack.app->is_collecting);
+        QCOMPARE(stack.app->client()->address(), QStringLiteral("C0:FF:EE:00:12:34"));
+        QVERIFY(stack.app->is_collecting());
         QCOMPARE(stack.buttons(), QStringLiteral("off off on on on on"));
         QCOMPARE(stack.app->capacitance_plot->link_losses(),
                  std::vector<std::size_t>{std::size_t{before_drop}});
         QVERIFY2(stack.label("reconnect_label")->text().contains(" and was back "),
                  qPrintable(stack.label("reconnect_label")->text()));
         stack.click("stop_button");
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QTest::qWait(300);
         QCOMPARE(first_misplaced_reading(stack.app->data), QString());
         QCOMPARE(stack.dialogs->summary(), QStringList{});
@@ -347,14 +347,14 @@ class EndToEndTest : public QObject {
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 40, 10000);
         stack.click("stop_button");
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QTemporaryDir folder;
         stack.dialogs->save_answer = folder.filePath(QStringLiteral("readings.csv"));
         stack.click("save_button");
         QCOMPARE(stack.dialogs->summary(), QStringList{"info: Save Data: Data saved successfully"});
         // The next set goes on in the same table while the saved one is looked at.
         stack.click("start_button");
-        QTRY_VERIFY_WITH_TIMEOUT(stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(stack.app->is_collecting(), 5000);
         QFile saved(*stack.dialogs->save_answer);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = saved.readAll().trimmed().split('\n');
@@ -381,7 +381,7 @@ class EndToEndTest : public QObject {
         const int rows_at_open = stack.rows();
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= rows_at_open + 50, 10000);
         stack.click("stop_button");
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QTest::qWait(300);
         QCOMPARE(first_misplaced_reading(stack.app->data), QString());
         QCOMPARE(review->area().table_model->rowCount(), saved_readings);
@@ -408,7 +408,7 @@ class EndToEndTest : public QObject {
                  std::vector<std::size_t>{std::size_t(noted_after)});
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 45, 10000);
         stack.click("stop_button");
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("story.csv"));
         stack.dialogs->save_answer = path;
@@ -562,7 +562,7 @@ class EndToEndTest : public QObject {
             // More than a page of readings, which the last flush of a buffered file would lose.
             QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 300, 20000);
             stack.click("stop_button");
-            QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
             stack.dialogs->save_answer = path;
             stack.click("save_button");
             if (onto == "full disk") {
@@ -644,7 +644,7 @@ class EndToEndTest : public QObject {
         stack.click("clear_button");
         QCOMPARE(stack.dialogs->clear_questions.size(), 2);
         QVERIFY(stack.app->data.empty());
-        QVERIFY(stack.app->is_collecting);
+        QVERIFY(stack.app->is_collecting());
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 5, 10000);  // the readings that follow
     }
 
@@ -657,8 +657,8 @@ class EndToEndTest : public QObject {
         BLEDeadlines deadlines = short_deadlines();
         deadlines.scan_ms = 1000;
         RealStack stack(options, deadlines);
-        stack.app->reconnect_policy = {.retry_delay = std::chrono::milliseconds(300),
-                                       .give_up_after = std::chrono::seconds(3)};
+        stack.app->link_control().reconnect_policy = {.retry_delay = std::chrono::milliseconds(300),
+                                                      .give_up_after = std::chrono::seconds(3)};
         stack.app->reconnect_checkbox->setChecked(true);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
@@ -688,12 +688,12 @@ class EndToEndTest : public QObject {
         stack.click("start_button");
         if (fail_start) {
             QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
-            QVERIFY(stack.app->is_collecting);  // Stop ends the failed collection
+            QVERIFY(stack.app->is_collecting());  // Stop ends the failed collection
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(stack.rows() > 0, 10000);
         }
         stack.click("stop_button");
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
         const auto& box = stack.dialogs->boxes[0];
         QCOMPARE(box.title, QStringLiteral("Error"));
@@ -714,7 +714,7 @@ class EndToEndTest : public QObject {
         stack.click("stop_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{1}, 10000);
         QCOMPARE(stack.dialogs->boxes[0].title, QStringLiteral("Error"));
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QVERIFY(stack.button("save_button")->isEnabled());
         // The sensor goes on streaming, and every reading it sends is kept.
         const int rows_at_stop = stack.rows();
@@ -735,7 +735,7 @@ class EndToEndTest : public QObject {
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
         stack.click("stop_button");
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(stack.rows(), stack.simulator.notifications_sent(), 2000);
         QCOMPARE(first_misplaced_reading(stack.app->data), QString());
         QCOMPARE(stack.dialogs->summary(), QStringList{});
@@ -758,11 +758,11 @@ class EndToEndTest : public QObject {
         QVERIFY(QTest::qWaitFor(
             [&] {
                 manual_pass();
-                return stack.app->client != nullptr;  // scanned; the open is under way
+                return stack.app->client() != nullptr;  // scanned; the open is under way
             },
             connect_timeout));
-        QVERIFY(QTest::qWaitFor([&] { return stack.app->client->is_connected(); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return !stack.app->client->is_connected(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return stack.app->client()->is_connected(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !stack.app->client()->is_connected(); }, 5000));
         pump->start(BLEApp::pump_interval_ms);
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 2000);
         QCOMPARE(stack.buttons(), QStringLiteral("on off off off off off"));
@@ -776,7 +776,7 @@ class EndToEndTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 3, 10000);
         stack.click("disconnect_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QTest::qWait(300);
         QCOMPARE(stack.dialogs->summary(), QStringList{});
         QVERIFY(stack.button("save_button")->isEnabled());
@@ -821,13 +821,13 @@ class EndToEndTest : public QObject {
                                 "sending readings. Press Stop, then Start again. "
                                 "(ABCD1234-5678-1234-5678-1234567890CD on C0:FF:EE:00:12:34: no "
                                 "answer within 1.5 s)"));
-        QVERIFY(stack.app->is_collecting);  // Stop ends the failed collection
+        QVERIFY(stack.app->is_collecting());  // Stop ends the failed collection
         stack.click("stop_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.dialogs->boxes.size(), std::size_t{2}, 5000);
         QVERIFY2(stack.dialogs->boxes[1].message.startsWith(
                      "The sensor did not answer the request to stop sending readings;"),
                  qPrintable(stack.dialogs->boxes[1].message));
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 2000);
         QCOMPARE(stack.buttons(), QStringLiteral("off on off on on on"));
         stack.click("disconnect_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 5000);
@@ -883,7 +883,7 @@ class EndToEndTest : public QObject {
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.app->data.size() >= std::size_t{count}, 60000);
         stack.click("stop_button");
-        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 10000);
         QCOMPARE(first_misplaced_reading(stack.app->data, count), QString());
         QVERIFY(stack.out.str().empty());
     }

@@ -129,7 +129,7 @@ class EndingsTest : public QObject {
         QVERIFY(!harness.root.close());
         deliver(harness, 2, 10);
         QCOMPARE(harness.rows(), 5);
-        QVERIFY(harness.app->is_collecting);
+        QVERIFY(harness.app->is_collecting());
     }
 
     // After Discard, or a close with nothing unsaved, nothing of the collection is written

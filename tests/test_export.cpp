@@ -165,7 +165,7 @@ class ExportTest : public QObject {
         AppHarness harness;
         collect_two_readings(harness);
         harness.click_and_settle("start_button");
-        QVERIFY(harness.app->is_collecting);
+        QVERIFY(harness.app->is_collecting());
         harness.link()->deliver("Level 3,130,6800000");
         harness.pass();
         QTemporaryDir folder;
@@ -178,7 +178,7 @@ class ExportTest : public QObject {
         harness.click("save_button");
         QCOMPARE(harness.app->data.size(), std::size_t{4});
         QCOMPARE(file_bytes(path), expected_csv(harness.app->data));
-        QVERIFY(harness.app->is_collecting);
+        QVERIFY(harness.app->is_collecting());
     }
 
     void cancelled_dialog_does_nothing() {

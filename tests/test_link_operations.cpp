@@ -2,10 +2,16 @@
 // buttons against a scripted BLE layer.
 #include <QCheckBox>
 #include <QTest>
+#include <functional>
+#include <set>
 #include <thread>
+
+#include "app/control_states.h"
 
 #include "link/qt_ble_link.h"
 #include "support/app_harness.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -102,7 +108,7 @@ class LinkOperationsTest : public QObject {
         }
         QCOMPARE(harness.buttons(), buttons);
         QCOMPARE(harness.status(), status);
-        QCOMPARE(harness.app->is_collecting, collecting);
+        QCOMPARE(harness.app->is_collecting(), collecting);
         QCOMPARE(harness.dialogs->summary(), QStringList{});
     }
 
@@ -142,7 +148,7 @@ class LinkOperationsTest : public QObject {
         }
         harness.click_and_settle("connect_button");
         QCOMPARE(int(harness.ble->links.size()), links_created);
-        QCOMPARE(harness.app->client->address(), expected_address);
+        QCOMPARE(harness.app->client()->address(), expected_address);
         QCOMPARE(harness.link()->open_calls, 1);
         QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
     }
@@ -204,9 +210,9 @@ class LinkOperationsTest : public QObject {
         QVERIFY(harness.all_boxes_shown_inside_a_pass());
         QCOMPARE(harness.status(), status);
         QCOMPARE(harness.buttons(), buttons);
-        QCOMPARE(bool(harness.app->client), has_client);
+        QCOMPARE(bool(harness.app->client()), has_client);
         if (scenario == "open") {
-            QVERIFY(!harness.app->client->is_connected());
+            QVERIFY(!harness.app->client()->is_connected());
         }
         if (status == "Status: Connecting") {
             QCOMPARE(harness.status_colour(), orange);
@@ -258,7 +264,7 @@ class LinkOperationsTest : public QObject {
         harness.pass();
         QCOMPARE(harness.buttons(), QStringLiteral("on off off off on on"));
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
-        QVERIFY(harness.app->client);                                         // the handle is kept
+        QVERIFY(harness.app->client());                                       // the handle is kept
         QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{2});  // none for the loss
     }
 
@@ -269,7 +275,7 @@ class LinkOperationsTest : public QObject {
         QCOMPARE(harness.link()->connected_at_unsubscribe, std::vector<bool>{false});
         QCOMPARE(harness.link()->unsubscribed_uuids,
                  std::vector<QString>{"ABCD1234-5678-1234-5678-1234567890CD"});
-        QVERIFY(!harness.app->is_collecting);
+        QVERIFY(!harness.app->is_collecting());
 
         // Start is on again, but without a link it only warns (and turns on Clear Data).
         harness.click("clear_button");
@@ -277,7 +283,7 @@ class LinkOperationsTest : public QObject {
         QCOMPARE(harness.dialogs->summary(), QStringList{"warning: Warning: Device not connected"});
         QVERIFY(harness.all_boxes_shown_inside_a_pass());
         QCOMPARE(harness.buttons(), QStringLiteral("on on off off off on"));
-        QVERIFY(!harness.app->is_collecting);
+        QVERIFY(!harness.app->is_collecting());
     }
 
     // The program's own close is no loss, whether or not the stack reports it as one: Disconnect
@@ -325,11 +331,11 @@ class LinkOperationsTest : public QObject {
         harness.ble->subscribe_failure = failure<BLELinkError>("Notify refused");
         harness.click_and_settle("start_button");
         QCOMPARE(harness.dialogs->summary(), QStringList{"error: Error: Notify refused"});
-        QVERIFY(harness.app->is_collecting);
+        QVERIFY(harness.app->is_collecting());
         QCOMPARE(harness.buttons(), QString(collecting_buttons));
         harness.click_and_settle("stop_button");
         QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{1});
-        QVERIFY(!harness.app->is_collecting);
+        QVERIFY(!harness.app->is_collecting());
         QCOMPARE(harness.buttons(), QStringLiteral("off on off on on on"));
     }
 
@@ -359,7 +365,7 @@ class LinkOperationsTest : public QObject {
                                                : failure<std::runtime_error>("Not subscribed");
         harness.click_and_settle("stop_button");
         QCOMPARE(harness.dialogs->summary(), boxes);
-        QCOMPARE(harness.app->is_collecting, collecting);
+        QCOMPARE(harness.app->is_collecting(), collecting);
         QCOMPARE(harness.buttons(), buttons);
         QCOMPARE(QString::fromStdString(harness.err.str()), stderr_text);
     }
@@ -373,7 +379,7 @@ class LinkOperationsTest : public QObject {
         QCOMPARE(harness.dialogs->summary(),
                  QStringList{"error: Disconnection Error: Characteristic gone"});
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
-        QVERIFY(harness.app->is_collecting);  // the stop step did not finish
+        QVERIFY(harness.app->is_collecting());  // the stop step did not finish
         QCOMPARE(harness.buttons(), QStringLiteral("on off on off off on"));
         QVERIFY(harness.err.str().empty());
     }
@@ -394,29 +400,212 @@ class LinkOperationsTest : public QObject {
         QCOMPARE(harness.link()->subscribed_uuids.size(), std::size_t{2});
     }
 
-    void second_connect_during_a_scan_never_destroys_a_link_in_use() {
+    // Two sensors of the name in range, an empty table, Connect pressed twice: the second press
+    // joins the attempt under way (Connect stays on meanwhile), so that one scan finds one
+    // sensor, its link is the one held, and Start collects from it.
+    void a_second_connect_joins_the_attempt_under_way_data() {
+        QTest::addColumn<QString>("pressed_again");
+        QTest::newRow("before the scan began") << "before the scan";
+        QTest::newRow("during the scan") << "during the scan";
+        QTest::newRow("while the link opens") << "during the open";
+    }
+    void a_second_connect_joins_the_attempt_under_way() {
+        QFETCH(QString, pressed_again);
+        const DeviceInfo first{QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34")};
+        const DeviceInfo second{QStringLiteral("Vantrelo"), QStringLiteral("F0:FF:EE:00:12:35")};
         AppHarness harness;
-        harness.ble->hold_scans = true;
-        harness.ble->hold_opens = true;
+        harness.ble->devices = {first, second};
+        harness.ble->hold_scans = pressed_again == "during the scan";
+        harness.ble->hold_opens = pressed_again == "during the open";
         harness.ble->retain_links = false;
-        harness.click_and_settle("connect_button", 1);
-        harness.click_and_settle("connect_button", 1);
-        QCOMPARE(harness.ble->held_scans.size(), std::size_t{2});
-        const std::vector<DeviceInfo> found{{QStringLiteral("Vantrelo"), QStringLiteral("AA")}};
-        harness.ble->held_scans[0].resolve(found);
+        harness.click("connect_button");
+        harness.pass(pressed_again == "before the scan" ? 0 : 2);
+        QVERIFY(harness.button("connect_button")->isEnabled());
+        harness.click("connect_button");
         harness.pass(2);
-        harness.ble->held_scans[1].resolve(found);
-        harness.pass(2);
-        QCOMPARE(harness.ble->created.size(), std::size_t{2});
-        QCOMPARE(harness.app->client, harness.ble->created[1].lock());
-        auto first = harness.ble->created[0].lock();
-        QVERIFY(first);  // kept alive by the attempt that waits on it
-        first->complete_open();
-        first.reset();
-        harness.pass(2);
+        if (pressed_again == "during the scan") {
+            QCOMPARE(harness.ble->held_scans.size(), std::size_t{1});
+            harness.ble->held_scans[0].resolve({first});
+            harness.pass(2);
+        } else if (pressed_again == "during the open") {
+            const auto opening = harness.ble->created[0].lock();
+            QVERIFY(opening);  // kept alive by the attempt that waits on it
+            opening->complete_open();
+            harness.pass(2);
+        }
+        harness.pass(3);
+        QCOMPARE(harness.ble->scans, 1);
+        QCOMPARE(harness.ble->created.size(), std::size_t{1});
         QCOMPARE(harness.status(), QStringLiteral("Status: Connected"));
-        QVERIFY(harness.ble->created[0].expired());  // released once its attempt ended
+        QVERIFY(harness.app->client()->is_connected());
+        QCOMPARE(harness.app->client()->address(), first.address);
+        QCOMPARE(harness.buttons(), QString(connected_buttons));
         QCOMPARE(harness.dialogs->summary(), QStringList{});
+
+        auto* link = dynamic_cast<FakeLink*>(harness.app->client().get());
+        QVERIFY(link);
+        harness.click_and_settle("start_button");
+        link->deliver("Level 1,100,6700000");
+        harness.pass();
+        QVERIFY(harness.app->is_collecting());
+        QCOMPARE(harness.rows(), 1);
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+    }
+
+    // Every state the link can be in, each reached as an operator (or the sensor) reaches it: the
+    // buttons are the control-state table's row of the link's last step, and between them the
+    // states take in every step and every phase there is.
+    void the_buttons_are_the_row_of_every_state_of_the_link() {
+        using Phase = LinkState::Phase;
+        using Step = LinkState::Step;
+        struct State {
+            const char* name;
+            std::function<void(AppHarness&)> reach;
+            Phase phase;
+            bool collecting;
+            Step step;
+        };
+        const DeviceInfo sensor{QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34")};
+        auto lose = [](AppHarness& harness) { harness.lose_link(harness.link()); };
+        auto reconnecting = [&](AppHarness& harness) {
+            harness.app->link_control().reconnect_policy = {.retry_delay = 0ms,
+                                                            .give_up_after = 1h};
+            harness.app->reconnect_checkbox->setChecked(true);
+            harness.connect_and_start();
+            lose(harness);
+        };
+        // The program's own attempt under way, held in its scan.
+        auto attempting = [&](AppHarness& harness) {
+            reconnecting(harness);
+            harness.ble->hold_scans = true;
+            QTRY_COMPARE(harness.ble->held_scans.size(), std::size_t{1});
+        };
+        const std::vector<State> states{
+            {"window built", [](AppHarness&) {}, Phase::down, false, Step::none},
+            {"the operator's attempt under way",
+             [](AppHarness& harness) {
+                 harness.ble->hold_scans = true;
+                 harness.click_and_settle("connect_button", 2);
+             },
+             Phase::connecting, false, Step::none},
+            {"the operator's attempt failed",
+             [](AppHarness& harness) {
+                 harness.ble->devices.clear();
+                 harness.click_and_settle("connect_button");
+                 harness.dialogs->boxes.clear();
+             },
+             Phase::attempt_failed, false, Step::none},
+            {"connected", [](AppHarness& harness) { harness.connect_to_sensor(); },
+             Phase::connected, false, Step::opened},
+            {"Start pressed, the readings not asked for yet",
+             [](AppHarness& harness) {
+                 harness.connect_to_sensor();
+                 harness.click("start_button");
+             },
+             Phase::connected, false, Step::start_asked},
+            {"Start pressed without a link",
+             [](AppHarness& harness) {
+                 harness.app->start_collection();
+                 harness.pass(2);
+                 harness.dialogs->boxes.clear();
+             },
+             Phase::down, false, Step::start_asked},
+            {"collecting", [](AppHarness& harness) { harness.connect_and_start(); },
+             Phase::connected, true, Step::collection_began},
+            {"stopped",
+             [](AppHarness& harness) {
+                 harness.connect_and_start();
+                 harness.click_and_settle("stop_button");
+             },
+             Phase::connected, false, Step::collection_ended},
+            {"disconnected",
+             [](AppHarness& harness) {
+                 harness.connect_to_sensor();
+                 harness.click_and_settle("disconnect_button");
+             },
+             Phase::down, false, Step::went_down},
+            {"disconnected while collecting",
+             [](AppHarness& harness) {
+                 harness.connect_and_start();
+                 harness.click_and_settle("disconnect_button");
+             },
+             Phase::down, false, Step::collection_ended},
+            {"lost while idle",
+             [&](AppHarness& harness) {
+                 harness.connect_to_sensor();
+                 lose(harness);
+             },
+             Phase::down, false, Step::went_down},
+            {"lost while collecting",
+             [&](AppHarness& harness) {
+                 harness.connect_and_start();
+                 lose(harness);
+             },
+             Phase::down, false, Step::lost_while_collecting},
+            {"reconnecting, waiting for the first attempt", reconnecting, Phase::down, false,
+             Step::lost_while_collecting},
+            {"reconnecting, an attempt under way", attempting, Phase::connecting, false,
+             Step::lost_while_collecting},
+            {"reconnecting, Connect pressed",
+             [&](AppHarness& harness) {
+                 attempting(harness);
+                 harness.click_and_settle("connect_button", 2);
+             },
+             Phase::connecting, false, Step::lost_while_collecting},
+            {"reconnecting, unticked",
+             [&](AppHarness& harness) {
+                 reconnecting(harness);
+                 harness.app->reconnect_checkbox->setChecked(false);
+                 harness.pass(2);
+             },
+             Phase::down, false, Step::lost_while_collecting},
+            {"reconnecting, back",
+             [&](AppHarness& harness) {
+                 reconnecting(harness);
+                 QTRY_VERIFY(harness.app->link_state().reconnection->stage ==
+                             LinkState::Reconnection::Stage::back);
+             },
+             Phase::connected, true, Step::collection_began},
+            {"reconnecting, given up",
+             [&](AppHarness& harness) {
+                 harness.app->reconnect_checkbox->setChecked(true);
+                 harness.connect_and_start();
+                 harness.app->link_control().reconnect_policy = {.retry_delay = 0ms,
+                                                                 .give_up_after = 0ms};
+                 lose(harness);
+                 QTRY_COMPARE(harness.dialogs->boxes.size(), std::size_t{1});
+                 harness.dialogs->boxes.clear();
+             },
+             Phase::down, false, Step::went_down},
+        };
+        std::set<Phase> phases;
+        std::set<Step> steps;
+        for (const State& state : states) {
+            AppHarness harness;
+            harness.ble->devices = {sensor};
+            state.reach(harness);
+            const LinkState& link = harness.app->link_state();
+            QVERIFY2(link.phase == state.phase, state.name);
+            QVERIFY2(link.collecting == state.collecting, state.name);
+            QVERIFY2(link.step == state.step, state.name);
+            QCOMPARE(harness.app->is_collecting(), state.collecting);
+            const ButtonStates& row = control_states::buttons_at(link.step);
+            const QStringList shown = harness.buttons().split(' ');
+            for (std::size_t i = 0; i < button_count; ++i) {
+                if (row[i] != Change::keep) {
+                    QVERIFY2(shown[static_cast<int>(i)] == (row[i] == Change::on ? "on" : "off"),
+                             qPrintable(QStringLiteral("%1: button %2 of %3")
+                                            .arg(QLatin1String(state.name))
+                                            .arg(i)
+                                            .arg(harness.buttons())));
+                }
+            }
+            QVERIFY2(harness.dialogs->summary().isEmpty(), state.name);
+            phases.insert(link.phase);
+            steps.insert(link.step);
+        }
+        QCOMPARE(phases.size(), std::size_t{4});
+        QCOMPARE(steps.size(), std::size_t{7});
     }
 };
 

@@ -157,7 +157,7 @@ class NotificationHandlerTest : public QObject {
         harness.connect_and_start();
         harness.ble->unsubscribe_failure = failure<BLELinkError>("Not subscribed");
         harness.click_and_settle("stop_button");
-        QVERIFY(!harness.app->is_collecting);
+        QVERIFY(!harness.app->is_collecting());
         harness.link()->deliver(reading(1));
         harness.pass();
         QCOMPARE(harness.rows(), 1);

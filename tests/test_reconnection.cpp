@@ -4,6 +4,7 @@
 // always. Against a scripted BLE layer, with the attempts paced in milliseconds.
 #include <QCheckBox>
 #include <QTest>
+#include <thread>
 
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
@@ -24,7 +25,8 @@ constexpr const char* lost_buttons = "on off off off on on";
 struct Reconnecting : AppHarness {
     // Each attempt takes a few passes of 100 ms: give up long after a few of them.
     explicit Reconnecting(bool on = true, std::chrono::milliseconds give_up_after = 5s) {
-        app->reconnect_policy = {.retry_delay = 30ms, .give_up_after = give_up_after};
+        app->link_control().reconnect_policy = {.retry_delay = 30ms,
+                                                .give_up_after = give_up_after};
         app->reconnect_checkbox->setChecked(on);
         ble->devices = {sensor};
         click_and_settle("connect_button");
@@ -68,10 +70,10 @@ class ReconnectionTest : public QObject {
 
         harness.ble->devices = {other_sensor, sensor};
         QTRY_COMPARE(harness.status(), QStringLiteral("Status: Connected"));
-        QTRY_VERIFY(harness.app->is_collecting);
+        QTRY_VERIFY(harness.app->is_collecting());
         QTRY_VERIFY(
             harness.link(1)->has_handler(QStringLiteral("ABCD1234-5678-1234-5678-1234567890CD")));
-        QCOMPARE(harness.app->client->address(), sensor_address);
+        QCOMPARE(harness.app->client()->address(), sensor_address);
         QCOMPARE(harness.ble->scan_targets.back().address, sensor_address);
         QCOMPARE(harness.buttons(), QString(collecting_buttons));
         QTRY_VERIFY2(harness.line().contains(" and was back ") &&
@@ -131,7 +133,7 @@ class ReconnectionTest : public QObject {
         QCOMPARE(failed->close_calls, 1);
         QCOMPARE(harness.dialogs->summary(), QStringList{});
         harness.ble->subscribe_failure = nullptr;
-        QTRY_VERIFY(harness.app->is_collecting && harness.status() == "Status: Connected");
+        QTRY_VERIFY(harness.app->is_collecting() && harness.status() == "Status: Connected");
         QCOMPARE(harness.buttons(), QString(collecting_buttons));
         QCOMPARE(harness.dialogs->boxes.size(), std::size_t{0});
     }
@@ -144,12 +146,14 @@ class ReconnectionTest : public QObject {
         QTest::addColumn<std::vector<EventKind>>("events");
         using enum EventKind;
         QTest::newRow("lost") << "lost" << std::vector<EventKind>{collection_started, link_lost};
+        // The attempt's link was never back for the collection: it gave a reading while it
+        // subscribed, then went down again.
         QTest::newRow("an attempt that cannot subscribe")
             << "subscribe refused"
-            << std::vector<EventKind>{collection_started, link_lost, link_back, link_lost};
+            << std::vector<EventKind>{collection_started, link_lost, link_lost};
         QTest::newRow("an attempt ended while it subscribes")
             << "ended while subscribing"
-            << std::vector<EventKind>{collection_started, link_lost, link_back, link_lost};
+            << std::vector<EventKind>{collection_started, link_lost, link_lost};
     }
     void every_way_the_link_goes_down_ends_the_collection_alike() {
         QFETCH(QString, way);
@@ -161,18 +165,18 @@ class ReconnectionTest : public QObject {
             way == "subscribe refused" ? failure<BLELinkError>("Notify not permitted") : nullptr;
         harness.lose_the_link();
         if (way != "lost") {
-            QTRY_VERIFY(harness.app->is_collecting);
+            QTRY_VERIFY(harness.app->is_collecting());
             FakeLink* attempt = harness.link(harness.ble->links.size() - 1);
             attempt->deliver("Level 1,101,6700000");
             harness.pass();
             QCOMPARE(harness.rows(), 2);
             if (way == "subscribe refused") {
                 attempt->answer_notify_request();
-                QTRY_VERIFY(!harness.app->is_collecting);
+                QTRY_VERIFY(!harness.app->is_collecting());
             }
             harness.app->reconnect_checkbox->setChecked(false);
         }
-        QTRY_VERIFY(!harness.app->is_collecting);
+        QTRY_VERIFY(!harness.app->is_collecting());
         harness.pass(3);
         std::vector<EventKind> kinds;
         for (const CollectionEvent& event : harness.app->collection.events()) {
@@ -188,6 +192,66 @@ class ReconnectionTest : public QObject {
         QCOMPARE(harness.buttons(), QString(lost_buttons));
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
         QCOMPARE(harness.dialogs->summary(), QStringList{});
+    }
+
+    // The link is back for the collection only once its readings are asked for: attempts that
+    // connect but cannot subscribe, until they give up, leave the collection and its journal as
+    // the loss left them, the loss the last word.
+    void an_attempt_that_cannot_subscribe_leaves_no_return_of_the_link() {
+        Reconnecting harness(true, 600ms);
+        harness.ble->subscribe_failure = failure<BLELinkError>("Notify not permitted");
+        harness.lose_the_link();
+        QTRY_COMPARE_WITH_TIMEOUT(harness.dialogs->boxes.size(), std::size_t{1}, 3000);
+        QVERIFY(harness.ble->links.size() >= 2);  // an attempt connected
+        QVERIFY2(harness.dialogs->boxes[0].message.endsWith("Notify not permitted"),
+                 qPrintable(harness.dialogs->boxes[0].message));
+        harness.pass(2);
+        using enum EventKind;
+        const std::vector<EventKind> events{collection_started, link_lost};
+        std::vector<EventKind> kinds;
+        for (const CollectionEvent& event : harness.app->collection.events()) {
+            kinds.push_back(event.kind);
+        }
+        QVERIFY(kinds == events);
+        std::vector<EventKind> kept;
+        for (const CollectionEvent& event : harness.app->journal().events()) {
+            kept.push_back(event.kind);
+        }
+        QVERIFY(kept == events);
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+    }
+
+    // A Disconnect the operator asked for is never followed by an automatic attempt, whichever
+    // the window hears first: the sensor's loss of the link, or the Disconnect and its close.
+    void no_attempt_follows_a_disconnect_whatever_order_the_loss_comes_in_data() {
+        QTest::addColumn<bool>("loss_first");
+        QTest::newRow("the loss, then Disconnect") << true;
+        QTest::newRow("Disconnect, then the loss before the close") << false;
+    }
+    void no_attempt_follows_a_disconnect_whatever_order_the_loss_comes_in() {
+        QFETCH(bool, loss_first);
+        Reconnecting harness;
+        FakeLink* link = harness.link();
+        auto drop = [link] {
+            std::thread ble_thread([link] { link->drop(); });
+            ble_thread.join();
+        };
+        if (loss_first) {
+            drop();
+            harness.click("disconnect_button");
+        } else {
+            harness.click("disconnect_button");
+            drop();
+        }
+        harness.pass(4);
+        QVERIFY(!harness.app->link_state().reconnection);
+        QVERIFY(harness.label("reconnect_label")->isHidden());
+        QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
+        QVERIFY(!harness.app->is_collecting());
+        QCOMPARE(harness.dialogs->summary(), QStringList{});
+        harness.pass(4);
+        QCOMPARE(harness.ble->scans, 1);
+        QCOMPARE(harness.ble->links.size(), std::size_t{1});
     }
 
     void ending_the_attempts_closes_the_one_under_way_data() {
@@ -222,7 +286,7 @@ class ReconnectionTest : public QObject {
             // Connect connected as usual, and no attempt followed.
             QTRY_COMPARE(harness.status(), QStringLiteral("Status: Connected"));
             QCOMPARE(harness.ble->links.size(), std::size_t{3});
-            QVERIFY(!harness.app->is_collecting);
+            QVERIFY(!harness.app->is_collecting());
             QCOMPARE(harness.buttons(), QStringLiteral("off on off on on on"));
         } else {
             QCOMPARE(harness.ble->links.size(), std::size_t{2});

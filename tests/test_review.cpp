@@ -498,7 +498,7 @@ class ReviewTest : public QObject {
         harness.link()->deliver("Level 9,1,6700000");
         harness.pass();
         QCOMPARE(harness.rows(), 11);
-        QVERIFY(harness.app->is_collecting);
+        QVERIFY(harness.app->is_collecting());
     }
 
     void closing_the_main_window_ends_the_program_and_its_reviews_data() {

@@ -32,7 +32,7 @@ const QString no_space = QStringLiteral("No space left on device");
 
 // Connected and collecting, with readings readings in the table.
 void collect(AppHarness& harness, int readings) {
-    if (!harness.app->is_collecting) {
+    if (!harness.app->is_collecting()) {
         harness.connect_and_start();
     }
     for (int i = 0; i < readings; ++i) {

@@ -107,7 +107,7 @@ class SlowDiskTest : public QObject {
 
         // Stop answers at once, and so do Save Data and its mark in the journal.
         harness.click("stop_button");
-        QTRY_VERIFY(!harness.app->is_collecting);
+        QTRY_VERIFY(!harness.app->is_collecting());
         harness.dialogs->save_answer = harness.own_folder.filePath("saved.csv");
         harness.click("save_button");
         QCOMPARE(harness.dialogs->summary(),

@@ -56,7 +56,7 @@ void type_note(AppHarness& harness, const QString& text) {
 
 // Connected and collecting, with readings readings in the table.
 void collect(AppHarness& harness, int readings) {
-    if (!harness.app->is_collecting) {
+    if (!harness.app->is_collecting()) {
         harness.connect_and_start();
     }
     for (int i = 0; i < readings; ++i) {

@@ -12,44 +12,8 @@
         <translation>Die Messwerte werden wieder auf der Festplatte gesichert.</translation>
     </message>
     <message>
-        <source>Warning</source>
-        <translation>Warnung</translation>
-    </message>
-    <message>
-        <source>Device not connected</source>
-        <translation>Gerät nicht verbunden</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>The sensor of the readings in the table, %1, did not answer, but another sensor named %2 did: %3%4.
-
-Connect to the other sensor? Its readings would join the same table, after those of %1.</source>
-        <translation>Der Sensor der Messwerte in der Tabelle, %1, hat nicht geantwortet, wohl aber ein anderer Sensor namens %2: %3%4.
-
-Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, nach denen von %1.</translation>
-    </message>
-    <message>
-        <source>Could not find device %1</source>
-        <translation>Gerät %1 wurde nicht gefunden</translation>
-    </message>
-    <message>
-        <source>Could not find device %1 at %2, the sensor of the readings in the table. Check that it is switched on and near this computer, then press Connect again.</source>
-        <translation>Gerät %1 mit der Adresse %2, der Sensor der Messwerte in der Tabelle, wurde nicht gefunden. Prüfen Sie, ob er eingeschaltet ist und in der Nähe dieses Computers liegt, und drücken Sie dann erneut „Verbinden“.</translation>
-    </message>
-    <message>
         <source>Reconnecting stopped: Connect was pressed.</source>
         <translation>Neuverbindung beendet: „Verbinden“ wurde gedrückt.</translation>
-    </message>
-    <message>
-        <source>Device Not Found</source>
-        <translation>Gerät nicht gefunden</translation>
-    </message>
-    <message>
-        <source>Connection Error</source>
-        <translation>Verbindungsfehler</translation>
     </message>
     <message>
         <source>no longer connected</source>
@@ -68,10 +32,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
 %2</source>
         <translation>Sensor %1
 %2</translation>
-    </message>
-    <message>
-        <source>Disconnection Error</source>
-        <translation>Fehler beim Trennen</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -194,14 +154,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <translation>Die Verbindung zum Sensor ist um %1 abgebrochen und konnte nicht wiederhergestellt werden.</translation>
     </message>
     <message>
-        <source>The sensor %1 could not be reached again within %2 of the link&apos;s loss at %3. %4</source>
-        <translation>Der Sensor %1 war innerhalb von %2 nach dem Verbindungsabbruch um %3 nicht wieder erreichbar. %4</translation>
-    </message>
-    <message>
-        <source>No attempt could be made.</source>
-        <translation>Es konnte kein Versuch unternommen werden.</translation>
-    </message>
-    <message>
         <source>an unknown time</source>
         <translation>einem unbekannten Zeitpunkt</translation>
     </message>
@@ -302,13 +254,6 @@ Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
         <translation>
             <numerusform>Die Festplatte ist langsam: Der letzte Messwert ist noch nicht gesichert.</numerusform>
             <numerusform>Die Festplatte ist langsam: Die letzten %Ln Messwerte sind noch nicht gesichert.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%Ln minutes</source>
-        <translation>
-            <numerusform>%Ln Minute</numerusform>
-            <numerusform>%Ln Minuten</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -478,6 +423,64 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
     <message>
         <source>cannot put the folder %1 on disk</source>
         <translation>der Ordner %1 kann nicht auf die Festplatte geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>LinkController</name>
+    <message>
+        <source>The sensor of the readings in the table, %1, did not answer, but another sensor named %2 did: %3%4.
+
+Connect to the other sensor? Its readings would join the same table, after those of %1.</source>
+        <translation>Der Sensor der Messwerte in der Tabelle, %1, hat nicht geantwortet, wohl aber ein anderer Sensor namens %2: %3%4.
+
+Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, nach denen von %1.</translation>
+    </message>
+    <message>
+        <source>Could not find device %1</source>
+        <translation>Gerät %1 wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Could not find device %1 at %2, the sensor of the readings in the table. Check that it is switched on and near this computer, then press Connect again.</source>
+        <translation>Gerät %1 mit der Adresse %2, der Sensor der Messwerte in der Tabelle, wurde nicht gefunden. Prüfen Sie, ob er eingeschaltet ist und in der Nähe dieses Computers liegt, und drücken Sie dann erneut „Verbinden“.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln minutes</source>
+        <translation>
+            <numerusform>%Ln Minute</numerusform>
+            <numerusform>%Ln Minuten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Device Not Found</source>
+        <translation>Gerät nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Connection Error</source>
+        <translation>Verbindungsfehler</translation>
+    </message>
+    <message>
+        <source>Disconnection Error</source>
+        <translation>Fehler beim Trennen</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>Gerät nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>The sensor %1 could not be reached again within %2 of the link&apos;s loss at %3. %4</source>
+        <translation>Der Sensor %1 war innerhalb von %2 nach dem Verbindungsabbruch um %3 nicht wieder erreichbar. %4</translation>
+    </message>
+    <message>
+        <source>No attempt could be made.</source>
+        <translation>Es konnte kein Versuch unternommen werden.</translation>
     </message>
 </context>
 <context>

@@ -11,13 +11,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%Ln minutes</source>
-        <translation>
-            <numerusform>%Ln minute</numerusform>
-            <numerusform>%Ln minutes</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>The program ended before the readings of a collection were saved.
 
 Recover the %Ln readings of the collection that began at %1?</source>
@@ -42,6 +35,16 @@ Recover the %Ln readings of the collection that began at %1?</numerusform>
         <translation>
             <numerusform>Clear the reading that is not saved?</numerusform>
             <numerusform>Clear the %Ln readings that are not saved?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LinkController</name>
+    <message numerus="yes">
+        <source>%Ln minutes</source>
+        <translation>
+            <numerusform>%Ln minute</numerusform>
+            <numerusform>%Ln minutes</numerusform>
         </translation>
     </message>
 </context>

@@ -1,10 +1,11 @@
 // The application: the whole running state and one method per operation of the window. The
 // methods live in src/app, a file per group: main_window.cpp (building the window),
-// connection.cpp (scanning, connecting, disconnecting, the link's loss), collection.cpp (Start and
-// Stop), notification_handler.cpp (one reading), save_and_clear.cpp (Save Data, Clear Data,
-// closing), recovery.cpp (the readings of a program that died), reconnection.cpp (reaching the
-// collection's sensor again after a loss) and ble_app.cpp (the pump, the buttons, the status line
-// and the boxes). The control-state table is control_states.h.
+// connection.cpp (the link as the window draws it, and what the link asks of the window),
+// collection.cpp (Start and Stop), notification_handler.cpp (one reading), save_and_clear.cpp
+// (Save Data, Clear Data, closing), recovery.cpp (the readings of a program that died),
+// reconnection.cpp (the reconnection line) and ble_app.cpp (the pump, the buttons, the status
+// line and the boxes). The link itself (connecting, collecting, the loss, reconnecting) is the
+// LinkController's, in src/link_control. The control-state table is control_states.h.
 #pragma once
 
 #include <QByteArray>
@@ -24,7 +25,6 @@
 #include <vector>
 
 #include "app/control_states.h"
-#include "app/link_state.h"
 #include "async/event_loop.h"
 #include "async/running_threads.h"
 #include "async/task.h"
@@ -35,6 +35,7 @@
 #include "journal/journal_writer.h"
 #include "keeper/collection_keeper.h"
 #include "link/ble_link.h"
+#include "link_control/link_controller.h"
 #include "measure/reading.h"
 #include "ui/dialogs.h"
 
@@ -62,19 +63,13 @@ class CapacitancePlot;
 class SummaryTableModel;
 class SummaryView;
 
-class BLEApp : public QObject, private CollectionKeeper::Boxes {
+class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost {
     Q_OBJECT
     // Made first and gone last: the collection and its readings below are the keeper's.
     std::unique_ptr<CollectionKeeper> keeper_;
 
   public:
     static constexpr int pump_interval_ms = 100;
-
-    // How reconnecting by itself paces its attempts after a loss of the link.
-    struct ReconnectPolicy {
-        std::chrono::milliseconds retry_delay{2000};  // from the loss, or the last attempt's end
-        std::chrono::milliseconds give_up_after{std::chrono::minutes(2)};  // from the loss
-    };
 
     // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs, the journal
     // folder to the user's own one for this program, and the journal's disk to the system's.
@@ -109,13 +104,10 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
     // saved.
     void offer_recovery();
 
-    // Who asks for a link: the operator with Connect and Start, or the program reconnecting by
-    // itself after a loss. The program's own attempt looks for the collection's sensor only and
-    // never takes another one, asks nothing and opens no box; its failures are its caller's.
-    enum class Attempt { by_operator, automatic };
-
-    // Asynchronous operations. connect and start_notify complete with what failed, as the
-    // operator reads it, or with nothing when they succeeded or their attempt was ended meanwhile.
+    // The link's operations, run by the link controller (link_control/link_controller.h): who
+    // asks for a link, the operator or the program reconnecting by itself, and what each
+    // operation completes with are described there.
+    using Attempt = LinkController::Attempt;
     Task<std::optional<QString>> connect(Attempt who = Attempt::by_operator);
     Task<> disconnect();
     Task<std::optional<QString>> start_notify(Attempt who = Attempt::by_operator);
@@ -129,8 +121,12 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
     // "Reconnect automatically" is ticked: attempts until one succeeds or the policy gives up,
     // for the reconnection that link_state() holds as it starts.
     Task<> reconnect(std::uint64_t generation);
-    ReconnectPolicy reconnect_policy;
-    // The link as the window shows it.
+    // The link: its handle, its state and how it reconnects (reconnect_policy).
+    LinkController& link_control() { return *link_control_; }
+    // The handle of the link, or of the last attempt; empty before the first.
+    const std::shared_ptr<BLELink>& client() const { return link_control_->client(); }
+    bool is_collecting() const { return link_control_->is_collecting(); }
+    // The link as the window shows it: the state the controller announced last.
     const LinkState& link_state() const { return link_; }
 
     // arrived: when the link handed the payload over; a payload handed in directly arrives now.
@@ -146,11 +142,9 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
 
     // State. The collection is every fact of the readings in the table; data is its readings.
     QWidget* master;
-    std::shared_ptr<BLELink> client;
     Collection& collection;
     std::vector<ReadingRecord>& data = collection.records;
     std::shared_ptr<EventLoop> loop;
-    bool is_collecting = false;
 
     // Widgets and the variables behind the selections.
     QFont bold_font;
@@ -264,42 +258,31 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
     // The window closes: nothing more is collected or written, but the journal keeps what is in
     // no file unless the operator discarded it.
     void end(bool discarded);
-    // The link's state becomes next, and the status, sensor and reconnection lines show it.
+    // The readings in the table changed which sensor the link keeps to, or what the
+    // reconnection line says: next's sensor and reconnection go to the link controller, whose
+    // announcement redraws the window. The phase and the collecting are the controller's alone.
     void set_link(LinkState next);
-    void set_phase(LinkState::Phase phase);
-    void set_reconnection(std::optional<LinkState::Reconnection> reconnection);
+    // The link controller announced its state: the status, sensor and reconnection lines are
+    // drawn from it, and the buttons follow each of its steps by the control-state table.
+    void link_changed(const LinkState& state) override;
     void draw_link();
     // What the reconnection line says; empty hides it.
     QString reconnection_text() const;
     void show_status(const StatusLine& line);
     // What a scan looks for: while the table holds readings, the sensor they came from.
-    ScanTarget scan_target() const;
-    // client becomes link; the handle it held reports no loss from now on.
-    void replace_client(std::shared_ptr<BLELink> link);
-    // The steps once a link is open: the status, the buttons, the sensor, the loss callback.
-    void link_opened(const std::shared_ptr<BLELink>& link, const DeviceInfo& device);
-    // Closes a link the program asked to close: a loss it reports meanwhile is no loss. A close
-    // the stack refuses leaves the link as it was, its losses reported again.
-    Task<> close_link(std::shared_ptr<BLELink> link);
-    BLELink::PayloadHandler readings_handler();
-    BLELink::LinkLostCallback loss_handler();
-    void start_reconnecting();
-    // Ends every attempt; one under way is closed. Unless the operator's own attempt follows
-    // (Connect), the link is down, as it was before them; stopped is what the reconnection line
-    // says of it, or nothing to hide the line.
+    ScanTarget scan_target() const override;
+    std::size_t readings_in_table() const override { return data.size(); }
+    // The link's facts, as events of the collection: the plot marks a loss, the journal keeps
+    // and syncs it.
+    void record(Event event) override;
+    void use_sensor(const QString& address, std::optional<int> rssi) override;
+    void take_notification(const QString& sender, const QByteArray& payload,
+                           BLELink::Arrival arrived) override;
+    bool reconnects_automatically() const override;
+    bool ask_other_sensor(const QString& question) override;
+    void alert() override;
+    // Ends the automatic attempts (see LinkController::stop_reconnecting).
     void stop_reconnecting(std::optional<LinkState::Reconnection::Stage> stopped);
-    // One attempt: the failure's text, or nothing when it succeeded or was ended.
-    Task<std::optional<QString>> reconnect_attempt(std::uint64_t generation);
-    Task<> close_attempt(std::shared_ptr<BLELink> link);
-    Pending<> after(std::chrono::milliseconds delay);
-    // The window once the link is down: the red status, Connect on, Start and Disconnect off.
-    void show_link_down();
-    // The collection ends because the link went down, however that came: the window shows the
-    // link down, the loss is an event of the collection (the plot marks it, the journal keeps and
-    // syncs it) and the buttons are those of a link lost while collecting.
-    void collection_lost_its_link();
-    // Whether an automatic attempt of generation was ended meanwhile.
-    bool ended(Attempt who, std::uint64_t generation) const;
 
     // Boxes shown from inside a pass: the table gets its new rows and is scrolled first, so that
     // what the operator sees behind the box is the table as it stands.
@@ -321,8 +304,9 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
     QTimer* pump_timer_ = nullptr;
     bool ended_ = false;                       // the window closed: no pass runs
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
-    LinkState link_;
-    std::uint64_t reconnection_ = 0;  // raised to end the attempts under way
+    std::unique_ptr<LinkController> link_control_;
+    LinkState link_;                 // as the window shows it
+    std::uint64_t drawn_steps_ = 0;  // the link's steps the buttons have followed
     std::vector<QPointer<ReviewWindow>> reviews_;
     std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
     // Where the last successful save of this run went: the next save dialog starts there.
@@ -331,6 +315,3 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes {
     std::ostream* out_;
     std::ostream* err_;
 };
-
-// The "Device Not Found" message for a scan that did not see its target.
-QString not_found_text(const ScanTarget& target);

@@ -116,6 +116,8 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
 
       out_(&std::cout),
       err_(&std::cerr) {
+    link_control_ = std::make_unique<LinkController>(
+        loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
     // After the journal, which the keeper made listen first: it is what survives if drawing the
     // window is where the program dies.
     collection.listen([this](const Collection& shown, const Collection::Changes& changes) {

@@ -30,7 +30,8 @@ void BLEApp::offer_recovery() {
     // Kept to the sensor its readings came from, as a collection that never stopped.
     LinkState next = link_;
     if (!collection.sensors().empty()) {
-        next.sensor = collection.sensors().back();
+        const CollectionSensor& last = collection.sensors().back();
+        next.sensor = LinkSensor{last.address, last.from, last.rssi};
     }
     restore_selections(*recovered);
     take_in_new_readings();
