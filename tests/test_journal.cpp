@@ -777,6 +777,35 @@ class JournalTest : public QObject {
         QCOMPARE(journal.problem(), QString());
         QCOMPARE(file_bytes(journal.readings_path()), csv_of(records));
     }
+    // The description replaced on a disk that has no room for it: the write is a fault, and the
+    // description before it stays whole, never a cut one in its place.
+    void a_description_that_does_not_fit_leaves_the_one_before() {
+        QTemporaryDir dir;
+        const JournalFiles files{dir.filePath(QStringLiteral("journal-full"))};
+        JournalState state;
+        state.selections.person = QStringLiteral("Volunteer");
+        const QByteArray before = journal_state_json(state);
+        write_journal_state(files, before);
+        state.selections.skin_type = QStringLiteral("Non-Lesional");
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 16;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool refused = false;
+        try {
+            write_journal_state(files, journal_state_json(state));
+        } catch (const JournalFault&) {
+            refused = true;
+        }
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY(refused);
+        QCOMPARE(file_bytes(files.state()), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"journal-full.json"});
+    }
+
     // After a sync that failed, the journal writes everything again; when that rewrite fails too
     // (the disk full now), what the journal held before stays whole, and comes back at the next
     // start. Written again once the disk has room, it is private like every journal file.
