@@ -2,6 +2,7 @@
 // a private D-Bus bus that this test starts itself.
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -527,6 +528,7 @@ class EndToEndTest : public QObject {
         QTest::addColumn<QString>("onto");
         QTest::newRow("a full disk") << "full disk";
         QTest::newRow("a record name that is a link") << "link";
+        QTest::newRow("a folder in the record's place") << "folder";
     }
     void a_save_that_does_not_land_whole_is_not_saved() {
         QFETCH(QString, onto);
@@ -542,6 +544,8 @@ class EndToEndTest : public QObject {
             }
             QVERIFY(disk->leave_free(4096));
             path = disk->path(QStringLiteral("story.csv"));
+        } else if (onto == "folder") {
+            QVERIFY(QDir().mkdir(folder.filePath(QStringLiteral("story.json"))));
         } else {
             QFile other(linked);
             QVERIFY(other.open(QIODevice::WriteOnly));
@@ -571,12 +575,14 @@ class EndToEndTest : public QObject {
                                      path + ": No space left on device"});
                 QVERIFY(!QFile::exists(path));
             } else {
-                QCOMPARE(stack.dialogs->summary(),
-                         (QStringList{"info: Save Data: Data saved successfully",
-                                      "warning: Save Data: The readings were saved, but their "
-                                      "record " +
-                                          folder.filePath(QStringLiteral("story.json")) +
-                                          " was not: it is a link."}));
+                QCOMPARE(
+                    stack.dialogs->summary(),
+                    (QStringList{
+                        "info: Save Data: Data saved successfully",
+                        "warning: Save Data: The readings were saved, but their "
+                        "record " +
+                            folder.filePath(QStringLiteral("story.json")) + " was not: " +
+                            (onto == "link" ? "it is a link." : "it is not a regular file.")}));
                 QCOMPARE(file_bytes(linked), linked_before);
             }
             stack.dialogs->close_answer = Dialogs::CloseAnswer::cancel;

@@ -102,6 +102,8 @@ class RecoveryTest : public QObject {
         QCOMPARE(window.label("reading_count_label")->text(), before->count);
         QCOMPARE(window.app->capacitance_plot->drawn_points().size() > 0, true);
         QCOMPARE(window.app->capacitance_plot->removal_markers(), std::vector<std::size_t>{2});
+        QCOMPARE(window.label("notification_label")->text(),
+                 QStringLiteral("30 readings received! Please remove sensor."));
         QCOMPARE(before->summary.size(), 4);  // three levels and all readings
         QCOMPARE(window.summary(), before->summary);
         QCOMPARE(window.buttons(), QStringLiteral("on off off off on on"));

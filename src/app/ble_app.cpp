@@ -74,6 +74,14 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
         notes_list->scrollToBottom();
     }
     update_reading_count();
+    // The notice stands while the collection holds one: cleared with it, and back with a
+    // recovery.
+    const QString notice = shown.places(EventKind::sensor_removal).empty()
+                               ? QString()
+                               : QCoreApplication::translate("ReadingField", NOTICE_TEXT);
+    if (notification_label->text() != notice) {
+        notification_label->setText(notice);
+    }
     capacitance_plot->readings_added(shown.records.size());
     capacitance_plot->events_added();
     summary_model->take_in(shown.records);

@@ -1,6 +1,4 @@
 // One notification from the sensor becomes a record, a table row, a notice or a parse-failure line.
-#include <QCoreApplication>
-#include <QLabel>
 #include <ostream>
 #include <utility>
 
@@ -14,7 +12,6 @@ void BLEApp::notification_handler(const QString&, const QByteArray& payload,
         case NotificationOutcome::Kind::dropped:
             return;
         case NotificationOutcome::Kind::notice:
-            notification_label->setText(QCoreApplication::translate("ReadingField", NOTICE_TEXT));
             collection.add_event(EventKind::sensor_removal, keeper_->clock().at(arrived));
             return;
         case NotificationOutcome::Kind::parse_failure:

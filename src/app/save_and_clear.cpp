@@ -103,7 +103,6 @@ void BLEApp::clear_data() {
     }
     take_in_new_readings();
     set_link(std::move(next));
-    notification_label->setText(QString());
     apply(control_states::readings_cleared);
 }
 
