@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include "files/whole_file.h"
 
 QString default_journal_folder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -72,16 +73,10 @@ JournalFault file_fault(const char* what, const QFileDevice& file) {
 }
 
 void write_journal_state(const JournalFiles& files, const QByteArray& json) {
-    QSaveFile file(files.state());
-    // QSaveFile writes a new file and renames it over the old one; that file is private from the
-    // start, before anything is written into it. Unbuffered: a write the disk refuses fails here,
-    // not in a last flush whose failure the commit would not report, renaming a cut file over a
-    // whole one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !file.setPermissions(PRIVATE_FILE)) {
-        throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
-    }
-    if (file.write(json) != json.size() || !file.commit()) {
-        throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
+    // A new file beside the old one, private before its first byte, renamed over it only once it
+    // stands whole: a full disk leaves the description before it, never a cut one.
+    if (const auto reason = write_whole_file(files.state(), json, PRIVATE_FILE)) {
+        throw JournalFault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"),
+                           QDir::toNativeSeparators(files.state()), *reason);
     }
 }
