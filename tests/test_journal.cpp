@@ -479,6 +479,8 @@ class JournalTest : public QObject {
         QTest::addColumn<QString>("reason");
         QTest::newRow("description not JSON")
             << ".json" << QByteArray("{\"format\": 1,") << "its description is not readable";
+        QTest::newRow("description an array")
+            << ".json" << QByteArray("[]") << "its description is not a JSON object";
         QTest::newRow("another version")
             << ".json" << QByteArray("{\"format\": 2}") << "it is of format 2";
         QTest::newRow("description missing") << ".json" << QByteArray() << "missing";

@@ -424,6 +424,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <source>cannot put the folder %1 on disk</source>
         <translation>der Ordner %1 kann nicht auf die Festplatte geschrieben werden</translation>
     </message>
+    <message>
+        <source>its description is not a JSON object</source>
+        <translation>seine Beschreibung ist kein JSON-Objekt</translation>
+    </message>
 </context>
 <context>
     <name>LinkController</name>

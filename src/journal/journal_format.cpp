@@ -141,10 +141,14 @@ std::string journal_reason_as_written(const char* text, const QString& first,
 JournalState parse_journal_state(QByteArrayView json) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
-    if (!document.isObject()) {
+    if (error.error != QJsonParseError::NoError) {
         throw JournalUnreadable(
             journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is not readable (%1)"),
                            error.errorString()));
+    }
+    if (!document.isObject()) {
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is not a JSON object")));
     }
     const QJsonObject object = document.object();
     const QJsonValue format_value = object.value(QStringLiteral("format"));
