@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ble_app.h"
+#include "app/main_window.h"
 #include "bench_main.h"
 #include "journal/reading_journal.h"
 #include "measure/reading.h"
@@ -102,19 +103,20 @@ void BM_NotificationPath(benchmark::State& state) {
             app.loop->post([&app, &payload] { app.notification_handler(QString(), payload); });
         }
         app.process_async_events();
-        app.tree->viewport()->repaint();  // what the operator sees after the tick
+        app.window().tree->viewport()->repaint();  // what the operator sees after the tick
     }
     state.SetItemsProcessed(state.iterations() * readings_per_pass);
     state.counters["us_per_reading"] = benchmark::Counter(
         static_cast<double>(state.iterations() * readings_per_pass),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-    if (app.tree->verticalScrollBar()->value() != app.tree->verticalScrollBar()->maximum()) {
+    if (app.window().tree->verticalScrollBar()->value() !=
+        app.window().tree->verticalScrollBar()->maximum()) {
         state.SkipWithError("table not at its end");
     }
     // The count under the table is kept once per pass, and must match what the table holds.
     const QString count = QStringLiteral("%1 readings")
                               .arg(QLocale().toString(static_cast<qulonglong>(app.data.size())));
-    if (app.reading_count_label->text() != count) {
+    if (app.window().reading_count_label->text() != count) {
         state.SkipWithError("the reading count is not the table's");
     }
 }
@@ -176,7 +178,7 @@ void BM_RecoverAMillionReadings(benchmark::State& state) {
         BLEApp app(&root, nullptr, std::make_shared<RecoveringDialogs>(), folder.path());
         root.show();
         app.offer_recovery();
-        app.tree->viewport()->repaint();
+        app.window().tree->viewport()->repaint();
         state.PauseTiming();
         if (app.data.size() != static_cast<std::size_t>(count)) {
             state.SkipWithError("not every reading came back");

@@ -142,11 +142,11 @@ class MainWindowTest : public QObject {
             QCOMPARE(variable->value(), QString::fromLatin1(value));
         }
         harness.root.findChild<QComboBox*>("person_dropdown")->setCurrentText("Control");
-        QCOMPARE(harness.app->person_var->value(), QStringLiteral("Control"));
+        QCOMPARE(harness.app->window().person_var->value(), QStringLiteral("Control"));
         auto* entry = harness.root.findChild<QLineEdit*>("study_part2_entry");
         entry->clear();
         QTest::keyClicks(entry, "07 b");
-        QCOMPARE(harness.app->study_part2_var->value(), QStringLiteral("07 b"));
+        QCOMPARE(harness.app->window().study_part2_var->value(), QStringLiteral("07 b"));
     }
 
     // A drop-down keeps its values apart from what its items say: relabelled (as a translation
@@ -159,14 +159,14 @@ class MainWindowTest : public QObject {
         skin->setItemText(1, QStringLiteral("Nicht l\u00e4sional"));
         person->setCurrentText(QStringLiteral("Freiwillige Person"));
         skin->setCurrentText(QStringLiteral("Nicht l\u00e4sional"));
-        QCOMPARE(harness.app->person_var->value(), QStringLiteral("Volunteer"));
-        QCOMPARE(harness.app->skin_type_var->value(), QStringLiteral("Non-Lesional"));
+        QCOMPARE(harness.app->window().person_var->value(), QStringLiteral("Volunteer"));
+        QCOMPARE(harness.app->window().skin_type_var->value(), QStringLiteral("Non-Lesional"));
         harness.app->save_data();  // the dialog is cancelled: only its proposed name is read
         const QString proposed = harness.dialogs->save_requests.back().proposed_name;
         QVERIFY2(proposed.startsWith(QLatin1Char('V')), qPrintable(proposed));
         QVERIFY2(proposed.contains(QStringLiteral("_Non-Lesional1_")), qPrintable(proposed));
         // And a value set from elsewhere (a recovery) picks its item, whatever its label.
-        harness.app->person_var->set_value(QStringLiteral("Control"));
+        harness.app->window().person_var->set_value(QStringLiteral("Control"));
         QCOMPARE(person->currentIndex(), 2);
     }
 

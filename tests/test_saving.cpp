@@ -44,7 +44,7 @@ void collect(AppHarness& harness, int readings) {
 // Readings, a note among them, then Stop: Save Data is on, and the note travels in the record.
 void collect_with_a_note(AppHarness& harness) {
     collect(harness, 3);
-    harness.app->note_entry->setText(QStringLiteral("cuff slipped"));
+    harness.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
     harness.click("note_button");
     collect(harness, 2);
     harness.click_and_settle("stop_button");
@@ -203,7 +203,7 @@ class SavingTest : public QObject {
         QVERIFY2(again.dialogs->recover_questions[0].contains(
                      " They were saved; notes added since were not."),
                  qPrintable(again.dialogs->recover_questions[0]));
-        QCOMPARE(again.app->notes_list->model()->rowCount(), 1);
+        QCOMPARE(again.app->window().notes_list->model()->rowCount(), 1);
     }
 
     // The journal learns that the notes are saved only once their record is on the disk: a

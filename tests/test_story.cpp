@@ -46,7 +46,7 @@ QStringList notes_shown(const QListView* list) {
 }
 
 QStringList notes_shown(const AppHarness& harness) {
-    return notes_shown(harness.app->notes_list);
+    return notes_shown(harness.app->window().notes_list);
 }
 
 void type_note(AppHarness& harness, const QString& text) {
@@ -131,7 +131,7 @@ class StoryTest : public QObject {
         QCOMPARE(entry->accessibleName(), QStringLiteral("Note"));
         QCOMPARE(harness.label("note_label")->text(), QStringLiteral("Note:"));
         QCOMPARE(harness.button("note_button")->text(), QStringLiteral("Add Note"));
-        QCOMPARE(harness.app->notes_list->accessibleName(), QStringLiteral("Notes"));
+        QCOMPARE(harness.app->window().notes_list->accessibleName(), QStringLiteral("Notes"));
         QVERIFY(!entry->isEnabled());
         QVERIFY(!harness.button("note_button")->isEnabled());
         harness.connect_to_sensor();
@@ -162,7 +162,7 @@ class StoryTest : public QObject {
         QVERIFY(qAbs(at.secsTo(before)) <= 2);
         QVERIFY(shown[1].endsWith(QStringLiteral(": cuff slipped")));
 
-        CapacitancePlot* plot = harness.app->capacitance_plot;
+        CapacitancePlot* plot = harness.app->window().capacitance_plot;
         QCOMPARE(plot->note_markers(), std::vector<std::size_t>{3});
         QVERIFY(plot->removal_markers().empty());  // a marker of its own kind
         harness.pass();
@@ -200,7 +200,7 @@ class StoryTest : public QObject {
         harness.connect_to_sensor();
         // No reading yet: the note follows reading 0. insert() is how a paste comes in.
         note_entry(harness)->clear();
-        harness.app->note_entry->setText(typed);
+        harness.app->window().note_entry->setText(typed);
         harness.click("note_button");
         const auto& events = harness.app->collection.events();
         if (kept.isEmpty()) {
@@ -430,7 +430,7 @@ class StoryTest : public QObject {
                  qPrintable(question));
         QCOMPARE(notes_shown(again).size(), 1);
         QVERIFY(notes_shown(again)[0].startsWith("after reading 3, "));
-        QCOMPARE(again.app->capacitance_plot->note_markers(), std::vector<std::size_t>{3});
+        QCOMPARE(again.app->window().capacitance_plot->note_markers(), std::vector<std::size_t>{3});
         QCOMPARE(again.app->collection.arrivals(), arrivals);
         // Saved like any other collection, its record holds both.
         QTemporaryDir dir;
@@ -582,7 +582,7 @@ class StoryTest : public QObject {
                                                "past them is left out."));
         QCOMPARE(limit->textFormat(), Qt::PlainText);
         QVERIFY(!limit->isVisible());
-        const int column_width = harness.app->notes_frame->width();
+        const int column_width = harness.app->window().notes_frame->width();
 
         entry->setText(QString(before, u'b'));
         entry->setFocus();
@@ -598,7 +598,8 @@ class StoryTest : public QObject {
         QCOMPARE(limit->isVisible(), full);
         QCOMPARE(entry->accessibleDescription(), full ? limit->text() : QString());
         harness.pass();
-        QCOMPARE(harness.app->notes_frame->width(), column_width);  // the column stays as it was
+        QCOMPARE(harness.app->window().notes_frame->width(),
+                 column_width);  // the column stays as it was
 
         harness.click("note_button");
         QCOMPARE(harness.app->collection.events().back().text,

@@ -1,26 +1,149 @@
 #include "app/ble_app.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
-#include <array>
 #include <exception>
 #include <iostream>
+#include <utility>
 
+#include "app/main_window.h"
 #include "journal/reading_journal.h"
+#include "link/qt_ble_link.h"
+#include "measure/sensor_constants.h"
+#include "review/review_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/notes_model.h"
+#include "ui/qt_dialogs.h"
+#include "ui/readings_accessibility.h"
 #include "ui/readings_area.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
+#include "ui/root_window.h"
 #include "ui/summary_table_model.h"
+#include "ui/text_variable.h"
+
+namespace {
+
+// A window that gives the plot room to show a set's shape, where the screen has it.
+constexpr QSize preferred_window_size(1400, 900);
+
+}  // namespace
+
+BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
+               std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
+    : QObject(master_window),
+      keeper_(std::make_unique<CollectionKeeper>(std::move(journal_folder), std::move(journal_sync),
+                                                 static_cast<CollectionKeeper::Boxes&>(*this))),
+      master(master_window),
+      collection(keeper_->collection()),
+      loop(EventLoop::current()),
+      ble_(ble ? std::move(ble)
+               : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
+      out_(&std::cout),
+      err_(&std::cerr) {
+    link_control_ = std::make_unique<LinkController>(
+        loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
+    // After the journal, which the keeper made listen first: it is what survives if drawing the
+    // window is where the program dies.
+    collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+        show_journal_state();
+        show_collection(shown, changes);
+    });
+    setObjectName(QStringLiteral("ble_app"));
+    install_accessibility();
+    master->setObjectName(QStringLiteral("master"));
+    master->setWindowTitle(QStringLiteral("BLE Device Interface"));
+    master->installEventFilter(this);
+    window_ = std::make_unique<MainWindow>(master, collection, this);
+    wire_window();
+    update_reading_count();
+    draw_link();
+
+    // Room for every part where the screen has it (the table then shows its 15 rows, the plot
+    // its shape), within the screen's free area less a title bar and the frame's edges, so that a
+    // laptop's screen holds the whole window.
+    fit_to_screen(master, master->sizeHint().expandedTo(preferred_window_size));
+
+    pump_timer_ = new QTimer(this);
+    pump_timer_->setObjectName(QStringLiteral("pump_timer"));
+    pump_timer_->setSingleShot(true);
+    QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
+    pump_timer_->start(pump_interval_ms);
+
+    keeper_->set_selections(selections());
+    for (TextVariable* variable :
+         {window_->person_var, window_->study_part1_var, window_->study_part2_var,
+          window_->study_part3_var, window_->study_part4_var, window_->skin_type_var,
+          window_->test_number_var}) {
+        QObject::connect(variable, &TextVariable::changed, this,
+                         [this] { keeper_->set_selections(selections()); });
+    }
+    // Asked once the window is on the screen, so that the question has the window behind it.
+    QTimer::singleShot(0, this, &BLEApp::offer_recovery);
+}
+
+BLEApp::~BLEApp() {
+    for (ReviewWindow* window : review_windows()) {
+        delete window;
+    }
+    // The program is ending and its window is gone: a file still being read stops after its
+    // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
+    review_readers_->wait(std::chrono::seconds(2));
+    // The window's views and their models read the collection: they go while it is still there,
+    // and the keeper that holds it goes last.
+    qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+MainWindow& BLEApp::window() const {
+    return *window_;
+}
+
+void BLEApp::wire_window() {
+    const MainWindow& window = *window_;
+    const std::pair<QAction*, void (BLEApp::*)()> entries[] = {
+        {window.open_action, &BLEApp::open_file},
+        {window.save_data_action, &BLEApp::save_data},
+        {window.save_plot_action, &BLEApp::save_plot},
+        {window.about_action, &BLEApp::show_about},
+        {window.about_qt_action, &BLEApp::show_about_qt}};
+    for (const auto& [action, operation] : entries) {
+        QObject::connect(action, &QAction::triggered, this, operation);
+    }
+    QObject::connect(window.quit_action, &QAction::triggered, this, [this] { master->close(); });
+    const std::pair<QPushButton*, void (BLEApp::*)()> presses[] = {
+        {window.connect_button, &BLEApp::connect_device},
+        {window.start_button, &BLEApp::start_collection},
+        {window.stop_button, &BLEApp::stop_collection},
+        {window.disconnect_button, &BLEApp::disconnect_device},
+        {window.save_button, &BLEApp::save_data},
+        {window.clear_button, &BLEApp::clear_data},
+        {window.note_button, &BLEApp::add_note}};
+    for (const auto& [button, operation] : presses) {
+        QObject::connect(button, &QPushButton::clicked, this, operation);
+    }
+    QObject::connect(window.note_entry, &QLineEdit::returnPressed, this, &BLEApp::add_note);
+    // The menu's Save Data follows the button, whatever changes it.
+    window.save_button->installEventFilter(this);
+    QObject::connect(window.reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) {
+            stop_reconnecting(LinkState::Reconnection::Stage::stopped);
+        }
+    });
+    QObject::connect(window.capacitance_plot, &CapacitancePlot::save_requested, this,
+                     &BLEApp::save_plot);
+}
 
 void BLEApp::process_async_events() {
     if (ended_) {
@@ -47,10 +170,10 @@ void BLEApp::set_output_streams(std::ostream& out, std::ostream& err) {
 }
 
 void BLEApp::show_status(const StatusLine& line) {
-    status_label->setText(QCoreApplication::translate("StatusLine", line.text));
-    QPalette palette = status_label->palette();
+    window_->status_label->setText(QCoreApplication::translate("StatusLine", line.text));
+    QPalette palette = window_->status_label->palette();
     palette.setColor(QPalette::WindowText, QColor(QLatin1String(line.colour)));
-    status_label->setPalette(palette);
+    window_->status_label->setPalette(palette);
 }
 
 void BLEApp::take_in_new_readings() {
@@ -62,16 +185,16 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
         return;
     }
     if (changes.cleared) {
-        tree_model->clear();
-        capacitance_plot->clear();
-        summary_model->clear();
+        window_->tree_model->clear();
+        window_->capacitance_plot->clear();
+        window_->summary_model->clear();
     }
-    if (tree_model->show_rows(shown.records.size())) {
-        tree->scrollToBottom();
+    if (window_->tree_model->show_rows(shown.records.size())) {
+        window_->tree->scrollToBottom();
     }
-    notes_model_->take_in(changes);
+    window_->notes_model->take_in(changes);
     if (changes.first_event < shown.events().size() || changes.adopted) {
-        notes_list->scrollToBottom();
+        window_->notes_list->scrollToBottom();
     }
     update_reading_count();
     // The notice stands while the collection holds one: cleared with it, and back with a
@@ -79,12 +202,12 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     const QString notice = shown.places(EventKind::sensor_removal).empty()
                                ? QString()
                                : QCoreApplication::translate("ReadingField", NOTICE_TEXT);
-    if (notification_label->text() != notice) {
-        notification_label->setText(notice);
+    if (window_->notification_label->text() != notice) {
+        window_->notification_label->setText(notice);
     }
-    capacitance_plot->readings_added(shown.records.size());
-    capacitance_plot->events_added();
-    summary_model->take_in(shown.records);
+    window_->capacitance_plot->readings_added(shown.records.size());
+    window_->capacitance_plot->events_added();
+    window_->summary_model->take_in(shown.records);
     enable_notes();
 }
 
@@ -96,17 +219,18 @@ void BLEApp::show_journal_state() {
         return;
     }
     if (!problem.isEmpty()) {
-        journal_label->setText(
+        window_->journal_label->setText(
             tr("Readings are not being kept on disk (%1). They are all in the table: "
                "save them with Save Data.")
                 .arg(problem));
     } else if (lagging > 0) {
-        journal_label->setText(tr("The disk is slow: the last %Ln readings are not on disk yet.",
-                                  nullptr, static_cast<int>(lagging)));
+        window_->journal_label->setText(
+            tr("The disk is slow: the last %Ln readings are not on disk yet.", nullptr,
+               static_cast<int>(lagging)));
     } else if (!shown_journal_problem_.isEmpty()) {
-        journal_label->setText(tr("Readings are being kept on disk again."));
+        window_->journal_label->setText(tr("Readings are being kept on disk again."));
     } else {
-        journal_label->clear();  // the disk caught up
+        window_->journal_label->clear();  // the disk caught up
     }
     shown_journal_problem_ = problem;
     shown_journal_lag_ = lagging;
@@ -154,7 +278,7 @@ void BLEApp::update_reading_count() {
         return;
     }
     counted_readings_ = data.size();
-    reading_count_label->setText(reading_count_text(counted_readings_));
+    window_->reading_count_label->setText(reading_count_text(counted_readings_));
 }
 
 bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
@@ -171,55 +295,9 @@ bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
         (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
         return take_drop(event);
     }
-    if (watched == save_button && event->type() == QEvent::EnabledChange) {
-        save_data_action->setEnabled(save_button->isEnabled());
+    // Before the window is built there is no button to follow.
+    if (window_ && watched == window_->save_button && event->type() == QEvent::EnabledChange) {
+        window_->save_data_action->setEnabled(window_->save_button->isEnabled());
     }
     return QObject::eventFilter(watched, event);
-}
-
-QWidget* BLEApp::focused_widget() const {
-    return master->window()->focusWidget();
-}
-
-std::array<QPushButton*, button_count> BLEApp::buttons() const {
-    return {connect_button,    start_button, stop_button,
-            disconnect_button, save_button,  clear_button};
-}
-
-void BLEApp::apply(const ButtonStates& states, QPushButton* next) {
-    // Qt moves the focus on as soon as its button is disabled, so it is read before the changes.
-    QWidget* const focused = focused_widget();
-    const auto all = buttons();
-    for (std::size_t i = 0; i < button_count; ++i) {
-        if (states[i] != Change::keep) {
-            all[i]->setEnabled(states[i] == Change::on);
-        }
-    }
-    hand_focus_on(focused, next);
-}
-
-void BLEApp::hand_focus_on(QWidget* focused, QPushButton* next) {
-    const auto buttons = this->buttons();
-    const int count = static_cast<int>(buttons.size());
-    const auto held = std::find(buttons.begin(), buttons.end(), focused);
-    if (held == buttons.end() || focused->isEnabled()) {
-        return;
-    }
-    if (!next || !next->isEnabled()) {
-        // The nearest enabled button, above first at equal distance.
-        next = nullptr;
-        const auto index = static_cast<int>(held - buttons.begin());
-        for (int distance = 1; distance < count && !next; ++distance) {
-            for (const int candidate : {index - distance, index + distance}) {
-                if (candidate >= 0 && candidate < count && buttons[candidate]->isEnabled() &&
-                    buttons[candidate] != disconnect_button) {
-                    next = buttons[candidate];
-                    break;
-                }
-            }
-        }
-    }
-    if (next) {
-        next->setFocus(Qt::OtherFocusReason);
-    }
 }

@@ -1,24 +1,27 @@
-// The application: the whole running state and one method per operation of the window. The
-// methods live in src/app, a file per group: main_window.cpp (building the window),
-// connection.cpp (the link as the window draws it, and what the link asks of the window),
-// collection.cpp (Start and Stop), notification_handler.cpp (one reading), save_and_clear.cpp
-// (Save Data, Clear Data, closing), recovery.cpp (the readings of a program that died),
-// reconnection.cpp (the reconnection line) and ble_app.cpp (the pump, the buttons, the status
-// line and the boxes). The link itself (connecting, collecting, the loss, reconnecting) is the
-// LinkController's, in src/link_control. The control-state table is control_states.h.
+// The application: the whole running state and one method per operation of the window. It holds
+// no widget: the window's widgets are MainWindow's (main_window.h), built into the root widget it
+// is given, and reached through window(). The methods live in src/app, a file per group:
+// ble_app.cpp (making the application and wiring the window to its operations, the pump, the
+// status line and the boxes), connection.cpp (the link as the window draws it, and what the link
+// asks of the window), collection.cpp (Start and Stop), notification_handler.cpp (one reading),
+// notes.cpp (the operator's notes), save_and_clear.cpp (Save Data, Clear Data, closing),
+// recovery.cpp (the readings of a program that died), reconnection.cpp (the reconnection line)
+// and review.cpp (saved files opened for review, the About box). The window's building, and the
+// buttons it enables by a row of the control-state table (control_states.h) with the keyboard
+// focus that goes with them, are main_window.cpp's. The link itself (connecting, collecting, the
+// loss, reconnecting) is the LinkController's, in src/link_control; the collection's life (its
+// journal, saving, clearing, recovery) is the CollectionKeeper's, in src/keeper.
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QDateTime>
-#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -39,29 +42,13 @@
 #include "measure/reading.h"
 #include "ui/dialogs.h"
 
-class QAction;
-class QBoxLayout;
-class QCheckBox;
-class QComboBox;
 class QEvent;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListView;
-class NotesModel;
-class QPushButton;
 class QTimer;
 class QWidget;
 class Dialogs;
+class MainWindow;
 class ReadingJournal;
-class ReadingsTableModel;
-class ReadingsView;
 class ReviewWindow;
-class TextVariable;
-
-class CapacitancePlot;
-class SummaryTableModel;
-class SummaryView;
 
 class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost {
     Q_OBJECT
@@ -140,75 +127,16 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // Where parse failures (standard output) and pump failures (standard error) are written.
     void set_output_streams(std::ostream& out, std::ostream& err);
 
-    // State. The collection is every fact of the readings in the table; data is its readings.
+    // State. master is the window's root widget. The collection is every fact of the readings in
+    // the table; data is its readings.
     QWidget* master;
     Collection& collection;
     std::vector<ReadingRecord>& data = collection.records;
     std::shared_ptr<EventLoop> loop;
 
-    // Widgets and the variables behind the selections.
-    QFont bold_font;
-    QFrame* sidebar_frame = nullptr;
-    QFrame* main_frame = nullptr;
-    QFrame* left_frame = nullptr;
-    QFrame* right_frame = nullptr;
-    QFrame* notes_frame = nullptr;
-    QPushButton* connect_button = nullptr;
-    QLabel* status_label = nullptr;
-    QPushButton* start_button = nullptr;
-    QPushButton* stop_button = nullptr;
-    QPushButton* disconnect_button = nullptr;
-    QPushButton* save_button = nullptr;
-    QPushButton* clear_button = nullptr;
-    QCheckBox* reconnect_checkbox = nullptr;
-    // Which sensor the link is to, or the readings in the table came from.
-    QLabel* sensor_label = nullptr;
-    // When the link was lost and how reconnecting goes.
-    QLabel* reconnect_label = nullptr;
-    QLabel* person_label = nullptr;
-    QComboBox* person_dropdown = nullptr;
-    QLabel* study_id_label = nullptr;
-    QFrame* study_id_frame = nullptr;
-    QLineEdit* study_part1_entry = nullptr;
-    QLineEdit* study_part2_entry = nullptr;
-    QLineEdit* study_part3_entry = nullptr;
-    QLineEdit* study_part4_entry = nullptr;
-    QLabel* skin_type_label = nullptr;
-    QComboBox* skin_type_dropdown = nullptr;
-    QLabel* test_number_label = nullptr;
-    QLineEdit* test_number_entry = nullptr;
-    QLabel* notification_label = nullptr;
-    QLabel* note_label = nullptr;
-    QLineEdit* note_entry = nullptr;
-    QPushButton* note_button = nullptr;
-    // Under the note field while its text is as long as a note may be.
-    QLabel* note_limit_label = nullptr;
-    QLabel* notes_label = nullptr;
-    // The operator's notes, "after reading N, HH:MM:SS: text".
-    QListView* notes_list = nullptr;
-    // The menu bar's entries; Save Data is on exactly when its button is.
-    QAction* open_action = nullptr;
-    QAction* save_data_action = nullptr;
-    QAction* save_plot_action = nullptr;
-    QAction* quit_action = nullptr;
-    QAction* about_action = nullptr;
-    QAction* about_qt_action = nullptr;
-    ReadingsView* tree = nullptr;
-    QLabel* reading_count_label = nullptr;
-    QLabel* journal_label = nullptr;
-    CapacitancePlot* capacitance_plot = nullptr;
-    ReadingsTableModel* tree_model = nullptr;
-    // Beside the plot: count, mean, deviation, least and most of each pressure level.
-    SummaryTableModel* summary_model = nullptr;
-    SummaryView* summary_view = nullptr;
-
-    TextVariable* person_var = nullptr;
-    TextVariable* study_part1_var = nullptr;
-    TextVariable* study_part2_var = nullptr;
-    TextVariable* study_part3_var = nullptr;
-    TextVariable* study_part4_var = nullptr;
-    TextVariable* skin_type_var = nullptr;
-    TextVariable* test_number_var = nullptr;
+    // The window's widgets, built into master: the views, the buttons, the selections and the
+    // variables behind them.
+    MainWindow& window() const;
 
     const ReadingJournal& journal() const { return keeper_->journal(); }
 
@@ -217,23 +145,18 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void build_window();
-    void build_menu_bar(QBoxLayout* layout);
-    // The note field, its button and the list of notes, beside the selections.
-    void build_notes();
+    // The window's buttons, menu entries and fields set the operations going.
+    void wire_window();
     // A file dragged onto the window, or dropped there: opened for review.
     bool take_drop(QEvent* event);
     void close_reviews();
-    // Saves plot as a picture; source is the file it shows, empty for the live readings.
-    void save_plot_of(CapacitancePlot* plot, const QString& source);
-    // The six buttons in the window's order, that of the control-state table.
-    std::array<QPushButton*, button_count> buttons() const;
-    // Applies one row of the control-state table. When it disables the button that held the
-    // keyboard focus, the focus goes to next (or, disabled, the nearest enabled button), never on
-    // to Disconnect by itself: a stray Space there would end the measurement.
-    void apply(const ButtonStates& states, QPushButton* next = nullptr);
-    QWidget* focused_widget() const;
-    void hand_focus_on(QWidget* focused, QPushButton* next);
+    // What became of a plot's picture: the plot may be gone by the time the save dialog closes
+    // (its review window was closed meanwhile).
+    enum class PlotPicture { plot_gone, not_written, written };
+    // Saves a plot as a picture; source is the file it shows, empty for the live readings. write
+    // writes the picture to the chosen path.
+    void save_plot_of(const QString& source,
+                      const std::function<PlotPicture(const QString& path)>& write);
     // What the proposed file name is made of, as it stands.
     JournalSelections selections() const;
     void restore_selections(const JournalSelections& selections);
@@ -243,8 +166,6 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     // The note field and its button are on while connected or while the table holds readings.
     void enable_notes();
-    // Says under the note field whether its text is as long as a note may be.
-    void show_note_limit();
     // Says under the table, without a box, whether the readings are being kept on disk.
     void show_journal_state();
     void update_reading_count();
@@ -311,7 +232,9 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;
-    NotesModel* notes_model_ = nullptr;
     std::ostream* out_;
     std::ostream* err_;
+    // Pointers only: the widgets are master's, the views' models and the variables are this
+    // object's children.
+    std::unique_ptr<MainWindow> window_;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/ble_app.h"
+#include "app/main_window.h"
 #include "measure/sensor_constants.h"
 #include "ui/dialogs.h"
 
@@ -74,7 +75,7 @@ void BLEApp::take_notification(const QString& sender, const QByteArray& payload,
 }
 
 bool BLEApp::reconnects_automatically() const {
-    return reconnect_checkbox->isChecked();
+    return window_->reconnect_checkbox->isChecked();
 }
 
 bool BLEApp::ask_other_sensor(const QString& question) {
@@ -105,17 +106,17 @@ void BLEApp::link_changed(const LinkState& state) {
             break;
         case LinkState::Step::opened:
         case LinkState::Step::collection_ended:
-            next = start_button;
+            next = window_->start_button;
             break;
         case LinkState::Step::went_down:
         case LinkState::Step::lost_while_collecting:
-            next = connect_button;
+            next = window_->connect_button;
             break;
         case LinkState::Step::collection_began:
-            next = stop_button;
+            next = window_->stop_button;
             break;
     }
-    apply(control_states::buttons_at(state.step), next);
+    window_->apply(control_states::buttons_at(state.step), next);
 }
 
 void BLEApp::draw_link() {
@@ -138,9 +139,9 @@ void BLEApp::draw_link() {
                                                    : tr("signal not known");
         sensor = tr("Sensor %1\n%2").arg(link_.sensor->address, state);
     }
-    sensor_label->setText(sensor);
+    window_->sensor_label->setText(sensor);
     const QString reconnection = reconnection_text();
-    reconnect_label->setText(reconnection);
-    reconnect_label->setVisible(!reconnection.isEmpty());
+    window_->reconnect_label->setText(reconnection);
+    window_->reconnect_label->setVisible(!reconnection.isEmpty());
     enable_notes();
 }

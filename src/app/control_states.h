@@ -1,8 +1,8 @@
 // Which of the six buttons each event of the window turns on or off, as one table: a row per
 // event, a column per button in the window's order. Each step the link takes (LinkState::Step)
-// has its row, buttons_at() below; the readings cleared and recovered have theirs. BLEApp::apply()
-// applies a row; nothing else enables or disables a button. The status line's states are a
-// table of their own, applied with BLEApp::show_status().
+// has its row, buttons_at() below; the readings cleared and recovered have theirs.
+// MainWindow::apply() applies a row; nothing else enables or disables a button. The status line's
+// states are a table of their own, applied with BLEApp::show_status().
 #pragma once
 
 #include <QtGlobal>

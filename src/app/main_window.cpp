@@ -1,6 +1,8 @@
 // The window: a column of controls, a column of selections, the red notice line, and the table
 // with the plot under it. Each widget keeps the same space above and below it, so the window
 // reads as evenly spaced rows.
+#include "app/main_window.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,36 +14,24 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTimer>
 #include <QWidget>
-#include <iostream>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
 #include "app/ble_app.h"
 #include "export/file_name.h"
-#include "journal/journal_files.h"
-#include "journal/reading_journal.h"
-#include "link/qt_ble_link.h"
-#include "measure/sensor_constants.h"
-#include "review/readings_file_reader.h"
-#include "review/review_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/notes_model.h"
-#include "ui/qt_dialogs.h"
-#include "ui/readings_accessibility.h"
 #include "ui/readings_area.h"
 #include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
-#include "ui/root_window.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
 #include "ui/text_variable.h"
 
 namespace {
 
-// A window that gives the plot room to show a set's shape, where the screen has it.
-constexpr QSize preferred_window_size(1400, 900);
 // The smallest plot in which a set's shape can be told.
 constexpr QSize minimum_plot_size(600, 240);
 
@@ -102,103 +92,38 @@ QComboBox* make_dropdown(const QString& name, const QList<std::pair<QString, QSt
 
 }  // namespace
 
-BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
-               std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
-    : QObject(master_window),
-      keeper_(std::make_unique<CollectionKeeper>(std::move(journal_folder), std::move(journal_sync),
-                                                 static_cast<CollectionKeeper::Boxes&>(*this))),
-      master(master_window),
-      collection(keeper_->collection()),
-      loop(EventLoop::current()),
-      ble_(ble ? std::move(ble)
-               : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
-
-      out_(&std::cout),
-      err_(&std::cerr) {
-    link_control_ = std::make_unique<LinkController>(
-        loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
-    // After the journal, which the keeper made listen first: it is what survives if drawing the
-    // window is where the program dies.
-    collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
-        show_journal_state();
-        show_collection(shown, changes);
-    });
-    setObjectName(QStringLiteral("ble_app"));
-    install_accessibility();
-    master->setObjectName(QStringLiteral("master"));
-    master->setWindowTitle(QStringLiteral("BLE Device Interface"));
-    master->installEventFilter(this);
-    bold_font = QFont();
+MainWindow::MainWindow(QWidget* master_window, const Collection& collection, QObject* owner)
+    : master(master_window) {
     bold_font.setBold(true);
-    build_window();
-    draw_link();
-
-    // Room for every part where the screen has it (the table then shows its 15 rows, the plot
-    // its shape), within the screen's free area less a title bar and the frame's edges, so that a
-    // laptop's screen holds the whole window.
-    fit_to_screen(master, master->sizeHint().expandedTo(preferred_window_size));
-
-    pump_timer_ = new QTimer(this);
-    pump_timer_->setObjectName(QStringLiteral("pump_timer"));
-    pump_timer_->setSingleShot(true);
-    QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
-    pump_timer_->start(pump_interval_ms);
-
-    keeper_->set_selections(selections());
-    for (TextVariable* variable : {person_var, study_part1_var, study_part2_var, study_part3_var,
-                                   study_part4_var, skin_type_var, test_number_var}) {
-        QObject::connect(variable, &TextVariable::changed, this,
-                         [this] { keeper_->set_selections(selections()); });
-    }
-    // Asked once the window is on the screen, so that the question has the window behind it.
-    QTimer::singleShot(0, this, &BLEApp::offer_recovery);
+    build_window(collection, owner);
 }
 
-BLEApp::~BLEApp() {
-    for (ReviewWindow* window : review_windows()) {
-        delete window;
-    }
-    // The program is ending and its window is gone: a file still being read stops after its
-    // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
-    review_readers_->wait(std::chrono::seconds(2));
-    // The window's views and their models read the collection: they go while it is still there,
-    // and the keeper that holds it goes last.
-    qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
-}
-
-void BLEApp::build_menu_bar(QBoxLayout* layout) {
+void MainWindow::build_menu_bar(QBoxLayout* layout) {
     auto* bar = new QMenuBar(master);
     bar->setObjectName(QStringLiteral("menu_bar"));
     layout->setMenuBar(bar);
-    auto add = [this](QMenu* menu, const QString& name, const QString& text,
-                      const QKeySequence& keys, auto handler) {
+    auto add = [](QMenu* menu, const QString& name, const QString& text,
+                  const QKeySequence& keys = {}) {
         QAction* action = menu->addAction(text);
         action->setObjectName(name);
         action->setShortcut(keys);
-        QObject::connect(action, &QAction::triggered, this, handler);
         return action;
     };
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("file_menu"));
-    open_action = add(file, QStringLiteral("open_action"), tr("&Open\u2026"), QKeySequence::Open,
-                      &BLEApp::open_file);
-    save_data_action = add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"),
-                           QKeySequence::Save, &BLEApp::save_data);
-    save_plot_action = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"), {},
-                           &BLEApp::save_plot);
+    open_action = add(file, QStringLiteral("open_action"), tr("&Open\u2026"), QKeySequence::Open);
+    save_data_action =
+        add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"), QKeySequence::Save);
+    save_plot_action = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"));
     file->addSeparator();
-    quit_action = add(file, QStringLiteral("quit_action"), tr("&Quit"), QKeySequence::Quit,
-                      [this] { master->close(); });
+    quit_action = add(file, QStringLiteral("quit_action"), tr("&Quit"), QKeySequence::Quit);
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("help_menu"));
-    about_action = add(help, QStringLiteral("about_action"), tr("&About"), {}, &BLEApp::show_about);
-    about_qt_action =
-        add(help, QStringLiteral("about_qt_action"), tr("About &Qt"), {}, &BLEApp::show_about_qt);
+    about_action = add(help, QStringLiteral("about_action"), tr("&About"));
+    about_qt_action = add(help, QStringLiteral("about_qt_action"), tr("About &Qt"));
 }
 
-void BLEApp::build_notes() {
+void MainWindow::build_notes(const Collection& collection, QObject* owner) {
     auto* column = column_layout(notes_frame);
     note_label = new QLabel(tr("Note:"), notes_frame);
     note_label->setObjectName(QStringLiteral("note_label"));
@@ -210,13 +135,11 @@ void BLEApp::build_notes() {
     note_entry = new QLineEdit(notes_frame);
     note_entry->setObjectName(QStringLiteral("note_entry"));
     note_entry->setAccessibleName(tr("Note"));
-    note_entry->setMaxLength(longest_note);
+    note_entry->setMaxLength(BLEApp::longest_note);
     note_entry->setMinimumWidth(note_entry->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 28);
     note_label->setBuddy(note_entry);
     note_button = new QPushButton(tr("Add Note"), notes_frame);
     note_button->setObjectName(QStringLiteral("note_button"));
-    QObject::connect(note_button, &QPushButton::clicked, this, &BLEApp::add_note);
-    QObject::connect(note_entry, &QLineEdit::returnPressed, this, &BLEApp::add_note);
     row->addWidget(note_entry, 1);
     row->addWidget(note_button);
     column->addSpacing(5);
@@ -224,7 +147,7 @@ void BLEApp::build_notes() {
     // A paste past the limit is cut, and a key pressed there adds nothing: the line says why.
     note_limit_label = new QLabel(tr("A note holds at most %L1 characters: what goes past them "
                                      "is left out.")
-                                      .arg(longest_note),
+                                      .arg(BLEApp::longest_note),
                                   notes_frame);
     note_limit_label->setObjectName(QStringLiteral("note_limit_label"));
     note_limit_label->setTextFormat(Qt::PlainText);
@@ -234,20 +157,20 @@ void BLEApp::build_notes() {
     note_limit_label->setContentsMargins(0, 3, 0, 0);
     note_limit_label->setVisible(false);
     column->addWidget(note_limit_label);
-    QObject::connect(note_entry, &QLineEdit::textChanged, this, &BLEApp::show_note_limit);
+    QObject::connect(note_entry, &QLineEdit::textChanged, note_entry,
+                     [this] { show_note_limit(); });
     column->addSpacing(5);
     notes_label = new QLabel(tr("Notes"), notes_frame);
     notes_label->setObjectName(QStringLiteral("notes_label"));
     notes_label->setFont(bold_font);
     pack(column, notes_label, 5, Qt::AlignLeft);
-    notes_model_ = new NotesModel(collection, this);
-    notes_list = make_notes_list(notes_model_, 3, notes_frame);
+    notes_model = new NotesModel(collection, owner);
+    notes_list = make_notes_list(notes_model, 3, notes_frame);
     notes_label->setBuddy(notes_list);
     pack(column, notes_list, 5, {});
-    enable_notes();
 }
 
-void BLEApp::build_window() {
+void MainWindow::build_window(const Collection& collection, QObject* owner) {
     auto* root_layout = column_layout(master);
     build_menu_bar(root_layout);
     // A saved file dropped on the window opens for review.
@@ -290,17 +213,15 @@ void BLEApp::build_window() {
         "QPushButton:pressed { background: palette(midlight); }"
         "QPushButton:disabled { color: palette(mid); }"
         "QPushButton:focus { border: 2px solid palette(highlight); padding: 3px 13px; }"));
-    auto make_button = [&](const QString& name, const QString& text, void (BLEApp::*handler)()) {
+    auto make_button = [&](const QString& name, const QString& text) {
         auto* button = new QPushButton(text, left_frame);
         button->setObjectName(name);
         // Enter presses the focused button, as Space does.
         button->setAutoDefault(true);
-        QObject::connect(button, &QPushButton::clicked, this, handler);
         pack(left, button, 5);
         return button;
     };
-    connect_button =
-        make_button(QStringLiteral("connect_button"), tr("Connect"), &BLEApp::connect_device);
+    connect_button = make_button(QStringLiteral("connect_button"), tr("Connect"));
     status_label = new QLabel(left_frame);
     status_label->setObjectName(QStringLiteral("status_label"));
     status_label->setFont(bold_font);
@@ -319,25 +240,16 @@ void BLEApp::build_window() {
     // Room for its two lines whether it holds them or not, so the buttons under it never move.
     sensor_label->setMinimumHeight(2 * sensor_label->fontMetrics().lineSpacing());
     pack(left, sensor_label, 2);
-    start_button =
-        make_button(QStringLiteral("start_button"), tr("Start"), &BLEApp::start_collection);
-    stop_button = make_button(QStringLiteral("stop_button"), tr("Stop"), &BLEApp::stop_collection);
-    disconnect_button = make_button(QStringLiteral("disconnect_button"), tr("Disconnect"),
-                                    &BLEApp::disconnect_device);
-    save_button = make_button(QStringLiteral("save_button"), tr("Save Data"), &BLEApp::save_data);
-    clear_button =
-        make_button(QStringLiteral("clear_button"), tr("Clear Data"), &BLEApp::clear_data);
-    // The menu's Save Data follows the button, whatever changes it.
-    save_button->installEventFilter(this);
+    start_button = make_button(QStringLiteral("start_button"), tr("Start"));
+    stop_button = make_button(QStringLiteral("stop_button"), tr("Stop"));
+    disconnect_button = make_button(QStringLiteral("disconnect_button"), tr("Disconnect"));
+    save_button = make_button(QStringLiteral("save_button"), tr("Save Data"));
+    clear_button = make_button(QStringLiteral("clear_button"), tr("Clear Data"));
     apply(control_states::window_built);
+    // The menu's Save Data starts as the button does; BLEApp keeps it following the button.
     save_data_action->setEnabled(save_button->isEnabled());
     reconnect_checkbox = new QCheckBox(tr("Reconnect automatically"), left_frame);
     reconnect_checkbox->setObjectName(QStringLiteral("reconnect_checkbox"));
-    QObject::connect(reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            stop_reconnecting(LinkState::Reconnection::Stage::stopped);
-        }
-    });
     pack(left, reconnect_checkbox, 5);
 
     auto* right = column_layout(right_frame);
@@ -364,7 +276,7 @@ void BLEApp::build_window() {
     auto add_selection = [&](const QString& name, const QList<std::pair<QString, QString>>& items,
                              const QString& text, TextVariable*& variable, QComboBox*& dropdown,
                              QLabel*& label) {
-        variable = new TextVariable(name + QStringLiteral("_var"), items.front().first, this);
+        variable = new TextVariable(name + QStringLiteral("_var"), items.front().first, owner);
         dropdown = make_dropdown(name + QStringLiteral("_dropdown"), items, bold_font, right_frame);
         variable->bind(dropdown);
         add_labelled(label, name + QStringLiteral("_label"), text, dropdown);
@@ -389,7 +301,7 @@ void BLEApp::build_window() {
         auto* entry = make_entry(QStringLiteral("study_part%1_entry").arg(part), width, bold_font,
                                  study_id_frame);
         auto* variable =
-            new TextVariable(QStringLiteral("study_part%1_var").arg(part), initial, this);
+            new TextVariable(QStringLiteral("study_part%1_var").arg(part), initial, owner);
         variable->bind(entry);
         entry->setAccessibleName(tr("Study ID part %1").arg(part));
         study_row->addWidget(entry);
@@ -412,13 +324,13 @@ void BLEApp::build_window() {
                   skin_type_var, skin_type_dropdown, skin_type_label);
 
     test_number_var =
-        new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), this);
+        new TextVariable(QStringLiteral("test_number_var"), QStringLiteral("1"), owner);
     test_number_entry = make_entry(QStringLiteral("test_number_entry"), 3, bold_font, right_frame);
     test_number_var->bind(test_number_entry);
     add_labelled(test_number_label, QStringLiteral("test_number_label"), tr("Enter test number:"),
                  test_number_entry);
 
-    build_notes();
+    build_notes(collection, owner);
 
     notification_label = new QLabel(master);
     notification_label->setObjectName(QStringLiteral("notification_label"));
@@ -441,11 +353,10 @@ void BLEApp::build_window() {
     reconnect_label->setVisible(false);
     readings_column->addWidget(reconnect_label);
 
-    const ReadingsArea area = make_readings_area(collection, master, this);
+    const ReadingsArea area = make_readings_area(collection, master, owner);
     tree_model = area.table_model;
     tree = area.table;
     capacitance_plot = area.plot;
-    QObject::connect(capacitance_plot, &CapacitancePlot::save_requested, this, &BLEApp::save_plot);
     summary_model = area.summary_model;
     summary_view = area.summary_view;
     // The summary goes with the controls; the table and the plot share the readings' column.
@@ -483,5 +394,61 @@ void BLEApp::build_window() {
     bottom_row->addWidget(reading_count_label, 0, Qt::AlignRight | Qt::AlignTop);
     readings_column->addLayout(bottom_row);
     readings_column->addSpacing(5);
-    update_reading_count();
+}
+
+void MainWindow::show_note_limit() {
+    const bool full = note_entry->text().size() >= BLEApp::longest_note;
+    if (full == !note_limit_label->isHidden()) {
+        return;
+    }
+    note_limit_label->setVisible(full);
+    // A screen reader on the field says it too.
+    note_entry->setAccessibleDescription(full ? note_limit_label->text() : QString());
+}
+
+QWidget* MainWindow::focused_widget() const {
+    return master->window()->focusWidget();
+}
+
+std::array<QPushButton*, button_count> MainWindow::buttons() const {
+    return {connect_button,    start_button, stop_button,
+            disconnect_button, save_button,  clear_button};
+}
+
+void MainWindow::apply(const ButtonStates& states, QPushButton* next) {
+    // Qt moves the focus on as soon as its button is disabled, so it is read before the changes.
+    QWidget* const focused = focused_widget();
+    const auto all = buttons();
+    for (std::size_t i = 0; i < button_count; ++i) {
+        if (states[i] != Change::keep) {
+            all[i]->setEnabled(states[i] == Change::on);
+        }
+    }
+    hand_focus_on(focused, next);
+}
+
+void MainWindow::hand_focus_on(QWidget* focused, QPushButton* next) {
+    const auto buttons = this->buttons();
+    const int count = static_cast<int>(buttons.size());
+    const auto held = std::find(buttons.begin(), buttons.end(), focused);
+    if (held == buttons.end() || focused->isEnabled()) {
+        return;
+    }
+    if (!next || !next->isEnabled()) {
+        // The nearest enabled button, above first at equal distance.
+        next = nullptr;
+        const auto index = static_cast<int>(held - buttons.begin());
+        for (int distance = 1; distance < count && !next; ++distance) {
+            for (const int candidate : {index - distance, index + distance}) {
+                if (candidate >= 0 && candidate < count && buttons[candidate]->isEnabled() &&
+                    buttons[candidate] != disconnect_button) {
+                    next = buttons[candidate];
+                    break;
+                }
+            }
+        }
+    }
+    if (next) {
+        next->setFocus(Qt::OtherFocusReason);
+    }
 }

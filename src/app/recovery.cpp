@@ -2,24 +2,25 @@
 #include <QPushButton>
 
 #include "app/ble_app.h"
+#include "app/main_window.h"
 #include "ui/text_variable.h"
 
 JournalSelections BLEApp::selections() const {
-    return {person_var->value(),
-            {study_part1_var->value(), study_part2_var->value(), study_part3_var->value(),
-             study_part4_var->value()},
-            skin_type_var->value(),
-            test_number_var->value()};
+    return {window_->person_var->value(),
+            {window_->study_part1_var->value(), window_->study_part2_var->value(),
+             window_->study_part3_var->value(), window_->study_part4_var->value()},
+            window_->skin_type_var->value(),
+            window_->test_number_var->value()};
 }
 
 void BLEApp::restore_selections(const JournalSelections& selections) {
-    person_var->set_value(selections.person);
-    study_part1_var->set_value(selections.study_id[0]);
-    study_part2_var->set_value(selections.study_id[1]);
-    study_part3_var->set_value(selections.study_id[2]);
-    study_part4_var->set_value(selections.study_id[3]);
-    skin_type_var->set_value(selections.skin_type);
-    test_number_var->set_value(selections.test_number);
+    window_->person_var->set_value(selections.person);
+    window_->study_part1_var->set_value(selections.study_id[0]);
+    window_->study_part2_var->set_value(selections.study_id[1]);
+    window_->study_part3_var->set_value(selections.study_id[2]);
+    window_->study_part4_var->set_value(selections.study_id[3]);
+    window_->skin_type_var->set_value(selections.skin_type);
+    window_->test_number_var->set_value(selections.test_number);
 }
 
 void BLEApp::offer_recovery() {
@@ -36,5 +37,5 @@ void BLEApp::offer_recovery() {
     restore_selections(*recovered);
     take_in_new_readings();
     set_link(std::move(next));
-    apply(control_states::readings_recovered, save_button);
+    window_->apply(control_states::readings_recovered, window_->save_button);
 }

@@ -56,8 +56,14 @@ ReviewWindow* BLEApp::open_review(const QString& path) {
                                                  .arg(QDir::toNativeSeparators(file), reason));
         },
         Qt::QueuedConnection);
-    QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this,
-                     [this, window] { save_plot_of(window->area().plot, window->path()); });
+    QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this, [this, window] {
+        const QPointer<CapacitancePlot> plot(window->area().plot);
+        save_plot_of(window->path(), [plot](const QString& path) {
+            return !plot                  ? PlotPicture::plot_gone
+                   : plot->save_png(path) ? PlotPicture::written
+                                          : PlotPicture::not_written;
+        });
+    });
     QObject::connect(window, &ReviewWindow::open_requested, this, &BLEApp::open_file);
     window->show();
     return window;

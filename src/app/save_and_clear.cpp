@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/ble_app.h"
+#include "app/main_window.h"
 #include "export/file_name.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
@@ -26,20 +27,20 @@ void BLEApp::save_data() {
 }
 
 RecordStudy BLEApp::record_study() const {
-    return {person_var->value(),
-            QStringList{study_part1_var->value(), study_part2_var->value(),
-                        study_part3_var->value(), study_part4_var->value()}
+    return {window_->person_var->value(),
+            QStringList{window_->study_part1_var->value(), window_->study_part2_var->value(),
+                        window_->study_part3_var->value(), window_->study_part4_var->value()}
                 .join(QLatin1Char('-')),
-            skin_type_var->value(), test_number_var->value()};
+            window_->skin_type_var->value(), window_->test_number_var->value()};
 }
 
 bool BLEApp::save_readings() {
     // What the name is made of, and the record's study and time, are those of the press.
     const QDateTime pressed = QDateTime::currentDateTime();
     const RecordStudy study = record_study();
-    const QString proposed =
-        default_filename(person_var->value(), study_part2_var->value(), skin_type_var->value(),
-                         test_number_var->value(), pressed);
+    const QString proposed = default_filename(
+        window_->person_var->value(), window_->study_part2_var->value(),
+        window_->skin_type_var->value(), window_->test_number_var->value(), pressed);
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("csv"),
                                      .filter_name = tr("CSV files"),
@@ -103,18 +104,23 @@ void BLEApp::clear_data() {
     }
     take_in_new_readings();
     set_link(std::move(next));
-    apply(control_states::readings_cleared);
+    window_->apply(control_states::readings_cleared);
 }
 
 void BLEApp::save_plot() {
-    save_plot_of(capacitance_plot, QString());
+    const QPointer<CapacitancePlot> plot(window_->capacitance_plot);
+    save_plot_of(QString(), [plot](const QString& path) {
+        return !plot                  ? PlotPicture::plot_gone
+               : plot->save_png(path) ? PlotPicture::written
+                                      : PlotPicture::not_written;
+    });
 }
 
-void BLEApp::save_plot_of(CapacitancePlot* plot, const QString& source) {
+void BLEApp::save_plot_of(const QString& source,
+                          const std::function<PlotPicture(const QString& path)>& write) {
     const QString proposed = source.isEmpty()
                                  ? QStringLiteral("capacitance.png")
                                  : QFileInfo(source).completeBaseName() + QStringLiteral(".png");
-    const QPointer<CapacitancePlot> shown(plot);
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("png"),
                                      .filter_name = tr("PNG images"),
@@ -122,14 +128,17 @@ void BLEApp::save_plot_of(CapacitancePlot* plot, const QString& source) {
     if (!path) {
         return;
     }
-    // A review window may have been closed while the dialog was open.
-    if (!shown) {
-        return;
-    }
-    if (!shown->save_png(*path)) {
-        show_error(tr("Save Plot"),
-                   tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
-        return;
+    switch (write(*path)) {
+        case PlotPicture::plot_gone:
+            // A review window may have been closed while the dialog was open.
+            return;
+        case PlotPicture::not_written:
+            show_error(
+                tr("Save Plot"),
+                tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
+            return;
+        case PlotPicture::written:
+            break;
     }
     saved_to(*path);
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/ble_app.h"
+#include "app/main_window.h"
 #include "fake_ble.h"
 #include "recording_dialogs.h"
 #include "ui/readings_table_model.h"
