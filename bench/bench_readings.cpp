@@ -183,7 +183,7 @@ void BM_RecoverAMillionReadings(benchmark::State& state) {
         if (app.data.size() != static_cast<std::size_t>(count)) {
             state.SkipWithError("not every reading came back");
         }
-        app.data.clear();  // the program's own end, outside the measurement
+        app.collection.clear();  // the program's own end, outside the measurement
         state.ResumeTiming();
     }
 }
@@ -197,7 +197,7 @@ void plot_pass(benchmark::State& state, bool draw) {
     const auto before = static_cast<std::size_t>(state.range(0));
     const bool markers = state.range(1) != 0;
     Collection collection;
-    const std::vector<ReadingRecord>& values = collection.records;
+    const std::vector<ReadingRecord>& values = collection.records();
     CapacitancePlot plot([&values](std::size_t i) { return values[i].total_capacitance_pf; });
     plot.show_events_of(&collection);
     auto add = [&] {
@@ -296,7 +296,7 @@ void BM_CopyAMillionRows(benchmark::State& state) {
     Collection collection;
     collection.adopt(records(static_cast<int>(readings(1000000))), {}, {}, {}, 0);
     ReadingsTableModel model(collection);
-    model.show_rows(collection.records.size());
+    model.show_rows(collection.records().size());
     ReadingsView view;
     view.setModel(&model);
     view.show();

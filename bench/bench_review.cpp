@@ -82,7 +82,7 @@ bool write_record(const Collection& collection, const QString& path) {
     }
     const QString sha = QString::fromLatin1(
         QCryptographicHash::hash(csv.readAll(), QCryptographicHash::Sha256).toHex());
-    const SavedRecord record = record_of(collection, collection.records.size(), this_program(),
+    const SavedRecord record = record_of(collection, collection.records().size(), this_program(),
                                          QFileInfo(path).fileName(), sha,
                                          {QStringLiteral("Patient"), QStringLiteral("00-XX-000-00"),
                                           QStringLiteral("Lesional"), QStringLiteral("1")},
@@ -101,7 +101,7 @@ void BM_OpenSavedFile(benchmark::State& state) {
     const QString path = folder.filePath(QStringLiteral("readings.csv"));
     {
         const Collection collection = long_collection(count);
-        if (save_readings_csv(path, collection.records) ||
+        if (save_readings_csv(path, collection.records()) ||
             (with_record && !write_record(collection, path))) {
             state.SkipWithError("the file could not be written");
             return;
@@ -159,7 +159,7 @@ void BM_LiveWindowMemory(benchmark::State& state) {
         const std::size_t before = resident_bytes();
         auto window = std::make_unique<QWidget>();
         auto collection = std::make_unique<Collection>();
-        const std::vector<ReadingRecord>* data = &collection->records;
+        const std::vector<ReadingRecord>* data = &collection->records();
         const ReadingsArea area = make_readings_area(*collection, window.get(), window.get());
         for (const ReadingRecord& reading : readings) {
             collection->add_reading(reading, 0);
@@ -187,7 +187,7 @@ void BM_WriteRecord(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("readings.csv"));
     const Collection collection = long_collection(count);
-    if (save_readings_csv(path, collection.records)) {
+    if (save_readings_csv(path, collection.records())) {
         state.SkipWithError("the file could not be written");
         return;
     }

@@ -52,8 +52,8 @@ void BM_ViewPerPass(benchmark::State& state) {
     const auto kind = static_cast<Kind>(state.range(0));
     const auto rows = static_cast<int>(state.range(1));
     Collection collection;
-    collection.records.reserve(static_cast<std::size_t>(rows) + 4000000);
-    const std::vector<ReadingRecord>& data = collection.records;
+    collection.reserve(static_cast<std::size_t>(rows) + 4000000);
+    const std::vector<ReadingRecord>& data = collection.records();
     ReadingsTableModel model(collection);
     add_readings(collection, rows);
     const std::size_t before = resident_bytes();

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     Collection collection;
     collection.adopt(std::move(found.records), std::move(found.arrivals), found.state.events,
                      found.state.sensors, found.state.saved, found.sent_texts);
-    const std::vector<ReadingRecord>& data = collection.records;
+    const std::vector<ReadingRecord>& data = collection.records();
     NotesModel notes(collection);
     Collection::Changes adopted;
     adopted.adopted = true;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     collection.adopt(std::move(found.records), std::move(found.arrivals), found.state.events,
                      found.state.sensors, found.state.saved, found.sent_texts,
                      found.state.saved_events);
-    const std::size_t rows = collection.records.size();
+    const std::size_t rows = collection.records().size();
     const SavedRecord record = record_of(
         collection, rows,
         {QStringLiteral("BLE Device Interface"), QStringLiteral("1.0"), QStringLiteral("6.4.2")},

@@ -17,6 +17,13 @@
 
 namespace {
 
+// A collection of readings readings, their values and times no matter: where its markers stand.
+void grow_to(Collection& collection, std::size_t readings) {
+    while (collection.records().size() < readings) {
+        collection.add_reading({"L", 1, 2, 3.0}, Collection::unknown_time);
+    }
+}
+
 std::vector<double> noise(std::size_t count, quint32 seed) {
     QRandomGenerator random(seed);
     std::vector<double> values(count);
@@ -201,7 +208,8 @@ class CapacitancePlotTest : public QObject {
         AppHarness harness;
         CapacitancePlot* plot = plot_of(harness);
         for (int i = 0; i < 500; ++i) {
-            harness.app->data.push_back({"L", 1, 2, 3.0 + (i % 10)});
+            harness.app->collection.add_reading({"L", 1, 2, 3.0 + (i % 10)},
+                                                Collection::unknown_time);
         }
         harness.pass();
         QVERIFY(plot->following());
@@ -213,7 +221,7 @@ class CapacitancePlotTest : public QObject {
         const double span = plot->visible_range().y() - plot->visible_range().x();
         QVERIFY2(span < 400, qPrintable(QString::number(span)));
         // New readings leave the operator's view where it is.
-        harness.app->data.push_back({"L", 1, 2, 99.0});
+        harness.app->collection.add_reading({"L", 1, 2, 99.0}, Collection::unknown_time);
         harness.pass();
         QCOMPARE(plot->visible_range().y() - plot->visible_range().x(), span);
         QTest::mouseDClick(plot->viewport(), Qt::LeftButton, {}, center.toPoint());
@@ -279,7 +287,8 @@ class CapacitancePlotTest : public QObject {
         AppHarness harness;
         CapacitancePlot* plot = plot_of(harness);
         for (int i = 0; i < 95; ++i) {
-            harness.app->data.push_back({"L", 1, 2, 2.0 + 10.0 * i / 95});
+            harness.app->collection.add_reading({"L", 1, 2, 2.0 + 10.0 * i / 95},
+                                                Collection::unknown_time);
         }
         harness.pass();
         QCOMPARE(plot->reading_axis()->min(), 0.0);
@@ -295,7 +304,8 @@ class CapacitancePlotTest : public QObject {
         // Readings that hardly differ: the capacitance axis needs decimals, and shows them.
         harness.app->clear_data();
         for (int i = 0; i < 40; ++i) {
-            harness.app->data.push_back({"L", 1, 2, 5.0 + 0.001 * (i % 7)});
+            harness.app->collection.add_reading({"L", 1, 2, 5.0 + 0.001 * (i % 7)},
+                                                Collection::unknown_time);
         }
         harness.pass();
         verify_reads_like_a_lab_chart(plot->capacitance_axis(), false);
@@ -355,7 +365,7 @@ class CapacitancePlotTest : public QObject {
         CapacitancePlot* plot = plot_of(harness);
         Collection& collection = harness.app->collection;
         for (int i = 0; i < 8; ++i) {
-            harness.app->data.push_back({"L", 1, 2, 5.0 + i % 3});
+            harness.app->collection.add_reading({"L", 1, 2, 5.0 + i % 3}, Collection::unknown_time);
             if (i == 1) {
                 collection.add_event(EventKind::sensor_removal, 0);
             } else if (i == 3) {
@@ -378,7 +388,7 @@ class CapacitancePlotTest : public QObject {
         AppHarness harness;
         CapacitancePlot* plot = plot_of(harness);
         for (int i = 0; i < 3000; ++i) {
-            harness.app->data.push_back({"L", 1, 2, 5.0});
+            harness.app->collection.add_reading({"L", 1, 2, 5.0}, Collection::unknown_time);
             if (i % 3 == 2) {
                 harness.app->collection.add_event(EventKind::sensor_removal, 0);
             }
@@ -394,7 +404,7 @@ class CapacitancePlotTest : public QObject {
     void the_plot_is_saved_as_a_png_image() {
         AppHarness harness;
         for (int i = 0; i < 50; ++i) {
-            harness.app->data.push_back({"L", 1, 2, 3.0 + i});
+            harness.app->collection.add_reading({"L", 1, 2, 3.0 + i}, Collection::unknown_time);
         }
         harness.pass();
         QTemporaryDir folder;
@@ -472,7 +482,7 @@ class CapacitancePlotTest : public QObject {
         bool were_shown = false;
         QImage drawn;
         for (std::size_t readings = 5; readings < 400; readings += 3) {
-            events.records.resize(readings);
+            grow_to(events, readings);
             events.add_event(EventKind::sensor_removal, 0);
             plot.events_added();
             drawn = shown();
@@ -498,7 +508,7 @@ class CapacitancePlotTest : public QObject {
             plot.readings_added(100);
             if (with_markers) {
                 for (const std::size_t readings : {30, 60}) {
-                    events.records.resize(readings);
+                    grow_to(events, readings);
                     events.add_event(EventKind::sensor_removal, 0);
                 }
                 plot.events_added();

@@ -79,7 +79,7 @@ class CollectionTest : public QObject {
         QVERIFY(!seen[2].any);
         QVERIFY(seen[3].cleared && seen[3].any);
         QCOMPARE(seen[3].first_reading, std::size_t(0));
-        QCOMPARE(collection.records.size(), std::size_t(1));
+        QCOMPARE(collection.records().size(), std::size_t(1));
         QVERIFY(collection.events().empty());
     }
 
@@ -146,16 +146,16 @@ class CollectionTest : public QObject {
         QCOMPARE(collection.sent_texts_from(1), std::vector<SentText>{sent[2]});
         QVERIFY(!collection.sent_texts().text_at(1, 1, 7));
         Collection recovered;
-        recovered.adopt(collection.records, collection.arrivals(), {}, {}, 0, sent);
+        recovered.adopt(collection.records(), collection.arrivals(), {}, {}, 0, sent);
         QCOMPARE(recovered.sent_texts_from(0), sent);
         collection.clear();
         collection.add_reading({"L", 120, 6'700'000, 7.0}, t0, "120", "6700000");
         QVERIFY(collection.sent_texts_from(0).empty());
     }
 
-    void readings_put_in_directly_have_no_time() {
+    void a_reading_of_unknown_arrival_has_no_time() {
         Collection collection;
-        collection.records.push_back(reading(0));
+        collection.add_reading(reading(0), Collection::unknown_time);
         collection.add_reading(reading(1), t0);
         QVERIFY(!collection.arrival(0));
         QCOMPARE(collection.arrival(1), std::optional(t0));

@@ -311,7 +311,7 @@ class MainWindowTest : public QObject {
                 {"WWWWWWWWWWWWWWWWW", 2147483647, -9223372036854775807, 1e+16},
             },
             {}, {}, {}, 0, {{0, 1, " 120"}, {0, 2, "+6700000"}});
-        const std::vector<ReadingRecord>& records = collection.records;
+        const std::vector<ReadingRecord>& records = collection.records();
         ReadingsTableModel model(collection);
         model.show_rows(records.size());
         DelegateDrawnView view;

@@ -189,7 +189,7 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
         window_->capacitance_plot->clear();
         window_->summary_model->clear();
     }
-    if (window_->tree_model->show_rows(shown.records.size())) {
+    if (window_->tree_model->show_rows(shown.records().size())) {
         window_->tree->scrollToBottom();
     }
     window_->notes_model->take_in(changes);
@@ -205,9 +205,9 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     if (window_->notification_label->text() != notice) {
         window_->notification_label->setText(notice);
     }
-    window_->capacitance_plot->readings_added(shown.records.size());
+    window_->capacitance_plot->readings_added(shown.records().size());
     window_->capacitance_plot->events_added();
-    window_->summary_model->take_in(shown.records);
+    window_->summary_model->take_in(shown.records());
     enable_notes();
 }
 

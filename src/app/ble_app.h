@@ -131,7 +131,7 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // the table; data is its readings.
     QWidget* master;
     Collection& collection;
-    std::vector<ReadingRecord>& data = collection.records;
+    const std::vector<ReadingRecord>& data = collection.records();
     std::shared_ptr<EventLoop> loop;
 
     // The window's widgets, built into master: the views, the buttons, the selections and the

@@ -4,28 +4,28 @@
 #include <utility>
 
 void Collection::pad_arrivals() {
-    // Readings put in directly, without add_reading(), have no time.
-    if (arrivals_.size() < records.size()) {
-        arrivals_.resize(records.size(), unknown_time);
+    // Readings taken without times (a journal of an earlier version) have none.
+    if (arrivals_.size() < records_.size()) {
+        arrivals_.resize(records_.size(), unknown_time);
     }
 }
 
 void Collection::add_reading(ReadingRecord record, WallMillis arrived, std::string_view value_text,
                              std::string_view raw_text) {
     pad_arrivals();
-    const std::size_t row = records.size();
+    const std::size_t row = records_.size();
     if (!value_text.empty()) {
         sent_texts_.note(row, SentTexts::value_column, value_text, record.pressure_value);
     }
     if (!raw_text.empty()) {
         sent_texts_.note(row, SentTexts::raw_column, raw_text, record.sensor_data);
     }
-    records.push_back(std::move(record));
+    records_.push_back(std::move(record));
     arrivals_.push_back(arrived);
 }
 
 void Collection::add_event(EventKind kind, WallMillis at, QString text) {
-    const std::size_t after = records.size();
+    const std::size_t after = records_.size();
     std::vector<std::size_t>& places = places_[static_cast<std::size_t>(kind)];
     const bool marks_a_place = kind == EventKind::sensor_removal || kind == EventKind::link_lost ||
                                kind == EventKind::link_back;
@@ -39,7 +39,7 @@ void Collection::add_event(EventKind kind, WallMillis at, QString text) {
 }
 
 void Collection::use_sensor(const QString& address, std::optional<int> rssi) {
-    const std::size_t from = records.size();
+    const std::size_t from = records_.size();
     if (!sensors_.empty() && sensors_.back().address == address) {
         return;
     }
@@ -53,17 +53,17 @@ void Collection::use_sensor(const QString& address, std::optional<int> rssi) {
 }
 
 void Collection::set_saved() {
-    set_saved(records.size(), events_.size());
+    set_saved(records_.size(), events_.size());
 }
 
 void Collection::set_saved(std::size_t readings, std::size_t events) {
-    saved_readings_ = std::max(saved_readings_, std::min(readings, records.size()));
+    saved_readings_ = std::max(saved_readings_, std::min(readings, records_.size()));
     saved_events_ = std::max(saved_events_, std::min(events, events_.size()));
     pending_.saved = true;
 }
 
 void Collection::clear() {
-    records.clear();
+    records_.clear();
     arrivals_.clear();
     sent_texts_.clear();
     events_.clear();
@@ -83,17 +83,17 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
                        std::size_t saved_readings, const std::vector<SentText>& sent,
                        std::optional<std::size_t> saved_events) {
     clear();
-    records = std::move(readings);
+    records_ = std::move(readings);
     for (const SentText& cell : sent) {
-        if (cell.row < records.size()) {
+        if (cell.row < records_.size()) {
             sent_texts_.note(cell.row, cell.column, cell.text,
-                             number_in(records[cell.row], cell.column));
+                             number_in(records_[cell.row], cell.column));
         }
     }
     // Without times none are made up: a million unknown times would cost the window a pass.
     arrivals_ = std::move(arrivals);
     if (!arrivals_.empty()) {
-        arrivals_.resize(records.size(), unknown_time);
+        arrivals_.resize(records_.size(), unknown_time);
     }
     for (CollectionEvent& event : events) {
         std::vector<std::size_t>& places = places_[static_cast<std::size_t>(event.kind)];
@@ -103,11 +103,11 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
         events_.push_back(std::move(event));
     }
     sensors_ = std::move(sensors);
-    saved_readings_ = std::min(saved_readings, records.size());
+    saved_readings_ = std::min(saved_readings, records_.size());
     // Events the file or the journal held were saved with their readings, or not, as they were.
-    saved_events_ = saved_events                        ? std::min(*saved_events, events_.size())
-                    : saved_readings_ == records.size() ? events_.size()
-                                                        : 0;
+    saved_events_ = saved_events                         ? std::min(*saved_events, events_.size())
+                    : saved_readings_ == records_.size() ? events_.size()
+                                                         : 0;
     // Taken in whole by every listener; nothing of it was held before to be cleared away.
     pending_ = Changes{.sensors = true, .saved = true, .adopted = true};
 }
@@ -120,7 +120,7 @@ std::optional<WallMillis> Collection::arrival(std::size_t reading) const {
 }
 
 std::optional<WallMillis> Collection::started() const {
-    return records.empty() ? std::nullopt : arrival(0);
+    return records_.empty() ? std::nullopt : arrival(0);
 }
 
 std::optional<WallMillis> Collection::latest_time() const {
@@ -161,11 +161,11 @@ std::vector<const CollectionEvent*> Collection::notes_after(std::size_t readings
 }
 
 bool Collection::has_unsaved() const {
-    return records.size() > saved_readings_ || has_note_after(events_, saved_events_);
+    return records_.size() > saved_readings_ || has_note_after(events_, saved_events_);
 }
 
 std::size_t Collection::unsaved_readings() const {
-    return records.size() - std::min(saved_readings_, records.size());
+    return records_.size() - std::min(saved_readings_, records_.size());
 }
 
 void Collection::publish() {
@@ -175,9 +175,9 @@ void Collection::publish() {
         changes.first_event = published_events_;
     }
     changes.any = changes.cleared || changes.adopted || changes.sensors || changes.saved ||
-                  records.size() != published_readings_ || events_.size() != published_events_;
+                  records_.size() != published_readings_ || events_.size() != published_events_;
     pending_ = Changes{};
-    published_readings_ = records.size();
+    published_readings_ = records_.size();
     published_events_ = events_.size();
     for (const Listener& listener : listeners_) {
         listener(*this, changes);

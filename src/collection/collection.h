@@ -35,9 +35,8 @@ class Collection {
     // earlier version kept.
     static constexpr WallMillis unknown_time = std::numeric_limits<WallMillis>::min();
 
-    // The readings in arrival order. Only add_reading(), adopt() and clear() change it, but for
-    // tests that put readings in directly: those have no arrival time.
-    std::vector<ReadingRecord> records;
+    // The readings in arrival order; only add_reading(), adopt() and clear() change them.
+    const std::vector<ReadingRecord>& records() const { return records_; }
 
     // value_text and raw_text: the number fields as the sensor sent them; empty when not known.
     void add_reading(ReadingRecord record, WallMillis arrived, std::string_view value_text = {},
@@ -63,8 +62,8 @@ class Collection {
                std::optional<std::size_t> saved_events = std::nullopt);
 
     std::optional<WallMillis> arrival(std::size_t reading) const;
-    // One per reading, unknown_time where none is known; shorter than records (the rest not
-    // known) where readings were put in directly or taken without times.
+    // One per reading, unknown_time where none is known; shorter than records() (the rest not
+    // known) where readings were taken without times.
     const std::vector<WallMillis>& arrivals() const { return arrivals_; }
     // When the first reading arrived, when that is known.
     std::optional<WallMillis> started() const;
@@ -80,7 +79,7 @@ class Collection {
     const SentTexts& sent_texts() const { return sent_texts_; }
     // The number cells of the readings from first_row on that were not sent as their integers.
     std::vector<SentText> sent_texts_from(std::size_t first_row) const {
-        return sent_texts_.from(first_row, records);
+        return sent_texts_.from(first_row, records_);
     }
     std::size_t saved_readings() const { return saved_readings_; }
     // How many of the events were there at the last save.
@@ -91,7 +90,7 @@ class Collection {
 
     // Room for count readings in all, so that a long collection grows without copying.
     void reserve(std::size_t count) {
-        records.reserve(count);
+        records_.reserve(count);
         arrivals_.reserve(count);
     }
 
@@ -103,6 +102,7 @@ class Collection {
   private:
     void pad_arrivals();
 
+    std::vector<ReadingRecord> records_;
     std::vector<WallMillis> arrivals_;
     SentTexts sent_texts_;
     std::vector<CollectionEvent> events_;

@@ -90,7 +90,7 @@ std::vector<WallMillis> SavedRecord::arrivals() const {
 
 SavedRecord record_of(const Collection& collection, std::size_t rows, RecordProgram program,
                       QString csv_file, QString csv_sha256, RecordStudy study, QDateTime saved) {
-    rows = std::min(rows, collection.records.size());
+    rows = std::min(rows, collection.records().size());
     SavedRecord record{std::move(program),
                        std::move(csv_file),
                        std::move(csv_sha256),

@@ -73,7 +73,7 @@ void CollectionKeeper::keep_in_journal(const Collection& kept, const Collection:
         journal_->sync_soon();
     }
     journal_->keep(
-        kept.records, [&kept](std::size_t first_row) { return kept.sent_texts_from(first_row); },
+        kept.records(), [&kept](std::size_t first_row) { return kept.sent_texts_from(first_row); },
         kept.arrivals());
 }
 
@@ -81,11 +81,11 @@ CollectionKeeper::SaveOutcome CollectionKeeper::save(const QString& path, Record
                                                      RecordStudy study, QDateTime pressed) {
     SaveOutcome outcome;
     QCryptographicHash digest(QCryptographicHash::Sha256);
-    outcome.readings_problem = save_readings_csv(path, collection_.records, &digest);
+    outcome.readings_problem = save_readings_csv(path, collection_.records(), &digest);
     if (outcome.readings_problem) {
         return outcome;
     }
-    const std::size_t rows = collection_.records.size();
+    const std::size_t rows = collection_.records().size();
     const std::size_t events = collection_.events().size();
     outcome.record_path = record_path_for(path);
     const QString program_name = program.name;
@@ -192,7 +192,7 @@ std::optional<JournalSelections> CollectionKeeper::offer_recovery() {
     std::optional<JournalSelections> recovered;
     for (FoundJournal& found : scan.recoverable) {
         // One collection at a time: any others are offered at the next start.
-        if (!collection_.records.empty() || !journal_->readings_path().isEmpty()) {
+        if (!collection_.records().empty() || !journal_->readings_path().isEmpty()) {
             break;
         }
         switch (boxes_.ask_recover(recovery_question(found))) {

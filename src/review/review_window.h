@@ -34,7 +34,7 @@ class ReviewWindow : public RootWindow {
 
     const QString& path() const { return path_; }
     bool is_reading() const { return reader_ != nullptr; }
-    const std::vector<ReadingRecord>& readings() const { return collection_.records; }
+    const std::vector<ReadingRecord>& readings() const { return collection_.records(); }
     const Collection& collection() const { return collection_; }
     // What the record beside the file says, or why it is not used; empty without one.
     QLabel* record_label() const { return record_label_; }

@@ -29,7 +29,7 @@ class ReadingsSplitter : public QSplitter {
 
 ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
                                 QObject* models_owner) {
-    const std::vector<ReadingRecord>& records = collection.records;
+    const std::vector<ReadingRecord>& records = collection.records();
     ReadingsArea area{};
     area.table_model = new ReadingsTableModel(collection, models_owner);
     area.table_model->setObjectName(QStringLiteral("tree_model"));

@@ -29,7 +29,7 @@ void ReadingsTableModel::clear() {
 
 QString ReadingsTableModel::cell_text(int row, int column) const {
     const auto index = static_cast<std::size_t>(row);
-    const ReadingRecord& record = collection_.records[index];
+    const ReadingRecord& record = collection_.records()[index];
     switch (column) {
         case 0:
             return exact_text(record.pressure_level);
