@@ -14,16 +14,11 @@
 
 #include "journal/journal_recovery.h"
 #include "measure/reading.h"
+#include "support/fuzzed_journal.h"
 #include "ui/capacitance_plot.h"
 #include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
-
-namespace {
-
-constexpr QByteArrayView separator("\n|||journal-file|||\n");
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,27 +27,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const QByteArray input(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-    std::vector<QByteArray> parts;
-    qsizetype from = 0;
-    while (parts.size() < 3) {
-        const qsizetype at = input.indexOf(separator, from);
-        if (at < 0) {
-            break;
-        }
-        parts.push_back(input.mid(from, at - from));
-        from = at + separator.size();
-    }
-    parts.push_back(input.mid(from));
-    const auto part = [&parts](std::size_t index) {
-        return index < parts.size() ? std::optional(parts[index]) : std::nullopt;
-    };
-    FoundJournal found;
-    try {
-        found = parse_journal(parts[0], part(1), part(2), part(3));
-    } catch (const JournalUnreadable&) {
+    std::optional<FoundJournal> read = fuzzed_journal(bytes, size);
+    if (!read) {
         return 0;
     }
+    FoundJournal& found = *read;
     if (found.state.saved > found.records.size() || found.arrivals.size() != found.records.size()) {
         std::abort();
     }

@@ -15,35 +15,14 @@
 #include "collection/collection.h"
 #include "collection/saved_record.h"
 #include "journal/journal_recovery.h"
-
-namespace {
-
-constexpr QByteArrayView separator("\n|||journal-file|||\n");
-
-}  // namespace
+#include "support/fuzzed_journal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const QByteArray input(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
-    std::vector<QByteArray> parts;
-    qsizetype from = 0;
-    while (parts.size() < 3) {
-        const qsizetype at = input.indexOf(separator, from);
-        if (at < 0) {
-            break;
-        }
-        parts.push_back(input.mid(from, at - from));
-        from = at + separator.size();
-    }
-    parts.push_back(input.mid(from));
-    const auto part = [&parts](std::size_t index) {
-        return index < parts.size() ? std::optional(parts[index]) : std::nullopt;
-    };
-    FoundJournal found;
-    try {
-        found = parse_journal(parts[0], part(1), part(2), part(3));
-    } catch (const JournalUnreadable&) {
+    std::optional<FoundJournal> read = fuzzed_journal(bytes, size);
+    if (!read) {
         return 0;
     }
+    FoundJournal& found = *read;
     const JournalSelections& chosen = found.state.selections;
     const RecordStudy study{chosen.person,
                             QStringList(chosen.study_id.begin(), chosen.study_id.end()).join(u'-'),

@@ -30,23 +30,12 @@ namespace {
 const QString program = QStringLiteral("BLE Device Interface");
 const QString no_space = QStringLiteral("No space left on device");
 
-// Connected and collecting, with readings readings in the table.
-void collect(AppHarness& harness, int readings) {
-    if (!harness.app->is_collecting()) {
-        harness.connect_and_start();
-    }
-    for (int i = 0; i < readings; ++i) {
-        harness.link()->deliver("Level 1, " + QByteArray::number(100 + i) + ",6700000");
-    }
-    harness.pass();
-}
-
 // Readings, a note among them, then Stop: Save Data is on, and the note travels in the record.
 void collect_with_a_note(AppHarness& harness) {
-    collect(harness, 3);
+    harness.collect(3);
     harness.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
     harness.click("note_button");
-    collect(harness, 2);
+    harness.collect(2);
     harness.click_and_settle("stop_button");
 }
 
@@ -100,7 +89,7 @@ class SavingTest : public QObject {
         {
             AppHarness harness(std::make_shared<FakeBLELayer>(), journal.path());
             // About 9 kB of readings: more than a page, less than the file's buffer.
-            collect(harness, 300);
+            harness.collect(300);
             harness.click_and_settle("stop_button");
             harness.dialogs->save_answer = path;
             harness.click("save_button");
@@ -256,7 +245,7 @@ class SavingTest : public QObject {
             QVERIFY(QFile::setPermissions(folder_path, QFile::ReadOwner | QFile::ExeOwner));
         }
         AppHarness harness;
-        collect(harness, 2);
+        harness.collect(2);
         harness.click_and_settle("stop_button");
         harness.dialogs->save_answer = path;
         {

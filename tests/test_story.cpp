@@ -54,17 +54,6 @@ void type_note(AppHarness& harness, const QString& text) {
     harness.click("note_button");
 }
 
-// Connected and collecting, with readings readings in the table.
-void collect(AppHarness& harness, int readings) {
-    if (!harness.app->is_collecting()) {
-        harness.connect_and_start();
-    }
-    for (int i = 0; i < readings; ++i) {
-        harness.link()->deliver("Level 1, " + QByteArray::number(100 + i) + ",6700000");
-    }
-    harness.pass();
-}
-
 QJsonObject json_of(const QString& path) {
     return QJsonDocument::fromJson(file_bytes(path)).object();
 }
@@ -138,7 +127,7 @@ class StoryTest : public QObject {
         QVERIFY(entry->isEnabled());
         QVERIFY(harness.button("note_button")->isEnabled());
         harness.click_and_settle("start_button");
-        collect(harness, 2);
+        harness.collect(2);
         harness.lose_link(harness.link());
         QVERIFY(entry->isEnabled());  // the readings are still in the table
         harness.click("clear_button");
@@ -147,7 +136,7 @@ class StoryTest : public QObject {
 
     void a_note_follows_the_latest_reading_and_shows_in_the_list_and_on_the_plot() {
         AppHarness harness;
-        collect(harness, 3);
+        harness.collect(3);
         const QTime before = QTime::currentTime();
         type_note(harness, QStringLiteral("patient moved"));
         QCOMPARE(note_entry(harness)->text(), QString());
@@ -215,7 +204,7 @@ class StoryTest : public QObject {
 
     void a_note_after_the_last_save_is_unsaved() {
         AppHarness harness;
-        collect(harness, 2);
+        harness.collect(2);
         harness.click_and_settle("stop_button");
         QTemporaryDir dir;
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
@@ -235,10 +224,10 @@ class StoryTest : public QObject {
         harness.app->findChild<TextVariable*>("person_var")->set_value("Volunteer");
         harness.app->findChild<TextVariable*>("study_part2_var")->set_value("AB");
         harness.app->findChild<TextVariable*>("skin_type_var")->set_value("Non-Lesional");
-        collect(harness, 3);
+        harness.collect(3);
         type_note(harness, QStringLiteral("patient moved"));
         harness.link()->deliver("30 readings! Remove sensor");
-        collect(harness, 2);
+        harness.collect(2);
         harness.click_and_settle("stop_button");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("V AB_Non-Lesional1.CSV"));
@@ -280,7 +269,7 @@ class StoryTest : public QObject {
 
     void saving_again_replaces_the_record_but_never_a_file_that_is_not_one() {
         AppHarness harness;
-        collect(harness, 2);
+        harness.collect(2);
         harness.click_and_settle("stop_button");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("readings.csv"));
@@ -289,7 +278,7 @@ class StoryTest : public QObject {
         harness.click("save_button");
         QCOMPARE(json_of(record_path).value("readings").toInt(), 2);
         harness.click_and_settle("start_button");
-        collect(harness, 1);
+        harness.collect(1);
         harness.click("save_button");
         QCOMPARE(json_of(record_path).value("readings").toInt(), 3);  // replaced
 
@@ -312,10 +301,10 @@ class StoryTest : public QObject {
 
     void a_review_reads_the_record_back() {
         AppHarness harness;
-        collect(harness, 4);
+        harness.collect(4);
         type_note(harness, QStringLiteral("patient moved"));
         harness.link()->deliver("30 readings! Remove sensor");
-        collect(harness, 2);
+        harness.collect(2);
         harness.lose_link(harness.link());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("saved.csv"));
@@ -358,7 +347,7 @@ class StoryTest : public QObject {
         QFETCH(QString, change);
         QFETCH(QString, reason);
         AppHarness harness;
-        collect(harness, 3);
+        harness.collect(3);
         type_note(harness, QStringLiteral("patient moved"));
         harness.click_and_settle("stop_button");
         QTemporaryDir dir;
@@ -392,7 +381,7 @@ class StoryTest : public QObject {
         QTemporaryDir dir;
         {
             AppHarness window(std::make_shared<FakeBLELayer>(), folder.path());
-            collect(window, 3);
+            window.collect(3);
             window.click_and_settle("stop_button");
             window.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
             window.click("save_button");
@@ -417,9 +406,9 @@ class StoryTest : public QObject {
             window.app->findChild<TextVariable*>("person_var")->set_value("Control");
             window.app->findChild<TextVariable*>("study_part2_var")->set_value("AB");
             window.app->findChild<TextVariable*>("test_number_var")->set_value("4");
-            collect(window, 3);
+            window.collect(3);
             type_note(window, QStringLiteral("patient moved"));
-            collect(window, 1);
+            window.collect(1);
             arrivals = window.app->collection.arrivals();
         }  // ends without a close, as a killed program does
         NextStart again(folder.path());
@@ -467,7 +456,7 @@ class StoryTest : public QObject {
                                  "notification_label", "journal_label", "reading_count_label"}) {
             QVERIFY2(harness.label(name)->textFormat() == Qt::PlainText, name);
         }
-        collect(harness, 3);
+        harness.collect(3);
         type_note(harness, text);
         QCOMPARE(harness.app->collection.events().back().text, text);  // kept as typed
         harness.click_and_settle("stop_button");
@@ -574,7 +563,7 @@ class StoryTest : public QObject {
         QFETCH(int, held);
         QFETCH(int, kept);
         AppHarness harness;
-        collect(harness, 1);
+        harness.collect(1);
         QLineEdit* entry = note_entry(harness);
         QLabel* limit = harness.label("note_limit_label");
         QCOMPARE(entry->maxLength(), 1000);

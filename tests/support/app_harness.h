@@ -108,6 +108,16 @@ struct AppHarness {
         connect_to_sensor();
         click_and_settle("start_button");
     }
+    // Connected and collecting, with readings more readings in the table.
+    void collect(int readings) {
+        if (!app->is_collecting()) {
+            connect_and_start();
+        }
+        for (int i = 0; i < readings; ++i) {
+            link()->deliver("Level 1, " + QByteArray::number(100 + i) + ",6700000");
+        }
+        pass();
+    }
 
     QTemporaryDir own_folder;
     RootWindow root;
