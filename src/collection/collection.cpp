@@ -161,7 +161,7 @@ std::vector<const CollectionEvent*> Collection::notes_after(std::size_t readings
 }
 
 bool Collection::has_unsaved() const {
-    return records_.size() > saved_readings_ || has_note_after(events_, saved_events_);
+    return records_.size() > saved_readings_ || has_operator_entry_after(events_, saved_events_);
 }
 
 std::size_t Collection::unsaved_readings() const {

@@ -6,7 +6,9 @@
 namespace {
 
 constexpr std::array<const char*, event_kind_count> kind_names{
-    "note", "sensor-removal", "link-lost", "link-back", "collection-started", "collection-stopped"};
+    "note",      "sensor-removal",     "link-lost",
+    "link-back", "collection-started", "collection-stopped",
+    "recovered", "excluded",           "included"};
 
 }  // namespace
 
@@ -23,8 +25,9 @@ std::optional<EventKind> event_kind_named(QStringView name) {
     return std::nullopt;
 }
 
-bool has_note_after(const std::vector<CollectionEvent>& events, std::size_t saved) {
+bool has_operator_entry_after(const std::vector<CollectionEvent>& events, std::size_t saved) {
     return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(std::min(saved, events.size())),
-                       events.end(),
-                       [](const CollectionEvent& event) { return event.kind == EventKind::note; });
+                       events.end(), [](const CollectionEvent& event) {
+                           return event.kind == EventKind::note || spans_readings(event.kind);
+                       });
 }

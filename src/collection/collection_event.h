@@ -30,10 +30,14 @@ enum class EventKind {
     link_back,
     collection_started,
     collection_stopped,
+    recovered,  // the program ended here without a close; the collection came back from its journal
+    excluded,   // readings set apart from the summary, with the reason
+    included,   // readings set apart before taken back into it
 };
-inline constexpr std::size_t event_kind_count = 6;
+inline constexpr std::size_t event_kind_count = 9;
 
-// "note", "sensor-removal", "link-lost", "link-back", "collection-started", "collection-stopped".
+// "note", "sensor-removal", "link-lost", "link-back", "collection-started", "collection-stopped",
+// "recovered", "excluded", "included".
 QString event_kind_name(EventKind kind);
 std::optional<EventKind> event_kind_named(QStringView name);
 
@@ -41,14 +45,26 @@ struct CollectionEvent {
     EventKind kind = EventKind::note;
     std::size_t after_reading = 0;  // how many readings the collection held when it happened
     std::optional<WallMillis> at;   // absent where a journal of an earlier version gave none
-    QString text;                   // a note as typed; empty for the other kinds
+    // A note as typed; when the program started again for recovered; the reason for excluded
+    // and included; empty for the other kinds.
+    QString text;
+    // Excluded and included: the readings they concern, 0-based, first and last inclusive.
+    std::size_t first_reading = 0;
+    std::size_t last_reading = 0;
+    // Excluded and included: who made it, as the Operator entry held it; empty when not known.
+    QString operator_name = {};
 
     friend bool operator==(const CollectionEvent&, const CollectionEvent&) = default;
 };
 
-// Whether a note stands among events after the first saved of them: the operator's words that
-// are in no saved file.
-bool has_note_after(const std::vector<CollectionEvent>& events, std::size_t saved);
+// Whether the event concerns a run of readings of its own (excluded, included).
+inline bool spans_readings(EventKind kind) {
+    return kind == EventKind::excluded || kind == EventKind::included;
+}
+
+// Whether a note or an exclusion (or its undoing) stands among events after the first saved of
+// them: what the operator entered that is in no saved file.
+bool has_operator_entry_after(const std::vector<CollectionEvent>& events, std::size_t saved);
 
 // A sensor that a collection used, from one reading on.
 struct CollectionSensor {

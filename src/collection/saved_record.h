@@ -31,6 +31,7 @@ struct RecordStudy {
     QString study_id;  // the four parts joined by "-", without the "S"
     QString skin_type;
     QString test_number;
+    QString operator_name = {};  // who measured, trimmed; empty when not told
 
     friend bool operator==(const RecordStudy&, const RecordStudy&) = default;
 };

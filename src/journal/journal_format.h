@@ -25,6 +25,7 @@ struct JournalSelections {
     std::array<QString, 4> study_id;
     QString skin_type;
     QString test_number;
+    QString operator_name = {};  // the Operator entry's text
 
     friend bool operator==(const JournalSelections&, const JournalSelections&) = default;
 };

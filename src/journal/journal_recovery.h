@@ -30,7 +30,7 @@ struct FoundJournal {
     std::size_t unsaved() const { return records.size() - std::min(state.saved, records.size()); }
     // Readings, or notes, that are in no saved file.
     bool has_unsaved() const {
-        return unsaved() > 0 || has_note_after(state.events, state.saved_events);
+        return unsaved() > 0 || has_operator_entry_after(state.events, state.saved_events);
     }
 };
 
