@@ -38,6 +38,17 @@ void Collection::add_event(EventKind kind, WallMillis at, QString text) {
     events_.push_back({kind, after, at, std::move(text)});
 }
 
+void Collection::add_span_event(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
+                                QString reason, QString operator_name) {
+    Q_ASSERT(spans_readings(kind) && first <= last && last < records_.size());
+    const std::size_t after = records_.size();
+    std::vector<std::size_t>& places = places_[static_cast<std::size_t>(kind)];
+    if (places.empty() || places.back() < after) {
+        places.push_back(after);
+    }
+    events_.push_back({kind, after, at, std::move(reason), first, last, std::move(operator_name)});
+}
+
 void Collection::use_sensor(const QString& address, std::optional<int> rssi) {
     const std::size_t from = records_.size();
     if (!sensors_.empty() && sensors_.back().address == address) {

@@ -44,6 +44,10 @@ class Collection {
     // After the readings held now. A sensor's second notice, or a second loss of the link, with
     // no reading between marks the same place and is not added again.
     void add_event(EventKind kind, WallMillis at, QString text = {});
+    // An exclusion (or its undoing) of the readings first to last (0-based, both held now), after
+    // the readings held now: reason as chosen, in English, with its details.
+    void add_span_event(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
+                        QString reason, QString operator_name);
     // The readings from the next one on come from sensor; a sensor that gave no reading before
     // another took over is not kept.
     void use_sensor(const QString& address, std::optional<int> rssi);
