@@ -290,6 +290,38 @@ class CollectionTest : public QObject {
         QVERIFY_THROWS_EXCEPTION(RecordUnreadable, parse_record(json));
     }
 
+    // An event handled in a pass before a reading that had arrived earlier follows that reading;
+    // one already handed on stays where it was shown.
+    void an_event_follows_the_readings_that_arrived_before_it() {
+        Collection collection;
+        collection.add_reading(reading(0), t0);
+        collection.publish();
+        collection.add_event(EventKind::link_lost, t0 + 100);
+        collection.add_event(EventKind::note, t0 + 110, QStringLiteral("cuff"));
+        collection.add_reading(reading(1), t0 + 90);   // arrived before both
+        collection.add_reading(reading(2), t0 + 105);  // between them
+        collection.add_reading(reading(3), t0 + 200);  // after both
+        QCOMPARE(collection.events().size(), std::size_t(2));
+        QCOMPARE(collection.events()[0].after_reading, std::size_t(2));
+        QCOMPARE(collection.events()[1].after_reading, std::size_t(3));
+        QCOMPARE(collection.places(EventKind::link_lost), std::vector<std::size_t>{2});
+        QCOMPARE(collection.places(EventKind::note), std::vector<std::size_t>{3});
+        collection.publish();
+        collection.add_event(EventKind::note, t0 + 300, QStringLiteral("shown"));
+        collection.publish();
+        collection.add_reading(reading(4), t0 + 250);
+        QCOMPARE(collection.events()[2].after_reading, std::size_t(4));
+        // Two of a kind at one place, one moved on: both places are marked.
+        Collection two;
+        two.add_reading(reading(0), t0);
+        two.add_event(EventKind::note, t0 + 10, QStringLiteral("first"));
+        two.add_reading(reading(1), t0 + 20);
+        two.add_event(EventKind::note, t0 + 40, QStringLiteral("second"));
+        two.add_reading(reading(2), t0 + 30);
+        QCOMPARE(two.places(EventKind::note), (std::vector<std::size_t>{1, 3}));
+        QCOMPARE(two.events()[1].after_reading, std::size_t(3));
+    }
+
     void a_record_reads_back_as_it_was_written() {
         const Collection collection = a_collection();
         for (const std::size_t rows : {std::size_t(6), std::size_t(2)}) {

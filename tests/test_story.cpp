@@ -406,6 +406,7 @@ class StoryTest : public QObject {
             window.app->findChild<TextVariable*>("person_var")->set_value("Control");
             window.app->findChild<TextVariable*>("study_part2_var")->set_value("AB");
             window.app->findChild<TextVariable*>("test_number_var")->set_value("4");
+            window.app->window().operator_entry->setText(QStringLiteral("A. B."));
             window.collect(3);
             type_note(window, QStringLiteral("patient moved"));
             window.collect(1);
@@ -415,8 +416,9 @@ class StoryTest : public QObject {
         QCOMPARE(again.dialogs->recover_questions.size(), 1);
         const QString question = again.dialogs->recover_questions[0];
         QVERIFY2(question.contains("Person: Control. Study ID: 00-AB-000-00. Skin type: Lesional. "
-                                   "Test number: 4."),
+                                   "Test number: 4. Operator: A. B."),
                  qPrintable(question));
+        QCOMPARE(again.app->window().operator_entry->text(), QStringLiteral("A. B."));
         QCOMPARE(notes_shown(again).size(), 1);
         QVERIFY(notes_shown(again)[0].startsWith("after reading 3, "));
         QCOMPARE(again.app->window().capacitance_plot->note_markers(), std::vector<std::size_t>{3});
@@ -434,6 +436,36 @@ class StoryTest : public QObject {
                 has_note || event.toObject().value("text") == QStringLiteral("patient moved");
         }
         QVERIFY(has_note);
+        QCOMPARE(record.value("study").toObject().value("operator").toString(),
+                 QStringLiteral("A. B."));
+        // Where the program died is told: after the readings the journal kept, at its last time,
+        // with when it started again.
+        const QJsonObject last = record.value("events").toArray().last().toObject();
+        QCOMPARE(last.value("kind").toString(), QStringLiteral("recovered"));
+        QCOMPARE(last.value("after_reading").toInt(), 4);
+        QCOMPARE(last.value("at_ms").toInteger(),
+                 record.value("arrival_ms").toArray()[3].toInteger());
+        QVERIFY2(QDateTime::fromString(last.value("text").toString(), Qt::ISODateWithMs).isValid(),
+                 qPrintable(last.value("text").toString()));
+    }
+
+    // Readings that arrived before a note but wait to be handled come before it: every event
+    // follows the readings that arrived before it and precedes those that arrived after.
+    void a_note_follows_every_reading_that_arrived_before_it() {
+        AppHarness harness;
+        harness.collect(2);
+        harness.link()->deliver("Level 1, 300,6700000");
+        harness.link()->deliver("Level 1, 301,6700000");
+        type_note(harness, QStringLiteral("patient moved"));
+        harness.collect(1);
+        const Collection& collection = harness.app->collection;
+        QCOMPARE(collection.records().size(), std::size_t(5));
+        const auto note = std::find_if(
+            collection.events().begin(), collection.events().end(),
+            [](const CollectionEvent& event) { return event.kind == EventKind::note; });
+        QVERIFY(note != collection.events().end());
+        QCOMPARE(note->after_reading, std::size_t(4));
+        QVERIFY(notes_shown(harness)[0].startsWith(QStringLiteral("after reading 4, ")));
     }
 
     // A note, a record beside a saved file or a saved file's level may hold anything, markup

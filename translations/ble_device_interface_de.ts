@@ -287,6 +287,14 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <source>A note holds at most %L1 characters: what goes past them is left out.</source>
         <translation>Eine Notiz fasst höchstens %L1 Zeichen: was darüber hinausgeht, wird weggelassen.</translation>
     </message>
+    <message>
+        <source>Operator:</source>
+        <translation>Messende Person:</translation>
+    </message>
+    <message>
+        <source> Operator: %1.</source>
+        <translation> Messende Person: %1.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>

@@ -85,7 +85,7 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     for (TextVariable* variable :
          {window_->person_var, window_->study_part1_var, window_->study_part2_var,
           window_->study_part3_var, window_->study_part4_var, window_->skin_type_var,
-          window_->test_number_var}) {
+          window_->test_number_var, window_->operator_var}) {
         QObject::connect(variable, &TextVariable::changed, this,
                          [this] { keeper_->set_selections(selections()); });
     }

@@ -329,6 +329,12 @@ void MainWindow::build_window(const Collection& collection, QObject* owner) {
     test_number_var->bind(test_number_entry);
     add_labelled(test_number_label, QStringLiteral("test_number_label"), tr("Enter test number:"),
                  test_number_entry);
+    // Who measures: initials or a name, kept for the program's run like the selections.
+    operator_var = new TextVariable(QStringLiteral("operator_var"), QString(), owner);
+    operator_entry = make_entry(QStringLiteral("operator_entry"), 8, bold_font, right_frame);
+    operator_entry->setMaxLength(max_operator_length);
+    operator_var->bind(operator_entry);
+    add_labelled(operator_label, QStringLiteral("operator_label"), tr("Operator:"), operator_entry);
 
     build_notes(collection, owner);
 

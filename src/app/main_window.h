@@ -82,6 +82,10 @@ class MainWindow {
     QComboBox* skin_type_dropdown = nullptr;
     QLabel* test_number_label = nullptr;
     QLineEdit* test_number_entry = nullptr;
+    QLabel* operator_label = nullptr;
+    QLineEdit* operator_entry = nullptr;
+    // Initials or a name: room for any name, not for a pasted page.
+    static constexpr int max_operator_length = 100;
     QLabel* notification_label = nullptr;
     QLabel* note_label = nullptr;
     QLineEdit* note_entry = nullptr;
@@ -115,6 +119,7 @@ class MainWindow {
     TextVariable* study_part4_var = nullptr;
     TextVariable* skin_type_var = nullptr;
     TextVariable* test_number_var = nullptr;
+    TextVariable* operator_var = nullptr;
 
   private:
     void build_window(const Collection& collection, QObject* owner);

@@ -10,7 +10,8 @@ JournalSelections BLEApp::selections() const {
             {window_->study_part1_var->value(), window_->study_part2_var->value(),
              window_->study_part3_var->value(), window_->study_part4_var->value()},
             window_->skin_type_var->value(),
-            window_->test_number_var->value()};
+            window_->test_number_var->value(),
+            window_->operator_var->value()};
 }
 
 void BLEApp::restore_selections(const JournalSelections& selections) {
@@ -21,6 +22,7 @@ void BLEApp::restore_selections(const JournalSelections& selections) {
     window_->study_part4_var->set_value(selections.study_id[3]);
     window_->skin_type_var->set_value(selections.skin_type);
     window_->test_number_var->set_value(selections.test_number);
+    window_->operator_var->set_value(selections.operator_name);
 }
 
 void BLEApp::offer_recovery() {

@@ -31,7 +31,8 @@ RecordStudy BLEApp::record_study() const {
             QStringList{window_->study_part1_var->value(), window_->study_part2_var->value(),
                         window_->study_part3_var->value(), window_->study_part4_var->value()}
                 .join(QLatin1Char('-')),
-            window_->skin_type_var->value(), window_->test_number_var->value()};
+            window_->skin_type_var->value(), window_->test_number_var->value(),
+            window_->operator_var->value().trimmed()};
 }
 
 bool BLEApp::save_readings() {

@@ -22,6 +22,49 @@ void Collection::add_reading(ReadingRecord record, WallMillis arrived, std::stri
     }
     records_.push_back(std::move(record));
     arrivals_.push_back(arrived);
+    if (arrived != unknown_time) {
+        follow_earlier_reading(row, arrived);
+    }
+}
+
+void Collection::follow_earlier_reading(std::size_t row, WallMillis arrived) {
+    // An event handled in this pass before a reading that had arrived earlier, still waiting to
+    // be handled: it happened after the reading, and follows it. Events already handed on stay
+    // where they were shown.
+    std::size_t first_moved = events_.size();
+    while (first_moved > published_events_) {
+        const CollectionEvent& event = events_[first_moved - 1];
+        if (event.after_reading != row || !event.at || *event.at <= arrived) {
+            break;
+        }
+        --first_moved;
+    }
+    if (first_moved == events_.size()) {
+        return;
+    }
+    for (std::size_t index = first_moved; index < events_.size(); ++index) {
+        events_[index].after_reading = row + 1;
+    }
+    for (std::size_t kind = 0; kind < event_kind_count; ++kind) {
+        std::vector<std::size_t>& places = places_[kind];
+        if (places.empty() || places.back() != row) {
+            continue;
+        }
+        const auto of_kind = [kind](const CollectionEvent& event) {
+            return static_cast<std::size_t>(event.kind) == kind;
+        };
+        const auto begin = events_.begin() + static_cast<std::ptrdiff_t>(first_moved);
+        if (std::none_of(begin, events_.end(), of_kind)) {
+            continue;
+        }
+        // Still marked where it was when one of its kind stayed there.
+        if (std::none_of(events_.begin(), begin, [&](const CollectionEvent& event) {
+                return of_kind(event) && event.after_reading == row;
+            })) {
+            places.pop_back();
+        }
+        places.push_back(row + 1);
+    }
 }
 
 void Collection::add_event(EventKind kind, WallMillis at, QString text) {

@@ -41,7 +41,9 @@ class Collection {
     // value_text and raw_text: the number fields as the sensor sent them; empty when not known.
     void add_reading(ReadingRecord record, WallMillis arrived, std::string_view value_text = {},
                      std::string_view raw_text = {});
-    // After the readings held now. A sensor's second notice, or a second loss of the link, with
+    // After the readings held now, and after a reading added later in the same pass that had
+    // arrived before it (every reading up to an event arrived no later than it happened, every
+    // reading after it no earlier). A sensor's second notice, or a second loss of the link, with
     // no reading between marks the same place and is not added again.
     void add_event(EventKind kind, WallMillis at, QString text = {});
     // An exclusion (or its undoing) of the readings first to last (0-based, both held now), after
@@ -105,6 +107,7 @@ class Collection {
 
   private:
     void pad_arrivals();
+    void follow_earlier_reading(std::size_t row, WallMillis arrived);
 
     std::vector<ReadingRecord> records_;
     std::vector<WallMillis> arrivals_;

@@ -1,5 +1,7 @@
 #include "keeper/collection_keeper.h"
 
+#include "collection/story_json.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "collection/story_json.h"
 #include "export/csv_file.h"
 #include "export/record_file.h"
 #include "journal/journal_files.h"
@@ -210,8 +213,12 @@ std::optional<JournalSelections> CollectionKeeper::offer_recovery() {
         collection_.adopt(std::move(found.records), std::move(found.arrivals), journal_->events(),
                           journal_->sensors(), found.state.saved, found.sent_texts,
                           found.state.saved_events);
+        // Where the program ended, told in the story: a crash is not a Stop.
+        const auto latest = collection_.latest_time();
+        collection_.add_event(EventKind::recovered, latest ? *latest : clock_.now(),
+                              story_time_text(QDateTime::currentDateTime()));
         // The collection goes on from where it was: no reading or event to come is earlier.
-        if (const auto latest = collection_.latest_time()) {
+        if (latest) {
             clock_.not_before(*latest);
         }
         recovered = found.state.selections;
@@ -252,5 +259,9 @@ QString recovery_question(const FoundJournal& found) {
                  study_id.join(QLatin1Char('-')),
                  QCoreApplication::translate("Selections", qPrintable(chosen.skin_type)),
                  chosen.test_number);
+    if (!chosen.operator_name.trimmed().isEmpty()) {
+        question += window_text(QT_TRANSLATE_NOOP("BLEApp", " Operator: %1."))
+                        .arg(chosen.operator_name.trimmed());
+    }
     return question;
 }
