@@ -159,14 +159,11 @@ void BM_LiveWindowMemory(benchmark::State& state) {
         const std::size_t before = resident_bytes();
         auto window = std::make_unique<QWidget>();
         auto collection = std::make_unique<Collection>();
-        const std::vector<ReadingRecord>* data = &collection->records();
-        const ReadingsArea area = make_readings_area(*collection, window.get(), window.get());
+        make_readings_area(*collection, window.get(), window.get());
         for (const ReadingRecord& reading : readings) {
             collection->add_reading(reading, 0);
         }
-        area.table_model->show_rows(data->size());
-        area.plot->readings_added(data->size());
-        area.summary_model->take_in(*data);
+        collection->publish();
         window->show();
         window->repaint();
         QCoreApplication::processEvents();

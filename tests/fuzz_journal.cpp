@@ -35,19 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (found.state.saved > found.records.size() || found.arrivals.size() != found.records.size()) {
         std::abort();
     }
+    // The views listen to the collection before it adopts the journal, as the window's do.
     Collection collection;
+    NotesModel notes(collection);
+    ReadingsTableModel model(collection);
+    CapacitancePlot plot(collection);
+    plot.resize(500, 200);
+    SummaryTableModel summary(collection);
     collection.adopt(std::move(found.records), std::move(found.arrivals), found.state.events,
                      found.state.sensors, found.state.saved, found.sent_texts);
+    collection.publish();
     const std::vector<ReadingRecord>& data = collection.records();
-    NotesModel notes(collection);
-    Collection::Changes adopted;
-    adopted.adopted = true;
-    notes.take_in(adopted);
+    if (model.rowCount() != static_cast<int>(data.size()) ||
+        summary.summary().counted() != data.size()) {
+        std::abort();
+    }
     for (int row = 0; row < notes.rowCount(); ++row) {
         notes.index(row).data();
     }
-    ReadingsTableModel model(collection);
-    model.show_rows(data.size());
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int column = 1; column <= 2; ++column) {
             const QString shown = model.index(row, column).data().toString();
@@ -60,13 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         model.index(row, 0).data();
         model.index(row, 3).data();
     }
-    CapacitancePlot plot(
-        [&data](std::size_t reading) { return data[reading].total_capacitance_pf; });
-    plot.resize(500, 200);
-    plot.show_events_of(&collection);
-    plot.readings_added(data.size());
     plot.grab();
-    SummaryTableModel summary;
-    summary.take_in(data);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <chrono>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "collection/arrival_clock.h"
@@ -66,9 +68,10 @@ class CollectionTest : public QObject {
     void each_pass_hands_on_what_changed_since_the_last() {
         Collection collection;
         std::vector<Collection::Changes> seen;
-        collection.listen([&](const Collection&, const Collection::Changes& changes) {
-            seen.push_back(changes);
-        });
+        const Collection::Listening listening =
+            collection.listen([&](const Collection&, const Collection::Changes& changes) {
+                seen.push_back(changes);
+            });
         collection.add_reading(reading(0), t0);
         collection.add_reading(reading(1), t0 + 50);
         collection.publish();
@@ -89,6 +92,142 @@ class CollectionTest : public QObject {
         QCOMPARE(seen[3].first_reading, std::size_t(0));
         QCOMPARE(collection.records().size(), std::size_t(1));
         QVERIFY(collection.events().empty());
+    }
+
+    // A listener hears every pass while its Listening lives and never once it is gone, also
+    // when it goes during a pass: a view closed by what an earlier listener did is not called.
+    void a_listener_hears_while_its_listening_lives_data() {
+        QTest::addColumn<QString>("ended");
+        QTest::addColumn<int>("heard");  // of the two passes
+        QTest::newRow("listening all along") << "never" << 2;
+        QTest::newRow("destroyed between the passes") << "destroyed" << 1;
+        QTest::newRow("stopped between the passes") << "stopped" << 1;
+        QTest::newRow("moved into one that goes") << "moved away" << 1;
+        QTest::newRow("moved into one that stays") << "moved and kept" << 2;
+        QTest::newRow("destroyed by an earlier listener in the first pass") << "by earlier" << 0;
+        QTest::newRow("stopped by itself in the first pass") << "by itself" << 1;
+    }
+    void a_listener_hears_while_its_listening_lives() {
+        QFETCH(QString, ended);
+        QFETCH(int, heard);
+        Collection collection;
+        int passes = 0;
+        int passes_after = 0;  // of a listener that comes after it
+        std::optional<Collection::Listening> listening;
+        std::optional<Collection::Listening> kept;
+        const Collection::Listening earlier =
+            collection.listen([&](const Collection&, const Collection::Changes&) {
+                if (ended == "by earlier") {
+                    listening.reset();
+                }
+            });
+        listening = collection.listen([&](const Collection&, const Collection::Changes&) {
+            ++passes;
+            if (ended == "by itself") {
+                listening->stop();
+            }
+        });
+        const Collection::Listening after = collection.listen(
+            [&](const Collection&, const Collection::Changes&) { ++passes_after; });
+        collection.add_reading(reading(0), t0);
+        collection.publish();
+        if (ended == "destroyed") {
+            listening.reset();
+        } else if (ended == "stopped") {
+            listening->stop();
+        } else if (ended == "moved away") {
+            const Collection::Listening moved = std::move(*listening);
+        } else if (ended == "moved and kept") {
+            kept = std::move(*listening);
+            listening.reset();
+        }
+        collection.add_reading(reading(1), t0 + 50);
+        collection.publish();
+        QCOMPARE(passes, heard);
+        QCOMPARE(passes_after, 2);
+    }
+
+    // A listener listens to the one collection it was given: one that begins to listen during a
+    // pass hears from the next pass on, a copy of the collection begins with no listeners, and a
+    // Listening may outlive its collection.
+    void a_listener_listens_to_its_own_collection() {
+        auto collection = std::make_unique<Collection>();
+        QStringList heard;
+        std::optional<Collection::Listening> later;
+        const Collection::Listening first =
+            collection->listen([&](const Collection& shown, const Collection::Changes&) {
+                heard << QStringLiteral("first");
+                if (!later) {
+                    later = shown.listen([&](const Collection&, const Collection::Changes&) {
+                        heard << QStringLiteral("later");
+                    });
+                }
+            });
+        collection->publish();
+        QCOMPARE(heard, QStringList{"first"});
+        Collection copy = *collection;
+        copy.add_reading(reading(0), t0);
+        copy.publish();
+        QCOMPARE(heard, QStringList{"first"});
+        collection->publish();
+        QCOMPARE(heard, (QStringList{"first", "first", "later"}));
+        collection.reset();
+        later->stop();  // and first goes after the collection, at the end
+        QVERIFY(!copy.records().empty());
+    }
+
+    // What was worked out ahead of an adoption goes to the listeners with its publish() alone:
+    // each part to the first listener that takes it, none of it again, none of it after a clear,
+    // and only the last adoption's.
+    void what_was_worked_out_ahead_goes_with_its_adoption_data() {
+        QTest::addColumn<QString>("before_publishing");
+        QTest::addColumn<QList<int>>("counts");  // taken by the first listener, each pass; -1: none
+        QTest::addColumn<QString>("summary");    // taken by the second listener
+        QTest::newRow("published at once") << "" << QList<int>{7, -1} << "levels";
+        QTest::newRow("a reading added first") << "add" << QList<int>{7, -1} << "levels";
+        QTest::newRow("cleared first") << "clear" << QList<int>{-1, -1} << "";
+        QTest::newRow("adopted again first") << "adopt" << QList<int>{8, -1} << "";
+    }
+    void what_was_worked_out_ahead_goes_with_its_adoption() {
+        QFETCH(QString, before_publishing);
+        QFETCH(QList<int>, counts);
+        QFETCH(QString, summary);
+        Collection collection;
+        QList<int> taken;
+        QString summary_taken;
+        int counts_seen_later = 0;
+        const Collection::Listening first =
+            collection.listen([&](const Collection&, const Collection::Changes& changes) {
+                const std::optional<int> part =
+                    changes.precomputed ? changes.precomputed->take<int>() : std::nullopt;
+                taken << part.value_or(-1);
+            });
+        const Collection::Listening second =
+            collection.listen([&](const Collection&, const Collection::Changes& changes) {
+                if (!changes.precomputed) {
+                    return;
+                }
+                counts_seen_later += changes.precomputed->take<int>() ? 1 : 0;
+                summary_taken = changes.precomputed->take<QString>().value_or(QString());
+            });
+        Precomputed ahead;
+        ahead.put(7);
+        ahead.put(QStringLiteral("levels"));
+        collection.adopt({reading(0)}, {t0}, {}, {}, 0, {}, std::nullopt, std::move(ahead));
+        if (before_publishing == "add") {
+            collection.add_reading(reading(1), t0 + 50);
+        } else if (before_publishing == "clear") {
+            collection.clear();
+        } else if (before_publishing == "adopt") {
+            Precomputed again;
+            again.put(8);
+            collection.adopt({reading(2)}, {t0}, {}, {}, 0, {}, std::nullopt, std::move(again));
+        }
+        collection.publish();
+        collection.publish();
+        QCOMPARE(taken, counts);
+        QCOMPARE(summary_taken, summary);
+        QCOMPARE(counts_seen_later, 0);
     }
 
     void places_mark_each_spot_once_and_notes_every_time() {

@@ -197,6 +197,49 @@ class CollectionSensorTest : public QObject {
         QCOMPARE(window.app->client()->address(), first_address);
     }
 
+    // The sensor line of a recovered collection names the last sensor that gave its readings, as
+    // the collection holds it, and Connect looks for that one.
+    void a_recovered_collection_names_its_last_sensor() {
+        QTemporaryDir dir;
+        {
+            NextStart dying(dir.path());
+            collect_then_lose_the_link(dying);
+            dying.ble->devices = {second_sensor};
+            dying.dialogs->other_sensor_answer = true;
+            dying.click_and_settle("connect_button");
+            dying.click_and_settle("start_button");
+            dying.link(1)->deliver("Level 1,102,6720000");
+            dying.pass();
+            dying.lose_link(dying.link(1));
+            QCOMPARE(sensor_line(dying), "Sensor " + second_address + "\nno longer connected");
+        }  // ends without a close, as a killed program does
+        NextStart window(dir.path());
+        QCOMPARE(window.rows(), 3);
+        QCOMPARE(sensor_line(window), "Sensor " + second_address + "\nno longer connected");
+        window.ble->devices = {first_sensor, second_sensor};
+        window.click_and_settle("connect_button");
+        QCOMPARE(window.ble->scan_targets.back().address, second_address);
+        QCOMPARE(window.app->client()->address(), second_address);
+        QCOMPARE(sensor_line(window), "Sensor " + second_address + "\nsignal -71 dBm");
+    }
+
+    // While the link is up the line gives the signal the scan that made it saw, also when the
+    // collection's sensor comes back weaker; the collection keeps the sensor as it first gave
+    // readings.
+    void the_sensor_line_gives_the_signal_of_the_link_held_now() {
+        AppHarness harness;
+        collect_then_lose_the_link(harness);
+        DeviceInfo farther = first_sensor;
+        farther.rssi = -80;
+        harness.ble->devices = {farther};
+        harness.click_and_settle("connect_button");
+        QCOMPARE(sensor_line(harness), "Sensor " + first_address + "\nsignal -80 dBm");
+        QCOMPARE(harness.app->collection.sensors(),
+                 (std::vector<CollectionSensor>{{first_address, 0, -52}}));
+        harness.click_and_settle("disconnect_button");
+        QCOMPARE(sensor_line(harness), "Sensor " + first_address + "\nno longer connected");
+    }
+
     // Where the journal keeps the link's losses, for a recovery.
     static std::vector<std::size_t> journal_losses(const AppHarness& harness) {
         std::vector<std::size_t> losses;

@@ -16,14 +16,16 @@ const DeviceInfo other_sensor{QStringLiteral("Vantrelo"), QStringLiteral("F0:FF:
 struct TestHost : LinkHost {
     void link_changed(const LinkState& state) override { states.push_back(state); }
     ScanTarget scan_target() const override { return target; }
-    std::size_t readings_in_table() const override { return readings; }
+    // As a collection says it: the last sensor it was told of.
+    QString collection_sensor() const override {
+        return sensors.empty() ? QString() : sensors.back();
+    }
     void record(Event event) override { events.push_back(event); }
     void use_sensor(const QString& address, std::optional<int>) override {
         sensors.push_back(address);
     }
     void take_notification(const QString&, const QByteArray& payload, BLELink::Arrival) override {
         payloads.push_back(payload);
-        ++readings;
     }
     bool reconnects_automatically() const override { return reconnect; }
     void show_error(const QString& title, const QString& message) override {
@@ -51,7 +53,6 @@ struct TestHost : LinkHost {
     }
 
     ScanTarget target{QStringLiteral("Vantrelo"), {}};
-    std::size_t readings = 0;
     bool reconnect = false;
     bool other_sensor_answer = false;
     std::vector<LinkState> states;
@@ -92,6 +93,9 @@ class LinkControllerTest : public QObject {
         fixture.link.connect_device();
         fixture.pass();
         QVERIFY(fixture.host.states.back().connected());
+        // The link knows the sensor it is to as the scan saw it; the collection is told of it.
+        QCOMPARE(fixture.host.states.back().device->address, sensor.address);
+        QCOMPARE(fixture.host.states.back().device->rssi, sensor.rssi);
         QCOMPARE(fixture.host.sensors, std::vector<QString>{sensor.address});
         fixture.link.start_collection();
         fixture.pass();
@@ -108,7 +112,7 @@ class LinkControllerTest : public QObject {
         QCOMPARE(last.phase, LinkState::Phase::down);
         QVERIFY(!last.collecting);
         QVERIFY(!last.reconnection);  // the host does not reconnect by itself
-        QCOMPARE(last.sensor->address, sensor.address);
+        QVERIFY(!last.device);        // the link is to no sensor once it is down
         QCOMPARE(fixture.link.state().steps, last.steps);
         QCOMPARE(fixture.host.events,
                  (std::vector<LinkHost::Event>{LinkHost::Event::collection_started,
@@ -135,7 +139,6 @@ class LinkControllerTest : public QObject {
         fixture.ble->links[0]->drop();
         fixture.pass();
         // The table holds the first sensor's readings, and it is out of range.
-        fixture.host.readings = 3;
         fixture.host.target.address = sensor.address;
         fixture.host.other_sensor_answer = take_the_other;
         fixture.ble->devices = {other_sensor};
@@ -147,7 +150,9 @@ class LinkControllerTest : public QObject {
         QCOMPARE(fixture.link.client()->is_connected(), connected);
         if (connected) {
             QCOMPARE(fixture.link.client()->address(), other_sensor.address);
-            QCOMPARE(fixture.host.states.back().sensor->from, std::size_t{3});
+            QCOMPARE(fixture.host.states.back().device->address, other_sensor.address);
+            QCOMPARE(fixture.host.sensors,
+                     (std::vector<QString>{sensor.address, other_sensor.address}));
             QCOMPARE(fixture.host.boxes, QStringList{});
         } else {
             QCOMPARE(fixture.host.states.back().phase, LinkState::Phase::attempt_failed);

@@ -204,11 +204,12 @@ class SavingTest : public QObject {
         const QString csv = folder.filePath(QStringLiteral("story.csv"));
         const QString record = record_path_for(csv);
         std::vector<std::pair<bool, bool>> heard;  // whether each file was there at the news
-        harness.app->collection.listen([&](const Collection&, const Collection::Changes& changes) {
-            if (changes.saved) {
-                heard.emplace_back(QFileInfo::exists(csv), QFileInfo(record).size() > 0);
-            }
-        });
+        const Collection::Listening listening = harness.app->collection.listen(
+            [&](const Collection&, const Collection::Changes& changes) {
+                if (changes.saved) {
+                    heard.emplace_back(QFileInfo::exists(csv), QFileInfo(record).size() > 0);
+                }
+            });
         harness.dialogs->save_answer = csv;
         harness.click("save_button");
         QCOMPARE(heard, (std::vector<std::pair<bool, bool>>{{true, true}}));

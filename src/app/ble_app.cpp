@@ -22,14 +22,11 @@
 #include "review/review_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
-#include "ui/notes_model.h"
 #include "ui/qt_dialogs.h"
 #include "ui/readings_accessibility.h"
 #include "ui/readings_area.h"
-#include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 #include "ui/root_window.h"
-#include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
 
 namespace {
@@ -54,18 +51,20 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
       err_(&std::cerr) {
     link_control_ = std::make_unique<LinkController>(
         loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
-    // After the journal, which the keeper made listen first: it is what survives if drawing the
-    // window is where the program dies.
-    collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
-        show_journal_state();
-        show_collection(shown, changes);
-    });
     setObjectName(QStringLiteral("ble_app"));
     install_accessibility();
     master->setObjectName(QStringLiteral("master"));
     master->setWindowTitle(QStringLiteral("BLE Device Interface"));
     master->installEventFilter(this);
     window_ = std::make_unique<MainWindow>(master, collection, this);
+    // After the journal, which the keeper made listen first (it is what survives if drawing the
+    // window is where the program dies), and after the views, which took their rows in by the
+    // time the window scrolls to them and counts them.
+    listening_ =
+        collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+            show_journal_state();
+            show_collection(shown, changes);
+        });
     wire_window();
     update_reading_count();
     draw_link();
@@ -94,6 +93,8 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
 }
 
 BLEApp::~BLEApp() {
+    // Nothing of the window is drawn from here on.
+    listening_.stop();
     for (ReviewWindow* window : review_windows()) {
         delete window;
     }
@@ -184,15 +185,11 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     if (!changes.any) {
         return;
     }
-    if (changes.cleared) {
-        window_->tree_model->clear();
-        window_->capacitance_plot->clear();
-        window_->summary_model->clear();
-    }
-    if (window_->tree_model->show_rows(shown.records().size())) {
+    // The table, the plot, the summary and the notes took the changes in themselves; what is
+    // left is the window's own.
+    if (shown.records().size() > changes.first_reading) {
         window_->tree->scrollToBottom();
     }
-    window_->notes_model->take_in(changes);
     if (changes.first_event < shown.events().size() || changes.adopted) {
         window_->notes_list->scrollToBottom();
     }
@@ -205,9 +202,7 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     if (window_->notification_label->text() != notice) {
         window_->notification_label->setText(notice);
     }
-    window_->capacitance_plot->readings_added(shown.records().size());
-    window_->capacitance_plot->events_added();
-    window_->summary_model->take_in(shown.records());
+    draw_sensor_line();
     enable_notes();
 }
 

@@ -113,8 +113,8 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // The handle of the link, or of the last attempt; empty before the first.
     const std::shared_ptr<BLELink>& client() const { return link_control_->client(); }
     bool is_collecting() const { return link_control_->is_collecting(); }
-    // The link as the window shows it: the state the controller announced last.
-    const LinkState& link_state() const { return link_; }
+    // The link as the window shows it: the controller's state, which it announces on each change.
+    const LinkState& link_state() const { return link_control_->state(); }
 
     // arrived: when the link handed the payload over; a payload handed in directly arrives now.
     void notification_handler(const QString& sender, const QByteArray& payload,
@@ -162,7 +162,9 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     void restore_selections(const JournalSelections& selections);
     // The selections as the record beside a saved file gives them.
     RecordStudy record_study() const;
-    // The collection's changes, drawn by the window's views.
+    // The collection's changes as the window draws them beside its views, which take them in
+    // themselves: scrolled to the newest rows and notes, the count, the notice, the sensor line
+    // and the note field.
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     // The note field and its button are on while connected or while the table holds readings.
     void enable_notes();
@@ -179,20 +181,19 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // The window closes: nothing more is collected or written, but the journal keeps what is in
     // no file unless the operator discarded it.
     void end(bool discarded);
-    // The readings in the table changed which sensor the link keeps to, or what the
-    // reconnection line says: next's sensor and reconnection go to the link controller, whose
-    // announcement redraws the window. The phase and the collecting are the controller's alone.
-    void set_link(LinkState next);
     // The link controller announced its state: the status, sensor and reconnection lines are
     // drawn from it, and the buttons follow each of its steps by the control-state table.
     void link_changed(const LinkState& state) override;
     void draw_link();
+    // Which sensor the link is to, as the scan saw it; with the link down, the sensor the
+    // readings in the table came from last, for as long as the table holds them.
+    void draw_sensor_line();
     // What the reconnection line says; empty hides it.
     QString reconnection_text() const;
     void show_status(const StatusLine& line);
     // What a scan looks for: while the table holds readings, the sensor they came from.
     ScanTarget scan_target() const override;
-    std::size_t readings_in_table() const override { return data.size(); }
+    QString collection_sensor() const override;
     // The link's facts, as events of the collection: the plot marks a loss, the journal keeps
     // and syncs it.
     void record(Event event) override;
@@ -226,7 +227,6 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     bool ended_ = false;                       // the window closed: no pass runs
     std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
     std::unique_ptr<LinkController> link_control_;
-    LinkState link_;                 // as the window shows it
     std::uint64_t drawn_steps_ = 0;  // the link's steps the buttons have followed
     std::vector<QPointer<ReviewWindow>> reviews_;
     std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
@@ -237,4 +237,6 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // Pointers only: the widgets are master's, the views' models and the variables are this
     // object's children.
     std::unique_ptr<MainWindow> window_;
+    // The window's own lines, drawn from the collection's changes; gone before the window.
+    Collection::Listening listening_;
 };

@@ -42,10 +42,14 @@ void BLEApp::stop_reconnecting(std::optional<LinkState::Reconnection::Stage> sto
 ScanTarget BLEApp::scan_target() const {
     ScanTarget target{QString::fromLatin1(DEVICE_NAME), {}};
     // Readings of two sensors in one table could never be told apart afterwards.
-    if (!data.empty() && link_.sensor) {
-        target.address = link_.sensor->address;
+    if (!data.empty()) {
+        target.address = collection_sensor();
     }
     return target;
+}
+
+QString BLEApp::collection_sensor() const {
+    return collection.sensors().empty() ? QString() : collection.sensors().back().address;
 }
 
 void BLEApp::record(Event event) {
@@ -87,12 +91,7 @@ void BLEApp::alert() {
     dialogs_->alert();
 }
 
-void BLEApp::set_link(LinkState next) {
-    link_control_->keep_to(next);
-}
-
 void BLEApp::link_changed(const LinkState& state) {
-    link_ = state;
     draw_link();
     if (state.steps == drawn_steps_) {
         return;
@@ -120,7 +119,7 @@ void BLEApp::link_changed(const LinkState& state) {
 }
 
 void BLEApp::draw_link() {
-    switch (link_.phase) {
+    switch (link_state().phase) {
         case LinkState::Phase::down:
             show_status(status_lines::disconnected);
             break;
@@ -132,16 +131,23 @@ void BLEApp::draw_link() {
             show_status(status_lines::connected);
             break;
     }
-    QString sensor;
-    if (link_.sensor && (link_.connected() || !data.empty())) {
-        const QString state = !link_.connected()   ? tr("no longer connected")
-                              : link_.sensor->rssi ? tr("signal %1 dBm").arg(*link_.sensor->rssi)
-                                                   : tr("signal not known");
-        sensor = tr("Sensor %1\n%2").arg(link_.sensor->address, state);
-    }
-    window_->sensor_label->setText(sensor);
+    draw_sensor_line();
     const QString reconnection = reconnection_text();
     window_->reconnect_label->setText(reconnection);
     window_->reconnect_label->setVisible(!reconnection.isEmpty());
     enable_notes();
+}
+
+void BLEApp::draw_sensor_line() {
+    const LinkState& link = link_state();
+    QString sensor;
+    if (link.connected() && link.device) {
+        const QString signal = link.device->rssi ? tr("signal %1 dBm").arg(*link.device->rssi)
+                                                 : tr("signal not known");
+        sensor = tr("Sensor %1\n%2").arg(link.device->address, signal);
+    } else if (!link.connected() && !data.empty() && !collection.sensors().empty()) {
+        sensor =
+            tr("Sensor %1\n%2").arg(collection.sensors().back().address, tr("no longer connected"));
+    }
+    window_->sensor_label->setText(sensor);
 }

@@ -21,7 +21,7 @@ void BLEApp::add_note() {
 }
 
 void BLEApp::enable_notes() {
-    const bool on = link_.connected() || !data.empty();
+    const bool on = link_state().connected() || !data.empty();
     window_->note_entry->setEnabled(on);
     window_->note_button->setEnabled(on);
 }

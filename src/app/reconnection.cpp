@@ -8,11 +8,12 @@ Task<> BLEApp::reconnect(std::uint64_t generation) {
 }
 
 QString BLEApp::reconnection_text() const {
-    if (!link_.reconnection) {
+    const LinkState& link = link_state();
+    if (!link.reconnection) {
         return {};
     }
     using Stage = LinkState::Reconnection::Stage;
-    const LinkState::Reconnection& reconnection = *link_.reconnection;
+    const LinkState::Reconnection& reconnection = *link.reconnection;
     const QString when = reconnection.lost_at.time().toString(QStringLiteral("HH:mm:ss"));
     switch (reconnection.stage) {
         case Stage::waiting:

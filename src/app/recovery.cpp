@@ -30,14 +30,9 @@ void BLEApp::offer_recovery() {
     if (!recovered) {
         return;
     }
-    // Kept to the sensor its readings came from, as a collection that never stopped.
-    LinkState next = link_;
-    if (!collection.sensors().empty()) {
-        const CollectionSensor& last = collection.sensors().back();
-        next.sensor = LinkSensor{last.address, last.from, last.rssi};
-    }
+    // Kept to the sensor its readings came from, as a collection that never stopped: Connect
+    // looks for the collection's last sensor, and the sensor line names it.
     restore_selections(*recovered);
     take_in_new_readings();
-    set_link(std::move(next));
     window_->apply(control_states::readings_recovered, window_->save_button);
 }

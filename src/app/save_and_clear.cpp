@@ -96,15 +96,13 @@ void BLEApp::clear_data() {
     }
     // The next subject may be measured with any sensor.
     stop_reconnecting(std::nullopt);
-    LinkState next = link_;
-    next.reconnection.reset();
-    if (next.sensor && next.connected()) {
+    if (const LinkState& link = link_state(); link.connected() && link.device) {
         // The readings that follow still come from the sensor connected now.
-        next.sensor->from = 0;
-        collection.use_sensor(next.sensor->address, next.sensor->rssi);
+        collection.use_sensor(link.device->address, link.device->rssi);
     }
     take_in_new_readings();
-    set_link(std::move(next));
+    // The line spoke of a loss among the readings that are gone.
+    link_control_->hide_reconnection();
     window_->apply(control_states::readings_cleared);
 }
 

@@ -128,6 +128,7 @@ void Collection::clear() {
     saved_readings_ = 0;
     saved_events_ = 0;
     pending_ = Changes{.cleared = true, .sensors = true, .saved = true};
+    ahead_ = {};
     published_readings_ = 0;
     published_events_ = 0;
 }
@@ -135,7 +136,7 @@ void Collection::clear() {
 void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
                        std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
                        std::size_t saved_readings, const std::vector<SentText>& sent,
-                       std::optional<std::size_t> saved_events) {
+                       std::optional<std::size_t> saved_events, Precomputed ahead) {
     clear();
     records_ = std::move(readings);
     for (const SentText& cell : sent) {
@@ -164,6 +165,7 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
                                                          : 0;
     // Taken in whole by every listener; nothing of it was held before to be cleared away.
     pending_ = Changes{.sensors = true, .saved = true, .adopted = true};
+    ahead_ = std::move(ahead);
 }
 
 std::optional<WallMillis> Collection::arrival(std::size_t reading) const {
@@ -233,7 +235,11 @@ void Collection::publish() {
     pending_ = Changes{};
     published_readings_ = records_.size();
     published_events_ = events_.size();
-    for (const Listener& listener : listeners_) {
-        listener(*this, changes);
+    // Handed over once: a publish() from inside a listener hands nothing of it again.
+    Precomputed ahead = std::move(ahead_);
+    ahead_ = {};
+    if (changes.adopted && !ahead.empty()) {
+        changes.precomputed = &ahead;
     }
+    listeners_.call(*this, changes);
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "collection/collection_event.h"
+#include "collection/listener_list.h"
+#include "collection/precomputed.h"
 #include "collection/sent_texts.h"
 #include "measure/reading.h"
 
@@ -28,8 +30,14 @@ class Collection {
         bool saved = false;             // what is saved changed
         bool adopted = false;           // taken whole from a journal or a file
         bool any = false;               // false: nothing changed, a pass went by
+        // With adopted: what the one who handed the collection over worked out ahead of its
+        // views, for each view to take its part of; null otherwise. Only for this publish().
+        Precomputed* precomputed = nullptr;
     };
-    using Listener = std::function<void(const Collection&, const Changes&)>;
+    using Listeners = ListenerList<const Collection&, const Changes&>;
+    using Listener = Listeners::Listener;
+    // A listener listens while its Listening lives.
+    using Listening = Listeners::Listening;
 
     // Kept for a reading whose arrival is not known: one recovered from a journal that an
     // earlier version kept.
@@ -61,11 +69,12 @@ class Collection {
     void clear();
     // A collection taken whole: recovered from a journal, or read from a file. arrivals holds one
     // time per record (unknown_time where none is known), or none at all; sent the number cells
-    // sent otherwise than as their integers, in row order.
+    // sent otherwise than as their integers, in row order. ahead: what was worked out from the
+    // readings beforehand, handed to the listeners with the next publish().
     void adopt(std::vector<ReadingRecord> readings, std::vector<WallMillis> arrivals,
                std::vector<CollectionEvent> events, std::vector<CollectionSensor> sensors,
                std::size_t saved_readings, const std::vector<SentText>& sent = {},
-               std::optional<std::size_t> saved_events = std::nullopt);
+               std::optional<std::size_t> saved_events = std::nullopt, Precomputed ahead = {});
 
     std::optional<WallMillis> arrival(std::size_t reading) const;
     // One per reading, unknown_time where none is known; shorter than records() (the rest not
@@ -100,7 +109,11 @@ class Collection {
         arrivals_.reserve(count);
     }
 
-    void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // Listening changes nothing the collection holds, so a view that only reads it listens too.
+    // A copy of a collection begins with no listeners.
+    [[nodiscard]] Listening listen(Listener listener) const {
+        return listeners_.add(std::move(listener));
+    }
     // Hands the changes since the last call to every listener, in the order they listen; also
     // when there are none, for a listener that has work of its own each pass (the journal).
     void publish();
@@ -121,5 +134,6 @@ class Collection {
     Changes pending_;
     std::size_t published_readings_ = 0;
     std::size_t published_events_ = 0;
-    std::vector<Listener> listeners_;
+    Precomputed ahead_;  // of the adoption not yet published
+    Listeners listeners_;
 };

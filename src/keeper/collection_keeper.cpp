@@ -43,9 +43,10 @@ CollectionKeeper::CollectionKeeper(QString journal_folder, DiskSync sync, Boxes&
           std::chrono::steady_clock::now, std::move(sync))) {
     // The journal listens first: it is what survives if drawing the window is where the program
     // dies.
-    collection_.listen([this](const Collection& kept, const Collection::Changes& changes) {
-        keep_in_journal(kept, changes);
-    });
+    journal_listening_ =
+        collection_.listen([this](const Collection& kept, const Collection::Changes& changes) {
+            keep_in_journal(kept, changes);
+        });
 }
 
 CollectionKeeper::~CollectionKeeper() = default;

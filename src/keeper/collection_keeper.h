@@ -96,6 +96,8 @@ class CollectionKeeper {
     Collection collection_;
     ArrivalClock clock_;
     std::unique_ptr<ReadingJournal> journal_;
+    // Last: the journal stops listening before it goes.
+    Collection::Listening journal_listening_;
 };
 
 // The question of a recovery: when the collection began, how much of it was not saved, and whose

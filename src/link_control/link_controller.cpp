@@ -12,14 +12,13 @@
 
 namespace {
 
-QString other_sensor_question(const LinkSensor& kept, const QString& name,
-                              const DeviceInfo& other) {
+QString other_sensor_question(const QString& kept, const QString& name, const DeviceInfo& other) {
     const QString signal = other.rssi ? QStringLiteral(" (%1 dBm)").arg(*other.rssi) : QString();
     return LinkController::tr(
                "The sensor of the readings in the table, %1, did not answer, but another sensor "
                "named %2 did: %3%4.\n\nConnect to the other sensor? Its readings would join the "
                "same table, after those of %1.")
-        .arg(kept.address, name, other.address, signal);
+        .arg(kept, name, other.address, signal);
 }
 
 }  // namespace
@@ -61,6 +60,10 @@ LinkController::~LinkController() {
 }
 
 void LinkController::announce() {
+    // The sensor is the open link's: with the link, however it went, goes the sensor.
+    if (!state_.connected()) {
+        state_.device.reset();
+    }
     host_.link_changed(state_);
 }
 
@@ -80,9 +83,8 @@ void LinkController::set_reconnection(std::optional<LinkState::Reconnection> rec
     announce();
 }
 
-void LinkController::keep_to(const LinkState& next) {
-    state_.sensor = next.sensor;
-    state_.reconnection = next.reconnection;
+void LinkController::hide_reconnection() {
+    state_.reconnection.reset();
     announce();
 }
 
@@ -159,7 +161,7 @@ Task<std::optional<QString>> LinkController::make_attempt(Attempt who) {
         // The program's own attempt looks for the collection's sensor, whatever the table holds.
         ScanTarget target = host_.scan_target();
         if (!by_operator) {
-            target.address = state_.sensor ? state_.sensor->address : QString();
+            target.address = host_.collection_sensor();
         }
         const std::vector<DeviceInfo> devices = co_await ble_->scan(target);
         if (ended(who, generation)) {
@@ -179,7 +181,7 @@ Task<std::optional<QString>> LinkController::make_attempt(Attempt who) {
                              [&any](const DeviceInfo& seen) { return any.matches(seen); });
             if (other != devices.end()) {
                 if (!host_.ask_other_sensor(
-                        other_sensor_question(*state_.sensor, target.name, *other))) {
+                        other_sensor_question(target.address, target.name, *other))) {
                     set_phase(LinkState::Phase::attempt_failed);  // nothing connected
                     co_return not_found_text(target);
                 }
@@ -244,7 +246,7 @@ void LinkController::link_opened(const std::shared_ptr<BLELink>& link, const Dev
     disconnect_asked_ = false;
     state_.phase = LinkState::Phase::connected;
     if (link->address() == device.address) {
-        state_.sensor = LinkSensor{device.address, host_.readings_in_table(), device.rssi};
+        state_.device = device;
         host_.use_sensor(device.address, device.rssi);
     }
     take_step(LinkState::Step::opened);
@@ -401,12 +403,13 @@ Pending<> LinkController::after(std::chrono::milliseconds delay) {
 
 void LinkController::start_reconnecting() {
     stop_reconnecting(std::nullopt);
-    if (!state_.sensor) {
+    const QString sensor = host_.collection_sensor();
+    if (sensor.isEmpty()) {
         return;
     }
     LinkState::Reconnection reconnection;
     reconnection.lost_at = QDateTime::currentDateTime();
-    reconnection.address = state_.sensor->address;
+    reconnection.address = sensor;
     set_reconnection(reconnection);
     loop_->spawn(reconnect(reconnection_));
 }

@@ -1,5 +1,5 @@
-// The link to the sensor, owned by one object: the handle, the phase, the collecting, the
-// collection's sensor and the reconnection. Every change of the link runs here: Connect,
+// The link to the sensor, owned by one object: the handle, the phase, the sensor it is to, the
+// collecting and the reconnection. Every change of the link runs here: Connect,
 // Disconnect, Start and Stop, the loss, and reaching the collection's sensor again by itself.
 // After each change it announces the one state (link_state.h) to its host, which draws the
 // window from it; boxes, questions and the collection's events are the host's (LinkHost), so
@@ -35,8 +35,9 @@ class LinkHost {
     // What the operator's scan looks for: the sensor's name, and while the table holds readings
     // the address of the sensor they came from (an automatic attempt keeps to that sensor).
     virtual ScanTarget scan_target() const = 0;
-    // How many readings the table holds: a link opened now gives the readings from there on.
-    virtual std::size_t readings_in_table() const = 0;
+    // The address of the collection's sensor, the last one it took readings from, or takes them
+    // from now; empty when it has none. The program's own attempts reach that sensor again.
+    virtual QString collection_sensor() const = 0;
     virtual void record(Event event) = 0;
     // The readings from the next one on come from this sensor.
     virtual void use_sensor(const QString& address, std::optional<int> rssi) = 0;
@@ -107,10 +108,9 @@ class LinkController : public QObject {
     // says of it, or nothing to hide the line.
     void stop_reconnecting(std::optional<LinkState::Reconnection::Stage> stopped);
 
-    // The readings in the table changed which sensor the link keeps to (recovered, cleared) or
-    // what the reconnection line says: next's sensor and reconnection are taken, the phase, the
-    // collecting and the step stay as they are.
-    void keep_to(const LinkState& next);
+    // The readings the reconnection line spoke of are gone (Clear Data): the line is hidden.
+    // Attempts under way are ended first, with stop_reconnecting().
+    void hide_reconnection();
 
   private:
     // Announces the state as it is now; a step is followed by the buttons once.

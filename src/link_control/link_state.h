@@ -1,7 +1,8 @@
 // The link to the sensor in one value, as LinkController announces it: the status line, the
-// sensor line, the reconnection line and the six buttons are all drawn from it, so that they
-// never tell different stories. The buttons keep to the control-state table of
-// app/control_states.h, a row per step.
+// reconnection line, the six buttons and, while the link is up, the sensor line are all drawn
+// from it, so that they never tell different stories. It holds only what the link itself knows:
+// which sensors gave the collection's readings is the collection's to say. The buttons keep to
+// the control-state table of app/control_states.h, a row per step.
 #pragma once
 
 #include <QDateTime>
@@ -11,14 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-// The sensor a link is to, from one reading of the table on.
-struct LinkSensor {
-    QString address;          // the system's identifier on macOS
-    std::size_t from = 0;     // the number of readings the table held when it connected
-    std::optional<int> rssi;  // dBm, as the scan saw it
-
-    friend bool operator==(const LinkSensor&, const LinkSensor&) = default;
-};
+#include "link/ble_link.h"
 
 struct LinkState {
     enum class Phase {
@@ -63,9 +57,9 @@ struct LinkState {
     };
 
     Phase phase = Phase::down;
-    // The sensor of the last link opened or recovered: while the table holds its readings,
-    // Connect and the automatic attempts keep to it.
-    std::optional<LinkSensor> sensor;
+    // The sensor the open link is to, as the scan that found it saw it (its address is the
+    // system's identifier on macOS); none while no link is open.
+    std::optional<DeviceInfo> device;
     std::optional<Reconnection> reconnection;
     // Readings are asked for and taken in: from Start, or an automatic attempt's subscribe, until
     // Stop or the link goes down.

@@ -74,6 +74,11 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     layout->addWidget(reading_count_label_, 0, Qt::AlignRight);
 
     fit_to_screen(this, area_.splitter->sizeHint() + QSize(20, 40));
+    // After the views, which listened as they were made.
+    listening_ =
+        collection_.listen([this](const Collection& shown, const Collection::Changes& changes) {
+            show_collection(shown, changes);
+        });
 
     reader_ = std::make_unique<ReadingsFileReader>(
         std::move(poster), std::move(readers), path,
@@ -130,11 +135,17 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
         return;
     }
     const std::size_t count = contents.records.size();
+    // What the reader's thread counted goes to the plot and the summary with the readings.
+    Precomputed ahead;
+    ahead.put(std::move(contents.capacitances));
+    ahead.put(std::move(contents.summary));
     if (contents.record) {
         collection_.adopt(std::move(contents.records), std::move(contents.arrivals),
-                          contents.record->events, contents.record->sensors, count);
+                          contents.record->events, contents.record->sensors, count, {},
+                          std::nullopt, std::move(ahead));
     } else {
-        collection_.adopt(std::move(contents.records), {}, {}, {}, count);
+        collection_.adopt(std::move(contents.records), {}, {}, {}, count, {}, std::nullopt,
+                          std::move(ahead));
     }
     progress_->setVisible(false);
     area_.splitter->setVisible(true);
@@ -143,22 +154,20 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
         area_.table_model->show_arrivals(
             contents.record->started ? contents.record->started->toMSecsSinceEpoch() : 0);
     }
-    area_.table_model->show_rows(count);
     area_.plot->set_growing(false);
-    area_.plot->adopt(std::move(contents.capacitances));
-    area_.plot->events_added();
-    area_.summary_model->adopt(std::move(contents.summary));
-    Collection::Changes adopted;
-    adopted.adopted = true;
-    adopted.any = true;
-    notes_model_->take_in(adopted);
-    reading_count_label_->setText(reading_count_text(count));
+    collection_.publish();
     if (contents.record) {
         show_record(*contents.record);
     }
     if (!contents.record_problem.isEmpty()) {
         record_problem_label_->setText(contents.record_problem);
         record_problem_label_->setVisible(true);
+    }
+}
+
+void ReviewWindow::show_collection(const Collection& shown, const Collection::Changes& changes) {
+    if (changes.any) {
+        reading_count_label_->setText(reading_count_text(shown.records().size()));
     }
 }
 

@@ -52,6 +52,9 @@ class ReviewWindow : public RootWindow {
   private:
     void show_progress(qint64 read, qint64 size);
     void show_contents(ReadingsFileReader::Contents contents);
+    // The collection's changes as the window draws them beside its views, which take them in
+    // themselves.
+    void show_collection(const Collection& shown, const Collection::Changes& changes);
     void show_record(const SavedRecord& record);
     void build_menu_bar(QBoxLayout* layout);
 
@@ -67,4 +70,5 @@ class ReviewWindow : public RootWindow {
     QProgressBar* progress_;
     QLabel* reading_count_label_;
     std::unique_ptr<ReadingsFileReader> reader_;
+    Collection::Listening listening_;
 };

@@ -113,6 +113,44 @@ CapacitancePlot::CapacitancePlot(ValueAt value_at, QWidget* parent, qsizetype st
     redraw();
 }
 
+CapacitancePlot::CapacitancePlot(const Collection& collection, QWidget* parent,
+                                 qsizetype stretch_length)
+    : CapacitancePlot([&records = collection.records()](
+                          std::size_t reading) { return records[reading].total_capacitance_pf; },
+                      parent, stretch_length) {
+    show_events_of(&collection);
+    listening_ =
+        collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+            take_in(shown, changes);
+        });
+}
+
+void CapacitancePlot::take_in(const Collection& shown, const Collection::Changes& changes) {
+    if (!changes.any) {
+        return;
+    }
+    const std::size_t count = shown.records().size();
+    if (changes.cleared) {
+        clear();
+    } else if (changes.adopted) {
+        std::optional<MinMaxPyramid> ahead =
+            changes.precomputed ? changes.precomputed->take<MinMaxPyramid>() : std::nullopt;
+        // Nothing of what was drawn before belongs to the adopted readings.
+        const bool drawn_before =
+            pyramid_.size() > 0 || std::any_of(places_drawn_.begin(), places_drawn_.end(),
+                                               [](std::size_t drawn) { return drawn > 0; });
+        if (drawn_before) {
+            clear();
+        }
+        // A summary of more readings than the collection holds is not of these readings.
+        if (ahead && ahead->size() <= count) {
+            adopt(std::move(*ahead));
+        }
+    }
+    readings_added(count);
+    events_added();
+}
+
 QSize CapacitancePlot::sizeHint() const {
     // Never less than a window asked it to keep.
     return QSize(550, 220).expandedTo(minimumSize());

@@ -36,6 +36,10 @@ class CapacitancePlot : public QChartView {
     // value_at gives the capacitance of a reading where the program keeps it.
     explicit CapacitancePlot(ValueAt value_at, QWidget* parent = nullptr,
                              qsizetype stretch_length = default_stretch_length);
+    // The readings and the markers of collection, which outlives the plot: it listens to it,
+    // and each publish() brings what to draw.
+    explicit CapacitancePlot(const Collection& collection, QWidget* parent = nullptr,
+                             qsizetype stretch_length = default_stretch_length);
 
     // The readings now number count; those past the ones already plotted are added. Called once
     // per pass, never per reading.
@@ -52,6 +56,10 @@ class CapacitancePlot : public QChartView {
     void events_added();
     // Forgets the readings, and the markers with the collection's events.
     void clear();
+    // What a publish() of shown changed: its new readings and markers are drawn, all of them
+    // afresh after a clear or an adoption, from the summary the adopter made ahead when it
+    // handed one over.
+    void take_in(const Collection& shown, const Collection::Changes& changes);
 
     // Readings that will not grow (a saved file): the reading axis ends where they do, with no
     // room ahead for readings to come.
@@ -150,4 +158,5 @@ class CapacitancePlot : public QChartView {
     // How many places of each kind of event have been drawn: the collection's newer ones are new.
     std::array<std::size_t, event_kind_count> places_drawn_{};
     Pending pending_ = Pending::nothing;
+    Collection::Listening listening_;
 };

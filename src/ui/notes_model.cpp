@@ -15,7 +15,10 @@ QString note_line(const CollectionEvent& note) {
 }
 
 NotesModel::NotesModel(const Collection& collection, QObject* parent)
-    : QAbstractListModel(parent), collection_(collection) {}
+    : QAbstractListModel(parent),
+      collection_(collection),
+      listening_(collection.listen(
+          [this](const Collection&, const Collection::Changes& changes) { take_in(changes); })) {}
 
 void NotesModel::take_in(const Collection::Changes& changes) {
     const auto& events = collection_.events();

@@ -18,6 +18,7 @@ class QWidget;
 class NotesModel : public QAbstractListModel {
     Q_OBJECT
   public:
+    // It listens to collection: each publish() brings its new notes.
     explicit NotesModel(const Collection& collection, QObject* parent = nullptr);
 
     // The collection changed: its new notes become rows, all of them after a clear or adoption.
@@ -30,6 +31,7 @@ class NotesModel : public QAbstractListModel {
     const Collection& collection_;
     std::vector<std::size_t> notes_;  // the index of each note among the collection's events
     std::size_t events_seen_ = 0;
+    Collection::Listening listening_;
 };
 
 // The list that shows notes: named "Notes" for assistive technology, read-only, lines tall.

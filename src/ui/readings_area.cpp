@@ -29,7 +29,6 @@ class ReadingsSplitter : public QSplitter {
 
 ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
                                 QObject* models_owner) {
-    const std::vector<ReadingRecord>& records = collection.records();
     ReadingsArea area{};
     area.table_model = new ReadingsTableModel(collection, models_owner);
     area.table_model->setObjectName(QStringLiteral("tree_model"));
@@ -37,10 +36,8 @@ ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
     area.table->setObjectName(QStringLiteral("tree"));
     area.table->setAccessibleName(QCoreApplication::translate("ReadingsArea", "Readings"));
     area.table->setModel(area.table_model);
-    area.plot = new CapacitancePlot(
-        [&records](std::size_t reading) { return records[reading].total_capacitance_pf; }, window);
-    area.plot->show_events_of(&collection);
-    area.summary_model = new SummaryTableModel(models_owner);
+    area.plot = new CapacitancePlot(collection, window);
+    area.summary_model = new SummaryTableModel(collection, models_owner);
     area.summary_model->setObjectName(QStringLiteral("summary_model"));
 
     auto* summary_frame = area.summary_frame = new QFrame(window);

@@ -32,7 +32,8 @@ struct ReadingsArea {
     QSplitter* splitter;
 };
 
-// The widgets are the window's, the models models_owner's; collection outlives both.
+// The widgets are the window's, the models models_owner's; collection outlives both. The table,
+// the plot and the summary each listen to collection and take in what each publish() changed.
 ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
                                 QObject* models_owner);
 

@@ -9,7 +9,21 @@
 #include "ui/plain_text.h"
 
 ReadingsTableModel::ReadingsTableModel(const Collection& collection, QObject* parent)
-    : QAbstractTableModel(parent), collection_(collection) {}
+    : QAbstractTableModel(parent),
+      collection_(collection),
+      listening_(collection.listen(
+          [this](const Collection&, const Collection::Changes& changes) { take_in(changes); })) {}
+
+void ReadingsTableModel::take_in(const Collection::Changes& changes) {
+    if (!changes.any) {
+        return;
+    }
+    // An adopted collection comes whole; rows shown of another one before it would not be its.
+    if (changes.cleared || (changes.adopted && rows_ > 0)) {
+        clear();
+    }
+    show_rows(collection_.records().size());
+}
 
 bool ReadingsTableModel::show_rows(std::size_t count) {
     if (count <= rows_) {

@@ -19,7 +19,7 @@ class ReadingsTableModel : public QAbstractTableModel {
     static constexpr int ColumnIdRole = Qt::UserRole;
 
     // The rows are collection's readings, their number cells as they were sent; it outlives the
-    // model.
+    // model. The model listens to it: each publish() brings its new rows.
     explicit ReadingsTableModel(const Collection& collection, QObject* parent = nullptr);
 
     // A fifth column, "Arrival (s)": each reading's arrival in seconds since origin with three
@@ -31,6 +31,9 @@ class ReadingsTableModel : public QAbstractTableModel {
     // insertion, not one per reading. True when rows were added.
     bool show_rows(std::size_t count);
     void clear();
+    // What a publish() of the collection changed: its new readings become rows, all of them
+    // afresh after a clear or an adoption.
+    void take_in(const Collection::Changes& changes);
     QString cell_text(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -43,4 +46,5 @@ class ReadingsTableModel : public QAbstractTableModel {
     std::size_t rows_ = 0;  // shown
     bool arrivals_shown_ = false;
     WallMillis arrival_origin_ = 0;
+    Collection::Listening listening_;
 };

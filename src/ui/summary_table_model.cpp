@@ -10,6 +10,33 @@ SummaryTableModel::SummaryTableModel(QObject* parent) : QAbstractTableModel(pare
     bold_.setBold(true);
 }
 
+SummaryTableModel::SummaryTableModel(const Collection& collection, QObject* parent)
+    : SummaryTableModel(parent) {
+    listening_ =
+        collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+            take_in(shown, changes);
+        });
+}
+
+void SummaryTableModel::take_in(const Collection& shown, const Collection::Changes& changes) {
+    if (!changes.any) {
+        return;
+    }
+    if (changes.cleared) {
+        clear();
+    } else if (changes.adopted) {
+        std::optional<LevelSummary> ahead =
+            changes.precomputed ? changes.precomputed->take<LevelSummary>() : std::nullopt;
+        // A summary of more readings than the collection holds is not of these readings.
+        if (ahead && ahead->counted() <= shown.records().size()) {
+            adopt(std::move(*ahead));
+        } else {
+            clear();
+        }
+    }
+    take_in(shown.records());
+}
+
 void SummaryTableModel::take_in(const std::vector<ReadingRecord>& records) {
     if (records.size() < summary_.counted()) {
         clear();

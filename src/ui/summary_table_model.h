@@ -10,6 +10,7 @@
 #include <bitset>
 #include <vector>
 
+#include "collection/collection.h"
 #include "measure/level_summary.h"
 #include "measure/reading.h"
 
@@ -31,6 +32,9 @@ class SummaryTableModel : public QAbstractTableModel {
     static constexpr const char* no_deviation_text = "\u2014";
 
     explicit SummaryTableModel(QObject* parent = nullptr);
+    // The summary of collection's readings, which outlives the model: it listens to it, and each
+    // publish() brings the readings to count.
+    explicit SummaryTableModel(const Collection& collection, QObject* parent = nullptr);
 
     // Counts the readings of records not yet counted; records is the readings list.
     void take_in(const std::vector<ReadingRecord>& records);
@@ -38,6 +42,10 @@ class SummaryTableModel : public QAbstractTableModel {
     // of the one shown.
     void adopt(LevelSummary counted);
     void clear();
+    // What a publish() of shown changed: its new readings are counted, all of them afresh after
+    // a clear, and after an adoption the summary the adopter counted ahead is shown when it
+    // handed one over.
+    void take_in(const Collection& shown, const Collection::Changes& changes);
     const LevelSummary& summary() const { return summary_; }
     QString cell_text(int row, int column) const;
 
@@ -64,4 +72,5 @@ class SummaryTableModel : public QAbstractTableModel {
     std::vector<RowTexts> level_texts_;
     RowTexts all_texts_;
     QFont bold_;
+    Collection::Listening listening_;
 };
