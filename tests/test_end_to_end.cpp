@@ -587,7 +587,7 @@ class EndToEndTest : public QObject {
             }
             stack.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
             QVERIFY(!stack.root.close());
-            QCOMPARE(stack.dialogs->close_questions, 1);
+            QCOMPARE(stack.dialogs->close_questions.size(), 1);
         }
         NextStart next(journal.path());
         QCOMPARE(next.dialogs->recover_questions.size(), 1);
@@ -641,7 +641,7 @@ class EndToEndTest : public QObject {
         stack.dialogs->while_clear_question_open = [] { QTest::qWait(500); };
         stack.click("clear_button");
         QCOMPARE(stack.dialogs->clear_questions.size(), 1);
-        QVERIFY2(stack.dialogs->clear_questions[0].startsWith(QStringLiteral("Clear the ")),
+        QVERIFY2(stack.dialogs->clear_questions[0].startsWith(QStringLiteral("Clear all ")),
                  qPrintable(stack.dialogs->clear_questions[0]));
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
         QCOMPARE(first_misplaced_reading(stack.app->data), QString());

@@ -210,12 +210,13 @@ class StoryTest : public QObject {
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
         harness.click("save_button");
         harness.root.close();  // nothing unsaved: no question
-        QCOMPARE(harness.dialogs->close_questions, 0);
+        QCOMPARE(harness.dialogs->close_questions.size(), 0);
         harness.root.show();
         type_note(harness, QStringLiteral("sensor was loose"));
         harness.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
         harness.root.close();
-        QCOMPARE(harness.dialogs->close_questions, 1);
+        QCOMPARE(harness.dialogs->close_questions,
+                 QStringList{"Save the notes added since the last save before closing?"});
         QVERIFY(harness.root.isVisible());
     }
 

@@ -158,21 +158,21 @@ class TranslationsTest : public QObject {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
         QTest::newRow("English, none") << english << 0 << "0 readings"
-                                       << "Clear the 0 readings that are not saved?";
+                                       << "Clear all 0 readings?";
         QTest::newRow("English, one") << english << 1 << "1 reading"
-                                      << "Clear the reading that is not saved?";
+                                      << "Clear the reading?";
         QTest::newRow("English, two") << english << 2 << "2 readings"
-                                      << "Clear the 2 readings that are not saved?";
+                                      << "Clear all 2 readings?";
         QTest::newRow("English, thousands") << english << 1234 << "1,234 readings"
-                                            << "Clear the 1,234 readings that are not saved?";
+                                            << "Clear all 1,234 readings?";
         QTest::newRow("no language, one") << QLocale::c() << 1 << "1 reading"
-                                          << "Clear the reading that is not saved?";
+                                          << "Clear the reading?";
         QTest::newRow("no language, thousands") << QLocale::c() << 1234 << "1234 readings"
-                                                << "Clear the 1234 readings that are not saved?";
+                                                << "Clear all 1234 readings?";
         QTest::newRow("German, one") << german << 1 << "1 Messwert"
-                                     << "Den nicht gespeicherten Messwert löschen?";
+                                     << "Den Messwert löschen?";
         QTest::newRow("German, thousands") << german << 1234 << "1.234 Messwerte"
-                                           << "Die 1.234 nicht gespeicherten Messwerte löschen?";
+                                           << "Alle 1.234 Messwerte löschen?";
     }
     void counted_texts_take_the_forms_of_their_language() {
         QFETCH(QLocale, locale);
@@ -183,8 +183,7 @@ class TranslationsTest : public QObject {
         QLocale::setDefault(locale);
         const Translations translations(locale);
         QCOMPARE(reading_count_text(static_cast<std::size_t>(count)), readings);
-        QCOMPARE(QCoreApplication::translate("BLEApp", "Clear the %Ln readings that are not saved?",
-                                             nullptr, count),
+        QCOMPARE(QCoreApplication::translate("BLEApp", "Clear all %Ln readings?", nullptr, count),
                  clear_question);
         QLocale::setDefault(before);
     }

@@ -154,10 +154,6 @@
         <translation>Die Verbindung zum Sensor ist um %1 abgebrochen und konnte nicht wiederhergestellt werden.</translation>
     </message>
     <message>
-        <source>an unknown time</source>
-        <translation>einem unbekannten Zeitpunkt</translation>
-    </message>
-    <message>
         <source>Recover Readings</source>
         <translation>Messwerte wiederherstellen</translation>
     </message>
@@ -242,10 +238,6 @@ Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
         <translation>Die Messwerte wurden gespeichert, ihr Protokoll %1 aber nicht: %2.</translation>
     </message>
     <message>
-        <source>Clear the notes that are not saved?</source>
-        <translation>Die nicht gespeicherten Notizen löschen?</translation>
-    </message>
-    <message>
         <source> They were saved; notes added since were not.</source>
         <translation> Sie waren gespeichert; seither hinzugefügte Notizen nicht.</translation>
     </message>
@@ -276,16 +268,85 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
             <numerusform> %Ln davon waren nicht gespeichert.</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>Clear the %Ln readings that are not saved?</source>
-        <translation>
-            <numerusform>Den nicht gespeicherten Messwert löschen?</numerusform>
-            <numerusform>Die %Ln nicht gespeicherten Messwerte löschen?</numerusform>
-        </translation>
-    </message>
     <message>
         <source>A note holds at most %L1 characters: what goes past them is left out.</source>
         <translation>Eine Notiz fasst höchstens %L1 Zeichen: was darüber hinausgeht, wird weggelassen.</translation>
+    </message>
+    <message>
+        <source>Clear the notes added since the last save? They are not saved.</source>
+        <translation>Die seit dem letzten Speichern hinzugefügten Notizen löschen? Sie sind nicht gespeichert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear all %Ln readings?</source>
+        <translation>
+            <numerusform>Den Messwert löschen?</numerusform>
+            <numerusform>Alle %Ln Messwerte löschen?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> None of them are saved.</source>
+        <translation>
+            <numerusform> Er ist nicht gespeichert.</numerusform>
+            <numerusform> Keiner davon ist gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %Ln of them are not saved.</source>
+        <translation>
+            <numerusform> %Ln davon ist nicht gespeichert.</numerusform>
+            <numerusform> %Ln davon sind nicht gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> The notes added since the last save are not saved.</source>
+        <translation> Die seit dem letzten Speichern hinzugefügten Notizen sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The notes added since the last save are not saved either.</source>
+        <translation> Auch die seit dem letzten Speichern hinzugefügten Notizen sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Save the notes added since the last save before closing?</source>
+        <translation>Die seit dem letzten Speichern hinzugefügten Notizen vor dem Schließen speichern?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the notes that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den Messwert und die Notizen, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln Messwerte und die Notizen, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den nicht gespeicherten Messwert vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln nicht gespeicherten Messwerte vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a date, then a time of day</comment>
+        <translation>%1 um %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>The program ended before the readings of a collection were saved.
+
+Recover the %Ln readings of the collection that began at an unknown time?</source>
+        <translation>
+            <numerusform>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
+
+Den Messwert der Messreihe wiederherstellen, die zu einem unbekannten Zeitpunkt begann?</numerusform>
+            <numerusform>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
+
+Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitpunkt begann?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> It holds %Ln notes.</source>
+        <translation>
+            <numerusform> Die Messreihe enthält %Ln Notiz.</numerusform>
+            <numerusform> Die Messreihe enthält %Ln Notizen.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -674,10 +735,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Save the readings before closing?</source>
-        <translation>Die Messwerte vor dem Schließen speichern?</translation>
     </message>
     <message>
         <source>Recover Readings</source>

@@ -79,12 +79,14 @@ void QtDialogs::alert() {
     QApplication::beep();
 }
 
-Dialogs::CloseAnswer QtDialogs::ask_save_before_close() {
-    const auto answer = QMessageBox::question(
-        parent_, parent_ ? parent_->window()->windowTitle() : QString(),
-        QCoreApplication::translate("QtDialogs", "Save the readings before closing?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    switch (answer) {
+Dialogs::CloseAnswer QtDialogs::ask_save_before_close(const QString& message) {
+    QMessageBox box(QMessageBox::Question, parent_ ? parent_->window()->windowTitle() : QString(),
+                    message, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
         case QMessageBox::Save:
             return CloseAnswer::save;
         case QMessageBox::Discard:
