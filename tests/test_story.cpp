@@ -30,6 +30,7 @@
 #include "ui/capacitance_plot.h"
 #include "ui/qt_dialogs.h"
 #include "ui/text_variable.h"
+#include "ui/warning_line.h"
 
 namespace {
 
@@ -336,16 +337,24 @@ class StoryTest : public QObject {
         window->close();
     }
 
+    // A record not of the file's bytes is not used: the file was changed since it was saved,
+    // which a warning says, or the record is damaged, which the record's line says.
     void a_record_that_does_not_belong_to_the_file_is_not_used_data() {
         QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the file edited since") << "csv"
-                                               << "it belongs to another version of this file";
+        QTest::newRow("the file edited since")
+            << "csv"
+            << "This file was changed after it was saved: it is not the file its record "
+               "saved.json describes. Its times, notes and sensor are not shown."
+            << "";
         QTest::newRow("a damaged record") << "record"
+                                          << ""
                                           << "it is not readable";
     }
     void a_record_that_does_not_belong_to_the_file_is_not_used() {
         QFETCH(QString, change);
+        QFETCH(QString, warning);
         QFETCH(QString, reason);
         AppHarness harness;
         harness.collect(3);
@@ -364,11 +373,16 @@ class StoryTest : public QObject {
         QPointer<ReviewWindow> window = harness.app->open_review(path);
         QVERIFY(read_through(window));
         QVERIFY(window);
-        QVERIFY(window->record_problem_label()->isVisible());
-        const QString line = window->record_problem_label()->text();
-        QVERIFY2(line.startsWith("The record saved.json was not used: " + reason),
-                 qPrintable(line));
-        QVERIFY(line.endsWith('.'));
+        QCOMPARE(window->changed_warning()->isVisible(), !warning.isEmpty());
+        QCOMPARE(window->changed_warning()->text(), warning);
+        QCOMPARE(window->record_problem_label()->isVisible(), !reason.isEmpty());
+        if (!reason.isEmpty()) {
+            const QString line = window->record_problem_label()->text();
+            QVERIFY2(line.startsWith("The record saved.json was not used: " + reason),
+                     qPrintable(line));
+            QVERIFY(line.endsWith('.'));
+        }
+        QVERIFY(!window->no_record_label()->isVisible());
         // The file shows as it would without a record.
         QCOMPARE(window->area().table_model->columnCount(), 4);
         QVERIFY(window->area().plot->note_markers().empty());

@@ -882,6 +882,17 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>ReadingsTableModel</name>
+    <message>
+        <source>does not follow from the raw count (%1 gives %2)</source>
+        <translation>folgt nicht aus dem Rohwert (%1 ergibt %2)</translation>
+    </message>
+    <message>
+        <source>does not follow from the raw count (%1 gives no capacitance)</source>
+        <translation>folgt nicht aus dem Rohwert (%1 ergibt keine Kapazität)</translation>
+    </message>
+</context>
+<context>
     <name>Record</name>
     <message>
         <source>it is not readable (%1)</source>
@@ -931,10 +942,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <translation>es ist größer als jedes Protokoll</translation>
     </message>
     <message>
-        <source>it belongs to another version of this file</source>
-        <translation>es gehört zu einer anderen Fassung dieser Datei</translation>
-    </message>
-    <message>
         <source>What the record says</source>
         <translation>Was das Protokoll sagt</translation>
     </message>
@@ -977,6 +984,21 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>This file was changed after it was saved: it is not the file its record %1 describes. Its times, notes and sensor are not shown.</source>
+        <translation>Diese Datei wurde nach dem Speichern verändert: Sie ist nicht die Datei, die ihr Protokoll %1 beschreibt. Ihre Zeiten, Notizen und ihr Sensor werden nicht angezeigt.</translation>
+    </message>
+    <message>
+        <source>No record beside this file: no times, notes or sensor.</source>
+        <translation>Kein Protokoll neben dieser Datei: keine Zeiten, Notizen und kein Sensor.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln rows hold a capacitance that does not follow from their raw count (first: reading %1).</source>
+        <translation>
+            <numerusform>%Ln Zeile enthält eine Kapazität, die nicht aus ihrem Rohwert folgt (Messwert %1).</numerusform>
+            <numerusform>%Ln Zeilen enthalten eine Kapazität, die nicht aus ihrem Rohwert folgt (erste: Messwert %1).</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1064,6 +1086,13 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Summary by pressure level</source>
         <translation>Übersicht nach Druckstufe</translation>
+    </message>
+</context>
+<context>
+    <name>WarningLine</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
     </message>
 </context>
 </TS>

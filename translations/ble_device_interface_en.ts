@@ -106,4 +106,14 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
         </translation>
     </message>
 </context>
+<context>
+    <name>ReviewWindow</name>
+    <message numerus="yes">
+        <source>%Ln rows hold a capacitance that does not follow from their raw count (first: reading %1).</source>
+        <translation>
+            <numerusform>%Ln row holds a capacitance that does not follow from its raw count (reading %1).</numerusform>
+            <numerusform>%Ln rows hold a capacitance that does not follow from their raw count (first: reading %1).</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
