@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Reconnecting stopped: Connect was pressed.</source>
-        <translation>Neuverbindung beendet: „Verbinden“ wurde gedrückt.</translation>
+        <translation>Automatische Neuverbindung beendet: „Verbinden“ wurde gedrückt.</translation>
     </message>
     <message>
         <source>no longer connected</source>
@@ -99,11 +99,11 @@
     </message>
     <message>
         <source>Reconnecting stopped.</source>
-        <translation>Neuverbindung beendet.</translation>
+        <translation>Automatische Neuverbindung beendet.</translation>
     </message>
     <message>
         <source>Select patient, control or volunteer:</source>
-        <translation>Patient, Kontrollperson oder Freiwillige(n) wählen:</translation>
+        <translation>Patient(in), Kontrollperson oder Proband(in) wählen:</translation>
     </message>
     <message>
         <source>Enter study ID:</source>
@@ -127,7 +127,7 @@
     </message>
     <message>
         <source>Reconnecting</source>
-        <translation>Neuverbindung</translation>
+        <translation>Automatische Neuverbindung</translation>
     </message>
     <message>
         <source>Readings in the table</source>
@@ -139,11 +139,11 @@
     </message>
     <message>
         <source>The link to the sensor was lost at %1. Reconnecting to %2 by itself.</source>
-        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Die Verbindung zu %2 wird selbsttätig wiederhergestellt.</translation>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Die Verbindung zu %2 wird automatisch wiederhergestellt.</translation>
     </message>
     <message>
         <source>The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.</source>
-        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Neuverbindung mit %2: Versuch %3.</translation>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Automatische Neuverbindung mit %2: Versuch %3.</translation>
     </message>
     <message>
         <source>The link to the sensor was lost at %1 and was back %2 later; the readings go on in the same table.</source>
@@ -723,7 +723,7 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <name>NotesModel</name>
     <message>
         <source>after reading %1, %2: %3</source>
-        <translation>nach Messwert %1, %2: %3</translation>
+        <translation>nach Messwert %1, um %2: %3</translation>
     </message>
     <message>
         <source>Notes</source>
@@ -1024,7 +1024,7 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
     <message>
         <source>Volunteer</source>
-        <translation>Freiwillige(r)</translation>
+        <translation>Proband(in)</translation>
     </message>
     <message>
         <source>Control</source>

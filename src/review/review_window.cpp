@@ -20,6 +20,7 @@
 #include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
+#include "ui/unbroken_address.h"
 #include "ui/warning_line.h"
 
 ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
@@ -170,13 +171,15 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     const QLocale locale;
     QStringList sensors;
     for (const CollectionSensor& sensor : record.sensors) {
-        sensors << (sensor.rssi ? tr("%1 from reading %2, signal %3 dBm")
-                                      .arg(sensor.address)
-                                      .arg(sensor.from + 1)
-                                      .arg(*sensor.rssi)
-                                : tr("%1 from reading %2, signal not known")
-                                      .arg(sensor.address)
-                                      .arg(sensor.from + 1));
+        // The line wraps: each address stays whole, to be read against the sensor's label.
+        const QString address = unbroken_address(sensor.address);
+        sensors
+            << (sensor.rssi
+                    ? tr("%1 from reading %2, signal %3 dBm")
+                          .arg(address)
+                          .arg(sensor.from + 1)
+                          .arg(*sensor.rssi)
+                    : tr("%1 from reading %2, signal not known").arg(address).arg(sensor.from + 1));
     }
     const auto shown = [](const QString& value) {
         return QCoreApplication::translate("Selections", qPrintable(value));
