@@ -42,7 +42,7 @@ class RecoveringDialogs : public Dialogs {
     std::optional<QString> ask_open_path(const OpenRequest&) override { return std::nullopt; }
     void show_about(const QString&, const QString&) override {}
     void show_about_qt() override {}
-    CloseAnswer ask_save_before_close() override { return CloseAnswer::cancel; }
+    CloseAnswer ask_save_before_close(const QString&) override { return CloseAnswer::cancel; }
     RecoverAnswer ask_recover(const QString&) override { return RecoverAnswer::recover; }
     bool ask_other_sensor(const QString&) override { return false; }
     bool ask_clear(const QString&) override { return true; }

@@ -42,7 +42,7 @@ std::vector<ReadingRecord> sensor_readings(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto step = static_cast<std::int64_t>(i % 997);
         records.push_back({"Level " + std::to_string(1 + i % 3), 100 + step, 6700000 + 31 * step,
-                           2.0 + static_cast<double>(step) / 1024.0});
+                           skin_capacitance(6700000 + 31 * step)});
     }
     return records;
 }

@@ -34,6 +34,7 @@
 #include "ui/capacitance_plot.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
+#include "ui/warning_line.h"
 
 namespace {
 
@@ -474,16 +475,20 @@ class EndToEndTest : public QObject {
         QVERIFY(!review->record_problem_label()->isVisible());
         review->close();
 
-        // Edited after saving, the file opens as it is, and the record is said not to be used.
+        // Edited after saving, the file opens as it is, under a warning that it was changed.
         QVERIFY(saved.open(QIODevice::Append));
         saved.write("Level 9,1,6700000,7.069528\n");
         saved.close();
         stack.app->window().open_action->trigger();
         review = stack.app->review_windows().back();
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
-        QCOMPARE(review->record_problem_label()->text(),
-                 QStringLiteral("The record story.json was not used: it belongs to another "
-                                "version of this file."));
+        QCOMPARE(review->changed_warning()->text(),
+                 QStringLiteral("This file was changed after it was saved: it is not the file its "
+                                "record story.json describes. Its times, notes and sensor are not "
+                                "shown."));
+        QVERIFY(!review->record_problem_label()->isVisible());
+        // Every row of it, the one added too, is a reading the sensor's raw count gives.
+        QVERIFY(!review->capacitance_warning()->isVisible());
         QCOMPARE(review->area().table_model->rowCount(), arrivals.size() + 1);
         QVERIFY(review->area().plot->note_markers().empty());
     }
@@ -587,7 +592,7 @@ class EndToEndTest : public QObject {
             }
             stack.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
             QVERIFY(!stack.root.close());
-            QCOMPARE(stack.dialogs->close_questions, 1);
+            QCOMPARE(stack.dialogs->close_questions.size(), 1);
         }
         NextStart next(journal.path());
         QCOMPARE(next.dialogs->recover_questions.size(), 1);
@@ -641,7 +646,7 @@ class EndToEndTest : public QObject {
         stack.dialogs->while_clear_question_open = [] { QTest::qWait(500); };
         stack.click("clear_button");
         QCOMPARE(stack.dialogs->clear_questions.size(), 1);
-        QVERIFY2(stack.dialogs->clear_questions[0].startsWith(QStringLiteral("Clear the ")),
+        QVERIFY2(stack.dialogs->clear_questions[0].startsWith(QStringLiteral("Clear all ")),
                  qPrintable(stack.dialogs->clear_questions[0]));
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
         QCOMPARE(first_misplaced_reading(stack.app->data), QString());

@@ -29,22 +29,41 @@ int rows_in(const QString& path) {
 class EndingsTest : public QObject {
     Q_OBJECT
   private slots:
+    // The question counts every reading that Clear takes, the saved ones too, and says how many
+    // of them no file holds; Cancel keeps them all.
     void clear_data_asks_before_unsaved_readings_go_data() {
-        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("more");
         QTest::addColumn<QString>("question");
-        QTest::newRow("one") << 1 << "Clear the reading that is not saved?";
-        QTest::newRow("many") << 1234 << "Clear the 1,234 readings that are not saved?";
+        QTest::newRow("one, none saved") << 0 << 1 << "Clear the reading? It is not saved.";
+        QTest::newRow("many, none saved")
+            << 0 << 1234 << "Clear all 1,234 readings? None of them are saved.";
+        QTest::newRow("29 after a save")
+            << 3 << 29 << "Clear all 32 readings? 29 of them are not saved.";
+        QTest::newRow("one after a save")
+            << 3 << 1 << "Clear all 4 readings? 1 of them is not saved.";
     }
     void clear_data_asks_before_unsaved_readings_go() {
-        QFETCH(int, readings);
+        QFETCH(int, saved);
+        QFETCH(int, more);
         QFETCH(QString, question);
         AppHarness harness;
         harness.connect_and_start();
-        deliver(harness, readings);
+        QTemporaryDir dir;
+        if (saved > 0) {
+            deliver(harness, saved);
+            harness.click_and_settle("stop_button");
+            harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
+            harness.click("save_button");
+            QCOMPARE(rows_in(dir.filePath(QStringLiteral("saved.csv"))), saved);
+            harness.click_and_settle("start_button");
+        }
+        deliver(harness, more, saved);
         harness.dialogs->clear_answer = false;
         harness.click("clear_button");
         QCOMPARE(harness.dialogs->clear_questions, QStringList{question});
-        QCOMPARE(harness.rows(), readings);  // Cancel changes nothing
+        QCOMPARE(harness.rows(), saved + more);  // Cancel changes nothing
+        QCOMPARE(harness.app->collection.unsaved_readings(), std::size_t(more));
         QVERIFY(harness.button("clear_button")->isEnabled());
 
         // Readings that arrive while the question is open are cleared with the rest.
@@ -83,7 +102,8 @@ class EndingsTest : public QObject {
         harness.dialogs->clear_answer = false;
         harness.click("clear_button");
         QCOMPARE(harness.dialogs->clear_questions,
-                 QStringList{"Clear the notes that are not saved?"});
+                 QStringList{"Clear all 2 readings? The notes added since the last save are not "
+                             "saved."});
         QCOMPARE(harness.app->collection.events().back().text, QStringLiteral("cuff slipped"));
     }
 

@@ -305,7 +305,7 @@ class ExportTest : public QObject {
         const std::size_t readings = harness.app->data.size();
 
         QCOMPARE(harness.root.close(), closes);
-        QCOMPARE(harness.dialogs->close_questions, asked ? 1 : 0);
+        QCOMPARE(harness.dialogs->close_questions.size(), asked ? 1 : 0);
         QCOMPARE(harness.root.isVisible(), !closes);
         QCOMPARE(harness.app->data.size(), readings);  // nothing is dropped either way
         if (answer == int(Dialogs::CloseAnswer::save) && asked) {

@@ -14,8 +14,8 @@ struct Answers : CollectionKeeper::Boxes {
         asked << question;
         return clear;
     }
-    CloseAnswer ask_save_before_close() override {
-        asked << QStringLiteral("close?");
+    CloseAnswer ask_save_before_close(const QString& question) override {
+        asked << question;
         return close;
     }
     RecoverAnswer ask_recover(const QString& question) override {
@@ -39,6 +39,25 @@ const RecordProgram program{QStringLiteral("BLE Device Interface"), QStringLiter
                             QStringLiteral("6.4.2")};
 const RecordStudy study{QStringLiteral("Patient"), QStringLiteral("-XX--"),
                         QStringLiteral("Lesional"), QStringLiteral("1")};
+
+// readings readings, the first saved of them in a file with the events up to then, and a note
+// after the save when note_after_save.
+void collect(CollectionKeeper& keeper, int readings, int saved, bool note_after_save) {
+    Collection& collection = keeper.collection();
+    for (int i = 0; i < readings; ++i) {
+        if (i == saved) {
+            collection.set_saved(std::size_t(saved), collection.events().size());
+        }
+        collection.add_reading({"Level 1", 100 + i, 6700000, 12.5}, keeper.clock().now());
+    }
+    if (saved == readings) {
+        collection.set_saved(std::size_t(saved), collection.events().size());
+    }
+    if (note_after_save) {
+        QVERIFY(keeper.add_note(QStringLiteral("cuff slipped")));
+    }
+    collection.publish();
+}
 
 void collect_with_a_note(CollectionKeeper& keeper) {
     Collection& collection = keeper.collection();
@@ -85,14 +104,129 @@ class KeeperTest : public QObject {
             QCOMPARE(
                 keeper.decide_close([] { return false; }),
                 record_lands ? CollectionKeeper::Close::close : CollectionKeeper::Close::keep_open);
-            QCOMPARE(answers.asked,
-                     record_lands ? QStringList{} : QStringList{QStringLiteral("close?")});
+            QCOMPARE(answers.asked, record_lands
+                                        ? QStringList{}
+                                        : QStringList{QStringLiteral(
+                                              "Save the notes added since the last save before "
+                                              "closing?")});
             QVERIFY(keeper.journal().written(std::chrono::seconds(5)));
         }  // ends without a close, as a killed program does
         Answers answers;
         CollectionKeeper again(journal.path(), {}, answers);
         QCOMPARE(again.offer_recovery().has_value(), !record_lands);
         QCOMPARE(again.collection().has_unsaved(), !record_lands);
+    }
+
+    // Clear Data and the close say what they would throw away: Clear counts every reading, the
+    // saved ones too, and how many of them no file holds; the close names what it would save.
+    // Cancel keeps everything. (A count of one takes English's own form, which the window's
+    // tests read.)
+    void the_questions_say_what_would_go_data() {
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("none saved")
+            << 3 << 0 << false << "Clear all 3 readings? None of them are saved."
+            << "Save the 3 readings that are not saved before closing?";
+        QTest::newRow("29 after a save")
+            << 32 << 3 << false << "Clear all 32 readings? 29 of them are not saved."
+            << "Save the 29 readings that are not saved before closing?";
+        QTest::newRow("29 and a note after a save")
+            << 32 << 3 << true
+            << "Clear all 32 readings? 29 of them are not saved. The notes added since the last "
+               "save are not saved either."
+            << "Save the 29 readings and the notes that are not saved before closing?";
+        QTest::newRow("none saved, and a note")
+            << 2 << 0 << true
+            << "Clear all 2 readings? None of them are saved. The notes added since the last save "
+               "are not saved either."
+            << "Save the 2 readings and the notes that are not saved before closing?";
+        QTest::newRow("only a note")
+            << 5 << 5 << true
+            << "Clear all 5 readings? The notes added since the last save are not saved."
+            << "Save the notes added since the last save before closing?";
+        QTest::newRow("a note before any reading")
+            << 0 << 0 << true << "Clear the notes added since the last save? They are not saved."
+            << "Save the notes added since the last save before closing?";
+        QTest::newRow("all saved") << 5 << 5 << false << ""
+                                   << "";
+    }
+    void the_questions_say_what_would_go() {
+        QFETCH(int, readings);
+        QFETCH(int, saved);
+        QFETCH(bool, note);
+        QFETCH(QString, clear);
+        QFETCH(QString, close);
+        QTemporaryDir journal;
+        Answers answers;
+        answers.clear = false;
+        answers.close = CollectionKeeper::Boxes::CloseAnswer::cancel;
+        CollectionKeeper keeper(journal.path(), {}, answers);
+        collect(keeper, readings, saved, note);
+        QCOMPARE(keeper.clear_question().value_or(QString()), clear);
+        QCOMPARE(keeper.close_question().value_or(QString()), close);
+
+        QCOMPARE(keeper.ask_and_clear(), clear.isEmpty());
+        QCOMPARE(answers.asked, clear.isEmpty() ? QStringList{} : QStringList{clear});
+        if (!clear.isEmpty()) {
+            // Cancel: every reading and the note stay, saved or not.
+            QCOMPARE(keeper.collection().records().size(), std::size_t(readings));
+            QCOMPARE(keeper.collection().unsaved_readings(), std::size_t(readings - saved));
+            QCOMPARE(keeper.collection().events().size(), std::size_t(note ? 1 : 0));
+            answers.asked.clear();
+            QCOMPARE(keeper.decide_close([] { return true; }), CollectionKeeper::Close::keep_open);
+            QCOMPARE(answers.asked, QStringList{close});
+            QCOMPARE(keeper.collection().records().size(), std::size_t(readings));
+        } else {
+            QVERIFY(keeper.collection().records().empty());  // cleared at once
+        }
+    }
+
+    // The recovery's question says how many notes come back with the readings, when any do.
+    void the_recovery_counts_its_notes_data() {
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("none") << 0 << false;
+        QTest::newRow("three") << 3 << true;
+    }
+    void the_recovery_counts_its_notes() {
+        QFETCH(int, notes);
+        QFETCH(bool, counted);
+        QTemporaryDir journal;
+        {
+            Answers answers;
+            CollectionKeeper keeper(journal.path(), {}, answers);
+            collect(keeper, 4, 0, false);
+            for (int i = 0; i < notes; ++i) {
+                QVERIFY(keeper.add_note(QStringLiteral("note %1").arg(i)));
+            }
+            // Not notes: they are not counted as such.
+            keeper.collection().add_event(EventKind::sensor_removal, keeper.clock().now());
+            keeper.collection().publish();
+            QVERIFY(keeper.journal().written(std::chrono::seconds(5)));
+        }  // ends without a close, as a killed program does
+        Answers answers;
+        CollectionKeeper again(journal.path(), {}, answers);
+        QVERIFY(again.offer_recovery().has_value());
+        QCOMPARE(answers.asked.size(), 1);
+        const QString& question = answers.asked[0];
+        QVERIFY2(question.startsWith("The program ended before the readings of a collection were "
+                                     "saved.\n\nRecover the 4 readings of the collection that "
+                                     "began at "),
+                 qPrintable(question));
+        if (counted) {
+            QVERIFY2(question.endsWith(QStringLiteral(". It holds %1 notes.").arg(notes)),
+                     qPrintable(question));
+        } else {
+            QVERIFY2(question.endsWith('.') && !question.contains("It holds"),
+                     qPrintable(question));
+        }
+        // Back with its notes, and where the program ended said last.
+        QCOMPARE(again.collection().events().size(), std::size_t(notes + 2));
+        QCOMPARE(again.collection().events().back().kind, EventKind::recovered);
+        QCOMPARE(again.collection().events().back().after_reading, std::size_t(4));
     }
 
     // The close asks only when something unsaved would go, and does what the answer says.

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QTest>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "export/csv_writer.h"
+#include "measure/capacitance_check.h"
 #include "measure/number_form.h"
 #include "measure/number_text.h"
 #include "measure/reading.h"
@@ -308,6 +311,43 @@ class ReadingTest : public QObject {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(QString::fromStdString(::number_text(value)), text);
+    }
+
+    // A capacitance follows from its raw count when it is exactly the one the program gives it:
+    // the same text in the CSV file, so the same double; a millionth, or the next double, off
+    // does not, and neither does any capacitance beside a raw count of 0.
+    void a_capacitance_follows_from_its_raw_count_only_exactly_data() {
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<double>("capacitance");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("as the program gives it") << qint64(6700000) << 7.069528 << true;
+        QTest::newRow("a negative count, as the sensor may send")
+            << qint64(-6700000) << 7.069528 << true;
+        QTest::newRow("a millionth off") << qint64(6700000) << 7.069529 << false;
+        QTest::newRow("the next double")
+            << qint64(6700000) << std::nextafter(7.069528, 8.0) << false;
+        QTest::newRow("another count's") << qint64(6700001) << 7.069528 << false;
+        QTest::newRow("not a number")
+            << qint64(6700000) << std::numeric_limits<double>::quiet_NaN() << false;
+        QTest::newRow("a raw count of 0") << qint64(0) << 0.0 << false;
+        QTest::newRow("a raw count of 0, infinite")
+            << qint64(0) << std::numeric_limits<double>::infinity() << false;
+    }
+    void a_capacitance_follows_from_its_raw_count_only_exactly() {
+        QFETCH(qint64, raw);
+        QFETCH(double, capacitance);
+        QFETCH(bool, follows);
+        const ReadingRecord record{"Level 1", 100, raw, capacitance};
+        QCOMPARE(capacitance_follows(record), follows);
+        const auto given = capacitance_text_of(raw);
+        QCOMPARE(given.has_value(), raw != 0);
+        if (given) {
+            QCOMPARE(*given == ::number_text(capacitance), follows);
+        }
+        const std::vector<ReadingRecord> rows{record, {"Level 1", 1, 6700000, 7.069528}, record};
+        const std::vector<std::size_t> wrong =
+            follows ? std::vector<std::size_t>{} : std::vector<std::size_t>{0, 2};
+        QCOMPARE(rows_not_following(rows), wrong);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
+#include "support/line_breaks.h"
 
 using namespace std::chrono_literals;
 
@@ -63,6 +64,19 @@ class ReconnectionTest : public QObject {
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
         QVERIFY2(harness.line().startsWith("The link to the sensor was lost at "),
                  qPrintable(harness.line()));
+        // The line wraps, and the address in it stays whole on one line at any width, the line's
+        // own included; as composed, without its joiners, it would not.
+        QLabel* line = harness.label("reconnect_label");
+        QVERIFY2(line->wordWrap() && line->text().contains(unbroken_address(sensor_address)),
+                 qPrintable(line->text()));
+        QCOMPARE(widths_breaking(line->text(), sensor_address, line->font()), QList<int>{});
+        QVERIFY2(wrapped_lines(line->text(), line->font(), line->contentsRect().width())
+                         .filter(unbroken_address(sensor_address))
+                         .size() == 1,
+                 qPrintable(line->text()));
+        QVERIFY(!widths_breaking(QString(line->text()).remove(word_joiner), sensor_address,
+                                 line->font())
+                     .isEmpty());
         QTRY_VERIFY(harness.ble->scans >= 3);
         QVERIFY2(harness.line().contains(": attempt "), qPrintable(harness.line()));
         QCOMPARE(harness.status(), QStringLiteral("Status: Connecting"));

@@ -35,6 +35,7 @@
 #include "ui/readings_view.h"
 #include "ui/row_copying.h"
 #include "ui/summary_table_model.h"
+#include "ui/warning_line.h"
 
 namespace {
 
@@ -336,6 +337,114 @@ class ReviewTest : public QObject {
         emit window->area().plot->save_requested();
         QCOMPARE(harness.dialogs->save_requests.back().proposed_name, QStringLiteral("saved.png"));
         QVERIFY(QImage(*harness.dialogs->save_answer).size() == window->area().plot->size());
+    }
+
+    // A review says what it finds the file to be beside its record: changed since it was saved,
+    // holding capacitances that its raw counts do not give (each marked in the table, to the eye
+    // and to assistive technology), or without a record at all.
+    void a_review_says_what_it_finds_data() {
+        QTest::addColumn<QList<int>>("edited");  // rows whose capacitance is changed, from 0
+        QTest::addColumn<bool>("record_removed");
+        QTest::addColumn<QString>("changed_line");
+        QTest::addColumn<QString>("capacitance_line");
+        QTest::addColumn<QString>("no_record_line");
+        const QString changed =
+            "This file was changed after it was saved: it is not the file its "
+            "record saved.json describes. Its times, notes and sensor are not "
+            "shown.";
+        const QString one =
+            "1 row holds a capacitance that does not follow from its raw count "
+            "(reading 3).";
+        const QString none = "No record beside this file: no times, notes or sensor.";
+        QTest::newRow("as saved") << QList<int>{} << false << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("one capacitance changed") << QList<int>{2} << false << changed << one << "";
+        QTest::newRow("two changed")
+            << QList<int>{1, 4} << false << changed
+            << "2 rows hold a capacitance that does not follow from their raw count (first: "
+               "reading 2)."
+            << "";
+        QTest::newRow("one changed, its record removed")
+            << QList<int>{2} << true << "" << one << none;
+        QTest::newRow("its record removed") << QList<int>{} << true << ""
+                                            << "" << none;
+    }
+    void a_review_says_what_it_finds() {
+        QFETCH(QList<int>, edited);
+        QFETCH(bool, record_removed);
+        QFETCH(QString, changed_line);
+        QFETCH(QString, capacitance_line);
+        QFETCH(QString, no_record_line);
+        AppHarness harness;
+        collect(harness, 6);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("saved.csv"));
+        harness.dialogs->save_answer = path;
+        harness.click("save_button");
+        // Edited as a text editor would: the capacitance cell of each row, nothing else.
+        QList<QByteArray> lines = file_bytes(path).split('\n');
+        QStringList saved_capacitances;
+        for (const QByteArray& line : lines.mid(1, 6)) {
+            saved_capacitances << QString::fromLatin1(line.split(',').last());
+        }
+        for (const int row : edited) {
+            QList<QByteArray> fields = lines[row + 1].split(',');
+            fields.last() = "99.5";
+            lines[row + 1] = fields.join(',');
+        }
+        QVERIFY(!write_file(dir, QStringLiteral("saved.csv"), lines.join('\n')).isEmpty());
+        if (record_removed) {
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("saved.json"))));
+        }
+
+        QPointer<ReviewWindow> window = harness.app->open_review(path);
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        QCOMPARE(window->readings().size(), std::size_t(6));
+        for (WarningLine* line : {window->changed_warning(), window->capacitance_warning()}) {
+            const QString expected =
+                line == window->changed_warning() ? changed_line : capacitance_line;
+            QCOMPARE(line->isVisible(), !expected.isEmpty());
+            QCOMPARE(line->text(), expected);
+            if (!expected.isEmpty()) {
+                QVERIFY(!line->icon_label()->pixmap().isNull());
+                QCOMPARE(line->text_label()->palette().color(QPalette::WindowText).rgba(),
+                         WarningLine::colour);
+                QAccessibleInterface* said =
+                    QAccessible::queryAccessibleInterface(line->text_label());
+                QCOMPARE(said->text(QAccessible::Name), expected);
+                QCOMPARE(said->text(QAccessible::Description), QStringLiteral("Warning"));
+            }
+        }
+        QCOMPARE(window->no_record_label()->isVisible(), !no_record_line.isEmpty());
+        QCOMPARE(window->no_record_label()->text(), no_record_line);
+        // The line of a record not used is for a record that cannot be read: none here.
+        QVERIFY(!window->record_problem_label()->isVisible());
+        QCOMPARE(window->record_label()->isVisible(), changed_line.isEmpty() && !record_removed);
+
+        // Each row found wrong is marked in its capacitance cell, and says what its raw count
+        // gives: the capacitance it was saved with.
+        const QAbstractItemModel* table = window->area().table_model;
+        QAccessibleTableInterface* cells =
+            QAccessible::queryAccessibleInterface(window->area().table)->tableInterface();
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const bool marked = column == 3 && edited.contains(row);
+                const QModelIndex cell = table->index(row, column);
+                QCOMPARE(cell.data(Qt::DecorationRole).isValid(), marked);
+                const QString says = "does not follow from the raw count (" +
+                                     table->index(row, 2).data().toString() + " gives " +
+                                     saved_capacitances[row] + ")";
+                QCOMPARE(cell.data(Qt::ToolTipRole).toString() == says, marked);
+                QCOMPARE(cells->cellAt(row, column)->text(QAccessible::Description),
+                         marked ? says : QString());
+            }
+            QCOMPARE(table->index(row, 3).data().toString(),
+                     edited.contains(row) ? QStringLiteral("99.5") : saved_capacitances[row]);
+        }
+        window->close();
     }
 
     void a_review_closed_while_it_reads_stops_reading_and_shows_nothing() {

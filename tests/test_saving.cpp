@@ -106,7 +106,7 @@ class SavingTest : public QObject {
             // The close asks, and Cancel keeps the window and its readings.
             harness.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
             QVERIFY(!harness.root.close());
-            QCOMPARE(harness.dialogs->close_questions, 1);
+            QCOMPARE(harness.dialogs->close_questions.size(), 1);
         }
         NextStart again(journal.path(), Dialogs::RecoverAnswer::recover);
         QCOMPARE(again.dialogs->recover_questions.size(), 1);
@@ -182,15 +182,19 @@ class SavingTest : public QObject {
             harness.dialogs->clear_answer = false;
             harness.click("clear_button");
             QCOMPARE(harness.dialogs->clear_questions,
-                     QStringList{"Clear the notes that are not saved?"});
+                     QStringList{"Clear all 5 readings? The notes added since the last save are "
+                                 "not saved."});
             harness.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
             QVERIFY(!harness.root.close());
-            QCOMPARE(harness.dialogs->close_questions, 1);
+            QCOMPARE(harness.dialogs->close_questions,
+                     QStringList{"Save the notes added since the last save before closing?"});
         }  // ends without a close, as a killed program does
         NextStart again(journal.path());
         QCOMPARE(again.dialogs->recover_questions.size(), 1);
         QVERIFY2(again.dialogs->recover_questions[0].contains(
                      " They were saved; notes added since were not."),
+                 qPrintable(again.dialogs->recover_questions[0]));
+        QVERIFY2(again.dialogs->recover_questions[0].endsWith(". It holds 1 note."),
                  qPrintable(again.dialogs->recover_questions[0]));
         QCOMPARE(again.app->window().notes_list->model()->rowCount(), 1);
     }

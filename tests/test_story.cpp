@@ -26,10 +26,13 @@
 #include "review/review_window.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/line_breaks.h"
 #include "support/next_start.h"
 #include "ui/capacitance_plot.h"
 #include "ui/qt_dialogs.h"
 #include "ui/text_variable.h"
+#include "ui/unbroken_address.h"
+#include "ui/warning_line.h"
 
 namespace {
 
@@ -210,12 +213,13 @@ class StoryTest : public QObject {
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
         harness.click("save_button");
         harness.root.close();  // nothing unsaved: no question
-        QCOMPARE(harness.dialogs->close_questions, 0);
+        QCOMPARE(harness.dialogs->close_questions.size(), 0);
         harness.root.show();
         type_note(harness, QStringLiteral("sensor was loose"));
         harness.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
         harness.root.close();
-        QCOMPARE(harness.dialogs->close_questions, 1);
+        QCOMPARE(harness.dialogs->close_questions,
+                 QStringList{"Save the notes added since the last save before closing?"});
         QVERIFY(harness.root.isVisible());
     }
 
@@ -322,9 +326,13 @@ class StoryTest : public QObject {
         QCOMPARE(plot->removal_markers(), std::vector<std::size_t>{4});
         QCOMPARE(plot->link_losses(), std::vector<std::size_t>{6});
         const QString said = window->record_label()->text();
-        QVERIFY2(said.contains("C0:FF:EE:00:12:34") && said.contains("00-XX-000-00") &&
-                     said.contains("Patient") && said.contains("Lesional"),
+        // The address is whole on whichever line it falls.
+        QVERIFY2(said.contains(unbroken_address("C0:FF:EE:00:12:34")) &&
+                     said.contains("00-XX-000-00") && said.contains("Patient") &&
+                     said.contains("Lesional"),
                  qPrintable(said));
+        QCOMPARE(widths_breaking(said, "C0:FF:EE:00:12:34", window->record_label()->font()),
+                 QList<int>{});
         QVERIFY(!window->record_problem_label()->isVisible());
         const QAbstractItemModel* table = window->area().table_model;
         QCOMPARE(table->columnCount(), 5);
@@ -335,16 +343,24 @@ class StoryTest : public QObject {
         window->close();
     }
 
+    // A record not of the file's bytes is not used: the file was changed since it was saved,
+    // which a warning says, or the record is damaged, which the record's line says.
     void a_record_that_does_not_belong_to_the_file_is_not_used_data() {
         QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the file edited since") << "csv"
-                                               << "it belongs to another version of this file";
+        QTest::newRow("the file edited since")
+            << "csv"
+            << "This file was changed after it was saved: it is not the file its record "
+               "saved.json describes. Its times, notes and sensor are not shown."
+            << "";
         QTest::newRow("a damaged record") << "record"
+                                          << ""
                                           << "it is not readable";
     }
     void a_record_that_does_not_belong_to_the_file_is_not_used() {
         QFETCH(QString, change);
+        QFETCH(QString, warning);
         QFETCH(QString, reason);
         AppHarness harness;
         harness.collect(3);
@@ -363,11 +379,16 @@ class StoryTest : public QObject {
         QPointer<ReviewWindow> window = harness.app->open_review(path);
         QVERIFY(read_through(window));
         QVERIFY(window);
-        QVERIFY(window->record_problem_label()->isVisible());
-        const QString line = window->record_problem_label()->text();
-        QVERIFY2(line.startsWith("The record saved.json was not used: " + reason),
-                 qPrintable(line));
-        QVERIFY(line.endsWith('.'));
+        QCOMPARE(window->changed_warning()->isVisible(), !warning.isEmpty());
+        QCOMPARE(window->changed_warning()->text(), warning);
+        QCOMPARE(window->record_problem_label()->isVisible(), !reason.isEmpty());
+        if (!reason.isEmpty()) {
+            const QString line = window->record_problem_label()->text();
+            QVERIFY2(line.startsWith("The record saved.json was not used: " + reason),
+                     qPrintable(line));
+            QVERIFY(line.endsWith('.'));
+        }
+        QVERIFY(!window->no_record_label()->isVisible());
         // The file shows as it would without a record.
         QCOMPARE(window->area().table_model->columnCount(), 4);
         QVERIFY(window->area().plot->note_markers().empty());
@@ -518,7 +539,7 @@ class StoryTest : public QObject {
         QLabel* said = window->record_label();
         QVERIFY(said->isVisible());
         QCOMPARE(said->textFormat(), Qt::PlainText);
-        QVERIFY2(said->text().contains("Sensor: " + text + " from reading 1") &&
+        QVERIFY2(said->text().contains("Sensor: " + unbroken_address(text) + " from reading 1") &&
                      said->text().contains("Study ID: " + text + "."),
                  qPrintable(said->text()));
         QCOMPARE(window->record_problem_label()->textFormat(), Qt::PlainText);
@@ -561,11 +582,31 @@ class StoryTest : public QObject {
         const QString message = "The file " + text + " cannot be opened: it is damaged.";
         const auto error = real_box([&](Dialogs& dialogs) { dialogs.show_error("Open", message); });
         QCOMPARE(error.first, Qt::PlainText);
-        QCOMPARE(error.second, message);
+        QCOMPARE(error.second, with_unbroken_addresses(message));
         const auto question =
             real_box([&](Dialogs& dialogs) { dialogs.ask_other_sensor(message); });
         QCOMPARE(question.first, Qt::PlainText);
-        QCOMPARE(question.second, message);
+        QCOMPARE(question.second, with_unbroken_addresses(message));
+    }
+
+    // A box wraps its message: an address in it stands whole on one line at any width, whoever
+    // composed the message, a Bluetooth address and the identifier macOS gives a sensor alike.
+    void an_address_in_a_box_is_never_broken_across_lines_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("Bluetooth address") << "C0:FF:EE:00:12:34";
+        QTest::newRow("macOS identifier") << "{6F1DA51A-AC8B-4B7E-9A2D-EC4E5F6A7B8C}";
+    }
+    void an_address_in_a_box_is_never_broken_across_lines() {
+        QFETCH(QString, address);
+        const QString message = "Could not find device Vantrelo at " + address +
+                                ", the sensor of the readings in the table.";
+        const auto box =
+            real_box([&](Dialogs& dialogs) { dialogs.show_error("Device Not Found", message); });
+        const QFont font = QApplication::font("QLabel");  // the box's label draws in it
+        QVERIFY2(box.second.contains(unbroken_address(address)), qPrintable(box.second));
+        QCOMPARE(widths_breaking(box.second, address, font), QList<int>{});
+        // The same message as it was composed breaks the address at some width.
+        QVERIFY(!widths_breaking(message, address, font).isEmpty());
     }
 
     // The note field takes at most 1,000 characters, and says so while its text is that long:

@@ -5,15 +5,22 @@
 #include <QAction>
 #include <QChart>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonDocument>
 #include <QMap>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+#include <chrono>
 
 #include "app/translations.h"
+#include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
+#include "keeper/collection_keeper.h"
+#include "link/link_messages.h"
+#include "link_control/link_controller.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
 #include "ui/capacitance_plot.h"
@@ -158,21 +165,21 @@ class TranslationsTest : public QObject {
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QLocale german(QLocale::German, QLocale::Germany);
         QTest::newRow("English, none") << english << 0 << "0 readings"
-                                       << "Clear the 0 readings that are not saved?";
+                                       << "Clear all 0 readings?";
         QTest::newRow("English, one") << english << 1 << "1 reading"
-                                      << "Clear the reading that is not saved?";
+                                      << "Clear the reading?";
         QTest::newRow("English, two") << english << 2 << "2 readings"
-                                      << "Clear the 2 readings that are not saved?";
+                                      << "Clear all 2 readings?";
         QTest::newRow("English, thousands") << english << 1234 << "1,234 readings"
-                                            << "Clear the 1,234 readings that are not saved?";
+                                            << "Clear all 1,234 readings?";
         QTest::newRow("no language, one") << QLocale::c() << 1 << "1 reading"
-                                          << "Clear the reading that is not saved?";
+                                          << "Clear the reading?";
         QTest::newRow("no language, thousands") << QLocale::c() << 1234 << "1234 readings"
-                                                << "Clear the 1234 readings that are not saved?";
+                                                << "Clear all 1234 readings?";
         QTest::newRow("German, one") << german << 1 << "1 Messwert"
-                                     << "Den nicht gespeicherten Messwert löschen?";
+                                     << "Den Messwert löschen?";
         QTest::newRow("German, thousands") << german << 1234 << "1.234 Messwerte"
-                                           << "Die 1.234 nicht gespeicherten Messwerte löschen?";
+                                           << "Alle 1.234 Messwerte löschen?";
     }
     void counted_texts_take_the_forms_of_their_language() {
         QFETCH(QLocale, locale);
@@ -183,9 +190,119 @@ class TranslationsTest : public QObject {
         QLocale::setDefault(locale);
         const Translations translations(locale);
         QCOMPARE(reading_count_text(static_cast<std::size_t>(count)), readings);
-        QCOMPARE(QCoreApplication::translate("BLEApp", "Clear the %Ln readings that are not saved?",
-                                             nullptr, count),
+        QCOMPARE(QCoreApplication::translate("BLEApp", "Clear all %Ln readings?", nullptr, count),
                  clear_question);
+        QLocale::setDefault(before);
+    }
+
+    // The German texts keep to one word for each thing, whichever text names it: the volunteer
+    // is "Proband(in)", the reconnection "automatisch", a time in a sentence comes after "um".
+    void german_texts_keep_to_the_glossary_data() {
+        QTest::addColumn<QString>("source");       // what the English text says
+        QTest::addColumn<QString>("translation");  // what its German text must then say
+        QTest::addColumn<int>("at_least");         // texts of the kind, so that none is missed
+        QTest::newRow("the volunteer") << "(?i)volunteer"
+                                       << R"(Proband\(in\))" << 2;
+        QTest::newRow("no one else for the volunteer") << ""
+                                                       << "^(?!.*Freiwillig)" << 200;
+        QTest::newRow("the reconnection") << "Reconnect"
+                                          << "(?i)automatisch" << 6;
+        QTest::newRow("the time of a loss") << R"((?:lost|loss) at (%\d))"
+                                            << R"(um %\d)" << 5;
+        QTest::newRow("the time of a note") << R"(^after reading %1, %2: %3$)"
+                                            << R"(um %2)" << 1;
+        QTest::newRow("the time of a start") << R"(^%1 %2$)"
+                                             << R"(^%1 um %2$)" << 1;
+    }
+    void german_texts_keep_to_the_glossary() {
+        QFETCH(QString, source);
+        QFETCH(QString, translation);
+        QFETCH(int, at_least);
+        QFile file(
+            QStringLiteral(QT_TESTCASE_SOURCEDIR "/../translations/ble_device_interface_de.ts"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QRegularExpression says(source, QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression must(translation, QRegularExpression::DotMatchesEverythingOption);
+        QVERIFY(says.isValid() && must.isValid());
+        QXmlStreamReader ts(&file);
+        QString text;
+        int found = 0;
+        while (!ts.atEnd()) {
+            if (ts.readNext() != QXmlStreamReader::StartElement) {
+                continue;
+            }
+            if (ts.name() == QLatin1String("source")) {
+                text = ts.readElementText();
+            } else if (ts.name() == QLatin1String("translation") && says.match(text).hasMatch()) {
+                // A counted text's forms, one after the other.
+                const QString german = ts.readElementText(QXmlStreamReader::IncludeChildElements);
+                QVERIFY2(must.match(german).hasMatch(),
+                         qPrintable(text + QStringLiteral(" -> ") + german));
+                ++found;
+            }
+        }
+        QVERIFY(!ts.hasError());
+        QVERIFY2(found >= at_least, qPrintable(QString::number(found)));
+    }
+
+    // Durations read with the operator's decimal sign, in the link's messages and the lines of
+    // the window alike.
+    void durations_take_the_decimal_sign_of_their_language_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("gap");
+        QTest::addColumn<QString>("deadline");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "2.3 s"
+                                 << "2.5 s";
+        QTest::newRow("no language") << QLocale::c() << "2.3 s"
+                                     << "2.5 s";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "2,3 s"
+                                << "2,5 s";
+    }
+    void durations_take_the_decimal_sign_of_their_language() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, gap);
+        QFETCH(QString, deadline);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        QCOMPARE(duration_text(std::chrono::milliseconds(2300)), gap);
+        QCOMPARE(seconds(2500), deadline);
+        QCOMPARE(seconds(30000), QStringLiteral("30 s"));
+        QLocale::setDefault(before);
+    }
+
+    // The start of a collection to recover reads as its language says a date and a time:
+    // German puts "um" before the time, and says an unknown start in words of its own.
+    void the_start_of_a_recovery_reads_as_its_language_says_it_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("said");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("English") << english << true
+                                 << "collection that began at Thursday, December 17, 2026 "
+                                    "10:32:05 AM ";
+        QTest::newRow("English, not known")
+            << english << false << "collection that began at an unknown time?";
+        QTest::newRow("German") << german << true
+                                << "der Messreihe wiederherstellen, die am Donnerstag, 17. "
+                                   "Dezember 2026 um 10:32:05 ";
+        QTest::newRow("German, not known")
+            << german << false << "die zu einem unbekannten Zeitpunkt begann?";
+    }
+    void the_start_of_a_recovery_reads_as_its_language_says_it() {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, known);
+        QFETCH(QString, said);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const Translations translations(locale);
+        FoundJournal found;
+        found.records.resize(3);
+        if (known) {
+            found.state.began = QDateTime(QDate(2026, 12, 17), QTime(10, 32, 5));
+        }
+        const QString question = recovery_question(found);
+        QVERIFY2(question.contains(said), qPrintable(question));
         QLocale::setDefault(before);
     }
 
@@ -239,9 +356,9 @@ class TranslationsTest : public QObject {
         AppHarness harness;
         auto* person = harness.root.findChild<QComboBox*>(QStringLiteral("person_dropdown"));
         auto* skin = harness.root.findChild<QComboBox*>(QStringLiteral("skin_type_dropdown"));
-        person->setCurrentIndex(person->findText(QStringLiteral("Freiwillige(r)")));
+        person->setCurrentIndex(person->findText(QStringLiteral("Proband(in)")));
         skin->setCurrentIndex(skin->findText(QStringLiteral("Nicht läsional")));
-        QCOMPARE(person->currentText(), QStringLiteral("Freiwillige(r)"));
+        QCOMPARE(person->currentText(), QStringLiteral("Proband(in)"));
         QCOMPARE(skin->currentText(), QStringLiteral("Nicht läsional"));
         QCOMPARE(harness.app->window().person_var->value(), QStringLiteral("Volunteer"));
         QCOMPARE(harness.app->window().skin_type_var->value(), QStringLiteral("Non-Lesional"));

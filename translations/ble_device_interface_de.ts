@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Reconnecting stopped: Connect was pressed.</source>
-        <translation>Neuverbindung beendet: „Verbinden“ wurde gedrückt.</translation>
+        <translation>Automatische Neuverbindung beendet: „Verbinden“ wurde gedrückt.</translation>
     </message>
     <message>
         <source>no longer connected</source>
@@ -99,11 +99,11 @@
     </message>
     <message>
         <source>Reconnecting stopped.</source>
-        <translation>Neuverbindung beendet.</translation>
+        <translation>Automatische Neuverbindung beendet.</translation>
     </message>
     <message>
         <source>Select patient, control or volunteer:</source>
-        <translation>Patient, Kontrollperson oder Freiwillige(n) wählen:</translation>
+        <translation>Patient(in), Kontrollperson oder Proband(in) wählen:</translation>
     </message>
     <message>
         <source>Enter study ID:</source>
@@ -127,7 +127,7 @@
     </message>
     <message>
         <source>Reconnecting</source>
-        <translation>Neuverbindung</translation>
+        <translation>Automatische Neuverbindung</translation>
     </message>
     <message>
         <source>Readings in the table</source>
@@ -139,11 +139,11 @@
     </message>
     <message>
         <source>The link to the sensor was lost at %1. Reconnecting to %2 by itself.</source>
-        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Die Verbindung zu %2 wird selbsttätig wiederhergestellt.</translation>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Die Verbindung zu %2 wird automatisch wiederhergestellt.</translation>
     </message>
     <message>
         <source>The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.</source>
-        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Neuverbindung mit %2: Versuch %3.</translation>
+        <translation>Die Verbindung zum Sensor ist um %1 abgebrochen. Automatische Neuverbindung mit %2: Versuch %3.</translation>
     </message>
     <message>
         <source>The link to the sensor was lost at %1 and was back %2 later; the readings go on in the same table.</source>
@@ -152,10 +152,6 @@
     <message>
         <source>The link to the sensor was lost at %1 and could not be made again.</source>
         <translation>Die Verbindung zum Sensor ist um %1 abgebrochen und konnte nicht wiederhergestellt werden.</translation>
-    </message>
-    <message>
-        <source>an unknown time</source>
-        <translation>einem unbekannten Zeitpunkt</translation>
     </message>
     <message>
         <source>Recover Readings</source>
@@ -242,10 +238,6 @@ Person: %1. Studien-ID: %2. Hautbereich: %3. Testnummer: %4.</translation>
         <translation>Die Messwerte wurden gespeichert, ihr Protokoll %1 aber nicht: %2.</translation>
     </message>
     <message>
-        <source>Clear the notes that are not saved?</source>
-        <translation>Die nicht gespeicherten Notizen löschen?</translation>
-    </message>
-    <message>
         <source> They were saved; notes added since were not.</source>
         <translation> Sie waren gespeichert; seither hinzugefügte Notizen nicht.</translation>
     </message>
@@ -276,16 +268,85 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
             <numerusform> %Ln davon waren nicht gespeichert.</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>Clear the %Ln readings that are not saved?</source>
-        <translation>
-            <numerusform>Den nicht gespeicherten Messwert löschen?</numerusform>
-            <numerusform>Die %Ln nicht gespeicherten Messwerte löschen?</numerusform>
-        </translation>
-    </message>
     <message>
         <source>A note holds at most %L1 characters: what goes past them is left out.</source>
         <translation>Eine Notiz fasst höchstens %L1 Zeichen: was darüber hinausgeht, wird weggelassen.</translation>
+    </message>
+    <message>
+        <source>Clear the notes added since the last save? They are not saved.</source>
+        <translation>Die seit dem letzten Speichern hinzugefügten Notizen löschen? Sie sind nicht gespeichert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Clear all %Ln readings?</source>
+        <translation>
+            <numerusform>Den Messwert löschen?</numerusform>
+            <numerusform>Alle %Ln Messwerte löschen?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> None of them are saved.</source>
+        <translation>
+            <numerusform> Er ist nicht gespeichert.</numerusform>
+            <numerusform> Keiner davon ist gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %Ln of them are not saved.</source>
+        <translation>
+            <numerusform> %Ln davon ist nicht gespeichert.</numerusform>
+            <numerusform> %Ln davon sind nicht gespeichert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> The notes added since the last save are not saved.</source>
+        <translation> Die seit dem letzten Speichern hinzugefügten Notizen sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The notes added since the last save are not saved either.</source>
+        <translation> Auch die seit dem letzten Speichern hinzugefügten Notizen sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Save the notes added since the last save before closing?</source>
+        <translation>Die seit dem letzten Speichern hinzugefügten Notizen vor dem Schließen speichern?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the notes that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den Messwert und die Notizen, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln Messwerte und die Notizen, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den nicht gespeicherten Messwert vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln nicht gespeicherten Messwerte vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a date, then a time of day</comment>
+        <translation>%1 um %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>The program ended before the readings of a collection were saved.
+
+Recover the %Ln readings of the collection that began at an unknown time?</source>
+        <translation>
+            <numerusform>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
+
+Den Messwert der Messreihe wiederherstellen, die zu einem unbekannten Zeitpunkt begann?</numerusform>
+            <numerusform>Das Programm wurde beendet, bevor die Messwerte einer Messreihe gespeichert waren.
+
+Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitpunkt begann?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> It holds %Ln notes.</source>
+        <translation>
+            <numerusform> Die Messreihe enthält %Ln Notiz.</numerusform>
+            <numerusform> Die Messreihe enthält %Ln Notizen.</numerusform>
+        </translation>
     </message>
     <message>
         <source>Operator:</source>
@@ -674,7 +735,7 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <name>NotesModel</name>
     <message>
         <source>after reading %1, %2: %3</source>
-        <translation>nach Messwert %1, %2: %3</translation>
+        <translation>nach Messwert %1, um %2: %3</translation>
     </message>
     <message>
         <source>Notes</source>
@@ -686,10 +747,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Save the readings before closing?</source>
-        <translation>Die Messwerte vor dem Schließen speichern?</translation>
     </message>
     <message>
         <source>Recover Readings</source>
@@ -837,6 +894,17 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>ReadingsTableModel</name>
+    <message>
+        <source>does not follow from the raw count (%1 gives %2)</source>
+        <translation>folgt nicht aus dem Rohwert (%1 ergibt %2)</translation>
+    </message>
+    <message>
+        <source>does not follow from the raw count (%1 gives no capacitance)</source>
+        <translation>folgt nicht aus dem Rohwert (%1 ergibt keine Kapazität)</translation>
+    </message>
+</context>
+<context>
     <name>Record</name>
     <message>
         <source>it is not readable (%1)</source>
@@ -886,10 +954,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <translation>es ist größer als jedes Protokoll</translation>
     </message>
     <message>
-        <source>it belongs to another version of this file</source>
-        <translation>es gehört zu einer anderen Fassung dieser Datei</translation>
-    </message>
-    <message>
         <source>What the record says</source>
         <translation>Was das Protokoll sagt</translation>
     </message>
@@ -933,6 +997,21 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
     </message>
+    <message>
+        <source>This file was changed after it was saved: it is not the file its record %1 describes. Its times, notes and sensor are not shown.</source>
+        <translation>Diese Datei wurde nach dem Speichern verändert: Sie ist nicht die Datei, die ihr Protokoll %1 beschreibt. Ihre Zeiten, Notizen und ihr Sensor werden nicht angezeigt.</translation>
+    </message>
+    <message>
+        <source>No record beside this file: no times, notes or sensor.</source>
+        <translation>Kein Protokoll neben dieser Datei: keine Zeiten, Notizen und kein Sensor.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln rows hold a capacitance that does not follow from their raw count (first: reading %1).</source>
+        <translation>
+            <numerusform>%Ln Zeile enthält eine Kapazität, die nicht aus ihrem Rohwert folgt (Messwert %1).</numerusform>
+            <numerusform>%Ln Zeilen enthalten eine Kapazität, die nicht aus ihrem Rohwert folgt (erste: Messwert %1).</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>RowCopying</name>
@@ -957,7 +1036,7 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
     <message>
         <source>Volunteer</source>
-        <translation>Freiwillige(r)</translation>
+        <translation>Proband(in)</translation>
     </message>
     <message>
         <source>Control</source>
@@ -1019,6 +1098,13 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Summary by pressure level</source>
         <translation>Übersicht nach Druckstufe</translation>
+    </message>
+</context>
+<context>
+    <name>WarningLine</name>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
     </message>
 </context>
 </TS>

@@ -31,10 +31,58 @@ Recover the %Ln readings of the collection that began at %1?</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>Clear the %Ln readings that are not saved?</source>
+        <source>Clear all %Ln readings?</source>
         <translation>
-            <numerusform>Clear the reading that is not saved?</numerusform>
-            <numerusform>Clear the %Ln readings that are not saved?</numerusform>
+            <numerusform>Clear the reading?</numerusform>
+            <numerusform>Clear all %Ln readings?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> None of them are saved.</source>
+        <translation>
+            <numerusform> It is not saved.</numerusform>
+            <numerusform> None of them are saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %Ln of them are not saved.</source>
+        <translation>
+            <numerusform> %Ln of them is not saved.</numerusform>
+            <numerusform> %Ln of them are not saved.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the notes that are not saved before closing?</source>
+        <translation>
+            <numerusform>Save the reading and the notes that are not saved before closing?</numerusform>
+            <numerusform>Save the %Ln readings and the notes that are not saved before closing?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings that are not saved before closing?</source>
+        <translation>
+            <numerusform>Save the reading that is not saved before closing?</numerusform>
+            <numerusform>Save the %Ln readings that are not saved before closing?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The program ended before the readings of a collection were saved.
+
+Recover the %Ln readings of the collection that began at an unknown time?</source>
+        <translation>
+            <numerusform>The program ended before the readings of a collection were saved.
+
+Recover the reading of the collection that began at an unknown time?</numerusform>
+            <numerusform>The program ended before the readings of a collection were saved.
+
+Recover the %Ln readings of the collection that began at an unknown time?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> It holds %Ln notes.</source>
+        <translation>
+            <numerusform> It holds %Ln note.</numerusform>
+            <numerusform> It holds %Ln notes.</numerusform>
         </translation>
     </message>
 </context>
@@ -55,6 +103,16 @@ Recover the %Ln readings of the collection that began at %1?</numerusform>
         <translation>
             <numerusform>%Ln reading</numerusform>
             <numerusform>%Ln readings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ReviewWindow</name>
+    <message numerus="yes">
+        <source>%Ln rows hold a capacitance that does not follow from their raw count (first: reading %1).</source>
+        <translation>
+            <numerusform>%Ln row holds a capacitance that does not follow from its raw count (reading %1).</numerusform>
+            <numerusform>%Ln rows hold a capacitance that does not follow from their raw count (first: reading %1).</numerusform>
         </translation>
     </message>
 </context>

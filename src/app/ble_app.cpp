@@ -245,8 +245,8 @@ bool BLEApp::ask_clear(const QString& question) {
     return dialogs_->ask_clear(question);
 }
 
-BLEApp::CloseAnswer BLEApp::ask_save_before_close() {
-    switch (dialogs_->ask_save_before_close()) {
+BLEApp::CloseAnswer BLEApp::ask_save_before_close(const QString& question) {
+    switch (dialogs_->ask_save_before_close(question)) {
         case Dialogs::CloseAnswer::save:
             return CloseAnswer::save;
         case Dialogs::CloseAnswer::discard:

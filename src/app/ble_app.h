@@ -212,7 +212,7 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     void show_warning(const QString& title, const QString& message) override;
     // The keeper's questions, in the window's boxes.
     bool ask_clear(const QString& question) override;
-    CloseAnswer ask_save_before_close() override;
+    CloseAnswer ask_save_before_close(const QString& question) override;
     RecoverAnswer ask_recover(const QString& question) override;
     void show_info(const QString& title, const QString& message);
     // What the collection gained since: written to the journal, shown in the table, the plot,

@@ -2,6 +2,7 @@
 // collection's sensor again goes, as the link controller's state says (the attempts themselves
 // are the controller's).
 #include "app/ble_app.h"
+#include "ui/unbroken_address.h"
 
 Task<> BLEApp::reconnect(std::uint64_t generation) {
     return link_control_->reconnect(generation);
@@ -15,13 +16,15 @@ QString BLEApp::reconnection_text() const {
     using Stage = LinkState::Reconnection::Stage;
     const LinkState::Reconnection& reconnection = *link.reconnection;
     const QString when = reconnection.lost_at.time().toString(QStringLiteral("HH:mm:ss"));
+    // The line wraps: the address stays whole, to be read against the sensor's label.
+    const QString address = unbroken_address(reconnection.address);
     switch (reconnection.stage) {
         case Stage::waiting:
             return tr("The link to the sensor was lost at %1. Reconnecting to %2 by itself.")
-                .arg(when, reconnection.address);
+                .arg(when, address);
         case Stage::attempting:
             return tr("The link to the sensor was lost at %1. Reconnecting to %2: attempt %3.")
-                .arg(when, reconnection.address)
+                .arg(when, address)
                 .arg(reconnection.attempt);
         case Stage::back:
             return tr("The link to the sensor was lost at %1 and was back %2 later; the "

@@ -124,12 +124,54 @@ std::optional<QString> CollectionKeeper::clear_question() const {
     if (!collection_.has_unsaved()) {
         return std::nullopt;
     }
-    const std::size_t readings = collection_.unsaved_readings();
-    if (readings == 0) {
-        return window_text(QT_TRANSLATE_NOOP("BLEApp", "Clear the notes that are not saved?"));
+    const std::size_t all = collection_.records().size();
+    const std::size_t unsaved = collection_.unsaved_readings();
+    const bool notes = has_operator_entry_after(collection_.events(), collection_.saved_events());
+    if (all == 0) {
+        // Notes taken while connected, before the first reading.
+        return window_text(QT_TRANSLATE_NOOP(
+            "BLEApp", "Clear the notes added since the last save? They are not saved."));
     }
-    return window_text(QT_TRANSLATE_N_NOOP("BLEApp", "Clear the %Ln readings that are not saved?"),
-                       static_cast<int>(readings));
+    // Clear takes every reading, the saved ones too: the question counts them all, then says how
+    // many of them no file holds.
+    QString question = window_text(QT_TRANSLATE_N_NOOP("BLEApp", "Clear all %Ln readings?"),
+                                   static_cast<int>(all));
+    if (unsaved == all) {
+        question += window_text(QT_TRANSLATE_N_NOOP("BLEApp", " None of them are saved."),
+                                static_cast<int>(all));
+    } else if (unsaved > 0) {
+        question += window_text(QT_TRANSLATE_N_NOOP("BLEApp", " %Ln of them are not saved."),
+                                static_cast<int>(unsaved));
+    }
+    if (notes) {
+        question +=
+            unsaved == 0
+                ? window_text(QT_TRANSLATE_NOOP(
+                      "BLEApp", " The notes added since the last save are not saved."))
+                : window_text(QT_TRANSLATE_NOOP(
+                      "BLEApp", " The notes added since the last save are not saved either."));
+    }
+    return question;
+}
+
+std::optional<QString> CollectionKeeper::close_question() const {
+    if (!collection_.has_unsaved()) {
+        return std::nullopt;
+    }
+    const std::size_t unsaved = collection_.unsaved_readings();
+    const bool notes = has_operator_entry_after(collection_.events(), collection_.saved_events());
+    if (unsaved == 0) {
+        return window_text(QT_TRANSLATE_NOOP(
+            "BLEApp", "Save the notes added since the last save before closing?"));
+    }
+    return notes ? window_text(QT_TRANSLATE_N_NOOP("BLEApp",
+                                                   "Save the %Ln readings and the notes that are "
+                                                   "not saved before closing?"),
+                               static_cast<int>(unsaved))
+                 : window_text(
+                       QT_TRANSLATE_N_NOOP(
+                           "BLEApp", "Save the %Ln readings that are not saved before closing?"),
+                       static_cast<int>(unsaved));
 }
 
 bool CollectionKeeper::ask_and_clear() {
@@ -143,10 +185,11 @@ bool CollectionKeeper::ask_and_clear() {
 
 CollectionKeeper::Close CollectionKeeper::decide_close(const std::function<bool()>& save) {
     // A measurement cannot be repeated: what is not saved is not thrown away unasked.
-    if (!collection_.has_unsaved()) {
+    const auto question = close_question();
+    if (!question) {
         return Close::close;
     }
-    switch (boxes_.ask_save_before_close()) {
+    switch (boxes_.ask_save_before_close(*question)) {
         case Boxes::CloseAnswer::save:
             return save() ? Close::close : Close::keep_open;
         case Boxes::CloseAnswer::discard:
@@ -227,18 +270,38 @@ std::optional<JournalSelections> CollectionKeeper::offer_recovery() {
     return recovered;
 }
 
-QString recovery_question(const FoundJournal& found) {
+namespace {
+
+// When a collection began, as a sentence says it: a date, then its time of day, which some
+// languages join with a word of their own ("um").
+QString began_text(const QDateTime& began) {
     const QLocale locale;
+    const QDateTime local = began.toLocalTime();
+    return QCoreApplication::translate("BLEApp", "%1 %2", "a date, then a time of day")
+        .arg(locale.toString(local, locale.dateFormat(QLocale::LongFormat)),
+             locale.toString(local, locale.timeFormat(QLocale::LongFormat)));
+}
+
+}  // namespace
+
+QString recovery_question(const FoundJournal& found) {
+    const int readings = static_cast<int>(found.records.size());
+    // Whole sentences for a known and an unknown start: a language may say them differently.
     QString question =
-        window_text(
-            QT_TRANSLATE_N_NOOP("BLEApp",
-                                "The program ended before the readings of a collection were "
-                                "saved.\n\nRecover the %Ln readings of the collection that "
-                                "began at %1?"),
-            static_cast<int>(found.records.size()))
-            .arg(found.state.began.isValid()
-                     ? locale.toString(found.state.began.toLocalTime(), QLocale::LongFormat)
-                     : window_text(QT_TRANSLATE_NOOP("BLEApp", "an unknown time")));
+        found.state.began.isValid()
+            ? window_text(
+                  QT_TRANSLATE_N_NOOP("BLEApp",
+                                      "The program ended before the readings of a collection were "
+                                      "saved.\n\nRecover the %Ln readings of the collection that "
+                                      "began at %1?"),
+                  readings)
+                  .arg(began_text(found.state.began))
+            : window_text(
+                  QT_TRANSLATE_N_NOOP("BLEApp",
+                                      "The program ended before the readings of a collection were "
+                                      "saved.\n\nRecover the %Ln readings of the collection that "
+                                      "began at an unknown time?"),
+                  readings);
     if (found.unsaved() == 0) {
         question += window_text(
             QT_TRANSLATE_NOOP("BLEApp", " They were saved; notes added since were not."));
@@ -263,6 +326,14 @@ QString recovery_question(const FoundJournal& found) {
     if (!chosen.operator_name.trimmed().isEmpty()) {
         question += window_text(QT_TRANSLATE_NOOP("BLEApp", " Operator: %1."))
                         .arg(chosen.operator_name.trimmed());
+    }
+    // The notes travel with the readings: the operator knows what else comes back, or goes.
+    const auto notes =
+        std::count_if(found.state.events.begin(), found.state.events.end(),
+                      [](const CollectionEvent& event) { return event.kind == EventKind::note; });
+    if (notes > 0) {
+        question += window_text(QT_TRANSLATE_N_NOOP("BLEApp", " It holds %Ln notes."),
+                                static_cast<int>(notes));
     }
     return question;
 }

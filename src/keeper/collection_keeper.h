@@ -33,7 +33,8 @@ class CollectionKeeper {
         virtual ~Boxes() = default;
         // Whether to clear, with readings or notes that are not saved.
         virtual bool ask_clear(const QString& question) = 0;
-        virtual CloseAnswer ask_save_before_close() = 0;
+        // Whether to save before the window closes, with readings or notes that are not saved.
+        virtual CloseAnswer ask_save_before_close(const QString& question) = 0;
         virtual RecoverAnswer ask_recover(const QString& question) = 0;
         virtual void show_warning(const QString& title, const QString& message) = 0;
         virtual void show_error(const QString& title, const QString& message) = 0;
@@ -67,6 +68,7 @@ class CollectionKeeper {
     bool add_note(const QString& text);
 
     // What Clear Data asks before readings or notes not saved would go; nothing when none would.
+    // It says what the answer Clear does: every reading goes, the saved ones too.
     std::optional<QString> clear_question() const;
     // Clear Data, asked first when something unsaved would go; false when the operator kept it.
     bool ask_and_clear();
@@ -75,6 +77,8 @@ class CollectionKeeper {
     // window saves when the operator answers Save: true when it did.
     enum class Close { keep_open, close, close_discarding };
     Close decide_close(const std::function<bool()>& save);
+    // What the close asks before readings or notes not saved would go; nothing when none would.
+    std::optional<QString> close_question() const;
 
     // The window closes: nothing more is written; the journal keeps what is in no file, on the
     // disk itself, unless the operator discarded it. Waits for the journal's writer at most its

@@ -1,6 +1,7 @@
 #include "link/link_messages.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <array>
 #include <utility>
 
@@ -97,8 +98,9 @@ std::exception_ptr link_failure(LinkFailure failure, const QString& detail) {
 }
 
 QString seconds(int ms) {
+    // The decimal sign is the operator's ("2,5 s" in German).
     return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000)
-                          : QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 1);
+                          : QStringLiteral("%1 s").arg(QLocale().toString(ms / 1000.0, 'f', 1));
 }
 
 // Qt's own texts for controller errors; "Unknown Error" is what Qt says when a connection request

@@ -30,6 +30,7 @@ QString advice(LinkFailure failure);
 std::exception_ptr link_failure(LinkFailure failure, const QString& detail);
 
 // The pieces of the details.
+// Whole seconds ("30 s"), or to a tenth with the operator's decimal sign ("2.5 s", "2,5 s").
 QString seconds(int ms);
 QString controller_error_detail(QLowEnergyController::Error error, const QString& qt_text);
 QString service_error_detail(QLowEnergyService::ServiceError error);

@@ -5,6 +5,7 @@
 // pass).
 #include "link_control/link_controller.h"
 
+#include <QLocale>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -40,8 +41,9 @@ QString duration_text(std::chrono::milliseconds duration) {
         const auto count = duration_cast<minutes>(duration).count();
         return LinkController::tr("%Ln minutes", nullptr, static_cast<int>(count));
     }
+    // The decimal sign is the operator's ("2,3 s" in German).
     return QStringLiteral("%1 s").arg(
-        QString::number(static_cast<double>(duration.count()) / 1000.0, 'f', 1));
+        QLocale().toString(static_cast<double>(duration.count()) / 1000.0, 'f', 1));
 }
 
 LinkController::LinkController(std::shared_ptr<EventLoop> loop, std::shared_ptr<BLELayer> ble,

@@ -159,5 +159,6 @@ class LinkController : public QObject {
 
 // The "Device Not Found" message for a scan that did not see its target.
 QString not_found_text(const ScanTarget& target);
-// A span of time as the operator reads it: "2 minutes", or seconds to a tenth ("0.6 s").
+// A span of time as the operator reads it: "2 minutes", or seconds to a tenth with the
+// operator's decimal sign ("0.6 s", German "0,6 s").
 QString duration_text(std::chrono::milliseconds duration);

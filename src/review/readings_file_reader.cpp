@@ -14,6 +14,7 @@
 #include "export/csv_reader.h"
 #include "export/record_file.h"
 #include "files/regular_file.h"
+#include "measure/capacitance_check.h"
 
 struct ReadingsFileReader::Shared {
     explicit Shared(EventLoop::Poster into) : poster(std::move(into)) {}
@@ -43,6 +44,8 @@ void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
         read_regular_file(record_path, largest_record_bytes, FollowLinks::no, stopped);
     switch (contents.outcome) {
         case FileContents::Outcome::absent:
+            outcome.no_record = true;
+            return;
         case FileContents::Outcome::stopped:
             return;
         case FileContents::Outcome::too_large:
@@ -59,8 +62,8 @@ void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
     try {
         SavedRecord record = parse_record(contents.bytes);
         if (record.csv_sha256 != sha256 || record.readings() != outcome.records.size()) {
-            not_used(QCoreApplication::translate("ReviewWindow",
-                                                 "it belongs to another version of this file"));
+            // Its times, notes and sensor are of the file as it was, not of these rows.
+            outcome.record_of_another_version = QFileInfo(record_path).fileName();
             return;
         }
         outcome.arrivals = record.arrivals();
@@ -116,6 +119,7 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
     // The readings are kept as long as the window is open: no room beyond them.
     outcome.records.shrink_to_fit();
     outcome.summary.take_in(outcome.records);
+    outcome.unfollowed_capacitances = rows_not_following(outcome.records);
     for (const ReadingRecord& record : outcome.records) {
         outcome.capacitances.append(record.total_capacitance_pf);
     }

@@ -35,6 +35,12 @@ class ReadingsFileReader {
         std::optional<SavedRecord> record;
         std::vector<WallMillis> arrivals;  // the record's, on the wall clock; none without one
         QString record_problem;
+        // The file was changed after it was saved: the name of the record beside it, which
+        // describes the file as it was. Empty otherwise.
+        QString record_of_another_version;
+        bool no_record = false;  // none stands beside the file
+        // The rows, from 0 and rising, whose capacitance does not follow from their raw count.
+        std::vector<std::size_t> unfollowed_capacitances;
     };
     using Done = std::function<void(Contents contents)>;
 

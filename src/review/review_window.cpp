@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QStyle>
 #include <utility>
 
 #include "async/event_loop.h"
@@ -19,6 +20,8 @@
 #include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
+#include "ui/unbroken_address.h"
+#include "ui/warning_line.h"
 
 ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
                            std::shared_ptr<RunningThreads> readers)
@@ -52,6 +55,7 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     };
     record_label_ = line(QStringLiteral("record_label"), tr("What the record says"));
     record_problem_label_ = line(QStringLiteral("record_problem_label"), tr("The record"));
+    build_finding_lines(layout);
     layout->addWidget(area_.splitter, 1);
     notes_label_ = new QLabel(tr("Notes"), this);
     notes_label_->setObjectName(QStringLiteral("notes_label"));
@@ -134,6 +138,7 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
         close();
         return;
     }
+    show_findings(contents);
     const std::size_t count = contents.records.size();
     // What the reader's thread counted goes to the plot and the summary with the readings.
     Precomputed ahead;
@@ -175,13 +180,15 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     const QLocale locale;
     QStringList sensors;
     for (const CollectionSensor& sensor : record.sensors) {
-        sensors << (sensor.rssi ? tr("%1 from reading %2, signal %3 dBm")
-                                      .arg(sensor.address)
-                                      .arg(sensor.from + 1)
-                                      .arg(*sensor.rssi)
-                                : tr("%1 from reading %2, signal not known")
-                                      .arg(sensor.address)
-                                      .arg(sensor.from + 1));
+        // The line wraps: each address stays whole, to be read against the sensor's label.
+        const QString address = unbroken_address(sensor.address);
+        sensors
+            << (sensor.rssi
+                    ? tr("%1 from reading %2, signal %3 dBm")
+                          .arg(address)
+                          .arg(sensor.from + 1)
+                          .arg(*sensor.rssi)
+                    : tr("%1 from reading %2, signal not known").arg(address).arg(sensor.from + 1));
     }
     const auto shown = [](const QString& value) {
         return QCoreApplication::translate("Selections", qPrintable(value));
@@ -197,4 +204,44 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     record_label_->setVisible(true);
     notes_label_->setVisible(true);
     notes_list_->setVisible(true);
+}
+
+void ReviewWindow::build_finding_lines(QBoxLayout* layout) {
+    changed_warning_ = new WarningLine(QStringLiteral("changed_warning"), this);
+    layout->addWidget(changed_warning_);
+    no_record_label_ = new QLabel(this);
+    no_record_label_->setObjectName(QStringLiteral("no_record_label"));
+    no_record_label_->setAccessibleDescription(tr("The record"));
+    no_record_label_->setTextFormat(Qt::PlainText);
+    no_record_label_->setWordWrap(true);
+    // Quiet: a file saved elsewhere, or by an earlier version, has none, and that is no fault.
+    no_record_label_->setForegroundRole(QPalette::PlaceholderText);
+    no_record_label_->setVisible(false);
+    layout->addWidget(no_record_label_);
+    capacitance_warning_ = new WarningLine(QStringLiteral("capacitance_warning"), this);
+    layout->addWidget(capacitance_warning_);
+}
+
+void ReviewWindow::show_findings(ReadingsFileReader::Contents& contents) {
+    if (!contents.record_of_another_version.isEmpty()) {
+        changed_warning_->set_text(
+            tr("This file was changed after it was saved: it is not the file its record %1 "
+               "describes. Its times, notes and sensor are not shown.")
+                .arg(contents.record_of_another_version));
+    }
+    if (contents.no_record) {
+        no_record_label_->setText(tr("No record beside this file: no times, notes or sensor."));
+        no_record_label_->setVisible(true);
+    }
+    if (!contents.unfollowed_capacitances.empty()) {
+        const std::size_t first = contents.unfollowed_capacitances.front();
+        capacitance_warning_->set_text(
+            tr("%Ln rows hold a capacitance that does not follow from their raw count (first: "
+               "reading %1).",
+               nullptr, static_cast<int>(contents.unfollowed_capacitances.size()))
+                .arg(first + 1));
+        area_.table_model->flag_capacitances(
+            std::move(contents.unfollowed_capacitances),
+            style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this));
+    }
 }

@@ -22,6 +22,7 @@ class QLabel;
 class QListView;
 class NotesModel;
 class QProgressBar;
+class WarningLine;
 
 class ReviewWindow : public RootWindow {
     Q_OBJECT
@@ -39,6 +40,11 @@ class ReviewWindow : public RootWindow {
     // What the record beside the file says, or why it is not used; empty without one.
     QLabel* record_label() const { return record_label_; }
     QLabel* record_problem_label() const { return record_problem_label_; }
+    // What the review found the file to be, beside its record: changed since it was saved, with
+    // capacitances that do not follow from their raw counts, or with no record at all.
+    WarningLine* changed_warning() const { return changed_warning_; }
+    WarningLine* capacitance_warning() const { return capacitance_warning_; }
+    QLabel* no_record_label() const { return no_record_label_; }
     QListView* notes_list() const { return notes_list_; }
     const ReadingsArea& area() const { return area_; }
     QProgressBar* progress_bar() const { return progress_; }
@@ -56,6 +62,9 @@ class ReviewWindow : public RootWindow {
     // themselves.
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     void show_record(const SavedRecord& record);
+    void build_finding_lines(QBoxLayout* layout);
+    // Before the rows are shown: the table marks the capacitances found wrong as it draws them.
+    void show_findings(ReadingsFileReader::Contents& contents);
     void build_menu_bar(QBoxLayout* layout);
 
     QString path_;
@@ -64,6 +73,9 @@ class ReviewWindow : public RootWindow {
     ReadingsArea area_;
     QLabel* record_label_;
     QLabel* record_problem_label_;
+    WarningLine* changed_warning_;
+    QLabel* no_record_label_;
+    WarningLine* capacitance_warning_;
     QLabel* notes_label_;
     QListView* notes_list_;
     NotesModel* notes_model_;

@@ -35,9 +35,10 @@ class Dialogs {
     virtual void show_about(const QString& title, const QString& text) = 0;
     virtual void show_about_qt() = 0;
 
-    // Asked when the window is closed while it holds readings not yet saved.
+    // Asked when the window is closed while it holds readings or notes not yet saved; message
+    // says which.
     enum class CloseAnswer { save, discard, cancel };
-    virtual CloseAnswer ask_save_before_close() = 0;
+    virtual CloseAnswer ask_save_before_close(const QString& message) = 0;
 
     // Asked at start-up for the readings of a program that ended before they were saved. A box
     // closed without an answer recovers them: nothing is thrown away unasked.

@@ -6,13 +6,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/unbroken_address.h"
+
 namespace {
 
 // A box's message names files, addresses, study IDs and what the system said: it shows as the
-// characters it is, never as markup, whatever it looks like.
+// characters it is, never as markup, whatever it looks like, and a sensor's address on one line.
 void show_message(QMessageBox::Icon icon, const QString& title, const QString& message,
                   QWidget* parent) {
-    QMessageBox box(icon, title, message, QMessageBox::Ok, parent);
+    QMessageBox box(icon, title, with_unbroken_addresses(message), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -79,12 +81,14 @@ void QtDialogs::alert() {
     QApplication::beep();
 }
 
-Dialogs::CloseAnswer QtDialogs::ask_save_before_close() {
-    const auto answer = QMessageBox::question(
-        parent_, parent_ ? parent_->window()->windowTitle() : QString(),
-        QCoreApplication::translate("QtDialogs", "Save the readings before closing?"),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    switch (answer) {
+Dialogs::CloseAnswer QtDialogs::ask_save_before_close(const QString& message) {
+    QMessageBox box(QMessageBox::Question, parent_ ? parent_->window()->windowTitle() : QString(),
+                    with_unbroken_addresses(message),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
         case QMessageBox::Save:
             return CloseAnswer::save;
         case QMessageBox::Discard:
@@ -96,8 +100,8 @@ Dialogs::CloseAnswer QtDialogs::ask_save_before_close() {
 
 Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
     QMessageBox box(QMessageBox::Question,
-                    QCoreApplication::translate("QtDialogs", "Recover Readings"), message,
-                    QMessageBox::NoButton, parent_);
+                    QCoreApplication::translate("QtDialogs", "Recover Readings"),
+                    with_unbroken_addresses(message), QMessageBox::NoButton, parent_);
     box.setTextFormat(Qt::PlainText);
     QPushButton* recover =
         box.addButton(QCoreApplication::translate("QtDialogs", "Recover"), QMessageBox::AcceptRole);
@@ -111,8 +115,8 @@ Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
 
 bool QtDialogs::ask_other_sensor(const QString& message) {
     QMessageBox box(QMessageBox::Question,
-                    QCoreApplication::translate("QtDialogs", "Another Sensor"), message,
-                    QMessageBox::Cancel, parent_);
+                    QCoreApplication::translate("QtDialogs", "Another Sensor"),
+                    with_unbroken_addresses(message), QMessageBox::Cancel, parent_);
     box.setTextFormat(Qt::PlainText);
     QPushButton* other =
         box.addButton(QCoreApplication::translate("QtDialogs", "Connect to the Other Sensor"),
@@ -127,7 +131,7 @@ bool QtDialogs::ask_other_sensor(const QString& message) {
 
 bool QtDialogs::ask_clear(const QString& message) {
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Clear Data"),
-                    message, QMessageBox::Cancel, parent_);
+                    with_unbroken_addresses(message), QMessageBox::Cancel, parent_);
     box.setTextFormat(Qt::PlainText);
     QPushButton* clear = box.addButton(QCoreApplication::translate("QtDialogs", "Clear"),
                                        QMessageBox::DestructiveRole);

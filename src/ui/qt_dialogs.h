@@ -17,7 +17,7 @@ class QtDialogs : public Dialogs {
     std::optional<QString> ask_open_path(const OpenRequest& request) override;
     void show_about(const QString& title, const QString& text) override;
     void show_about_qt() override;
-    CloseAnswer ask_save_before_close() override;
+    CloseAnswer ask_save_before_close(const QString& message) override;
     RecoverAnswer ask_recover(const QString& message) override;
     bool ask_other_sensor(const QString& message) override;
     bool ask_clear(const QString& message) override;

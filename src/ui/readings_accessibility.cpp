@@ -244,6 +244,10 @@ QAccessible::Role ReadingsCellAccessible::role() const {
 }
 
 QString ReadingsCellAccessible::text(QAccessible::Text type) const {
+    if (isValid() && row_ >= 0 && type == QAccessible::Description) {
+        // What the cell's mark says to the eye, said to the ear: empty for a plain cell.
+        return view_->model()->index(row_, column_).data(Qt::AccessibleDescriptionRole).toString();
+    }
     if (!isValid() || (type != QAccessible::Name && type != QAccessible::Value)) {
         return {};
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "measure/capacitance_check.h"
 #include "measure/exact_text.h"
 #include "measure/number_text.h"
 #include "ui/plain_text.h"
@@ -33,6 +34,28 @@ bool ReadingsTableModel::show_rows(std::size_t count) {
     rows_ = count;
     endInsertRows();
     return true;
+}
+
+void ReadingsTableModel::flag_capacitances(std::vector<std::size_t> rows, QIcon icon) {
+    flagged_ = std::move(rows);
+    flag_icon_ = std::move(icon);
+    if (rows_ > 0) {
+        const int capacitance = static_cast<int>(readings_columns.size()) - 1;
+        emit dataChanged(index(0, capacitance), index(static_cast<int>(rows_) - 1, capacitance));
+    }
+}
+
+bool ReadingsTableModel::is_flagged(int row) const {
+    return std::binary_search(flagged_.begin(), flagged_.end(), static_cast<std::size_t>(row));
+}
+
+QString ReadingsTableModel::flag_text(int row) const {
+    const std::int64_t raw = collection_.records()[static_cast<std::size_t>(row)].sensor_data;
+    const auto capacitance = capacitance_text_of(raw);
+    return capacitance ? tr("does not follow from the raw count (%1 gives %2)")
+                             .arg(cell_text(row, 2), QString::fromLatin1(*capacitance))
+                       : tr("does not follow from the raw count (%1 gives no capacitance)")
+                             .arg(cell_text(row, 2));
 }
 
 void ReadingsTableModel::clear() {
@@ -86,6 +109,18 @@ QVariant ReadingsTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DisplayRole) {
         return cell_text(index.row(), index.column());
+    }
+    if (index.column() == static_cast<int>(readings_columns.size()) - 1 && !flagged_.empty() &&
+        is_flagged(index.row())) {
+        switch (role) {
+            case Qt::DecorationRole:
+                return flag_icon_;
+            case Qt::ToolTipRole:
+            case Qt::AccessibleDescriptionRole:
+                return flag_text(index.row());
+            default:
+                break;
+        }
     }
     if (role == Qt::ToolTipRole) {
         // A pressure level is the sensor's or the file's text, shown as it is.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +27,11 @@ class ReadingsTableModel : public QAbstractTableModel {
     // decimals, empty where it is not known.
     void show_arrivals(WallMillis origin);
 
+    // A review's rows whose capacitance does not follow from their raw count (from 0, rising):
+    // their capacitance cells show icon and say what the raw count gives instead.
+    void flag_capacitances(std::vector<std::size_t> rows, QIcon icon);
+    bool is_flagged(int row) const;
+
     // The table shows the first count records. The window calls this once per pass with the
     // length of the readings list, so that a pass of many readings costs the table one
     // insertion, not one per reading. True when rows were added.
@@ -42,9 +48,13 @@ class ReadingsTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    QString flag_text(int row) const;
+
     const Collection& collection_;
     std::size_t rows_ = 0;  // shown
     bool arrivals_shown_ = false;
     WallMillis arrival_origin_ = 0;
+    std::vector<std::size_t> flagged_;
+    QIcon flag_icon_;
     Collection::Listening listening_;
 };

@@ -357,6 +357,11 @@ bool ReadingsView::draw_plain_cell(QPainter& painter, const QStyleOptionViewItem
         (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver)) {
         return false;
     }
+    // A cell with a mark beside its text (a review's capacitance that does not follow from its
+    // raw count) is the delegate's, which draws both.
+    if (index.data(Qt::DecorationRole).isValid()) {
+        return false;
+    }
     const QString text = index.data(Qt::DisplayRole).toString();
     // The style's margin beside an item's text.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;

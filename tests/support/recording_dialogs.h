@@ -47,8 +47,8 @@ class RecordingDialogs : public Dialogs {
     void show_about_qt() override { ++about_qt; }
 
     void alert() override { ++alerts; }
-    CloseAnswer ask_save_before_close() override {
-        ++close_questions;
+    CloseAnswer ask_save_before_close(const QString& message) override {
+        close_questions << message;
         return close_answer;
     }
 
@@ -87,7 +87,7 @@ class RecordingDialogs : public Dialogs {
     QStringList abouts;
     int about_qt = 0;
     int alerts = 0;
-    int close_questions = 0;
+    QStringList close_questions;
     CloseAnswer close_answer = CloseAnswer::cancel;
     QStringList recover_questions;
     RecoverAnswer recover_answer = RecoverAnswer::recover;
