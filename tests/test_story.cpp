@@ -1,6 +1,7 @@
 // What a saved test tells beyond its readings: the operator's notes in the window, the record
 // written beside the saved file, the review that reads it back, and a recovery that keeps both.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
@@ -468,6 +469,35 @@ class StoryTest : public QObject {
                  record.value("arrival_ms").toArray()[3].toInteger());
         QVERIFY2(QDateTime::fromString(last.value("text").toString(), Qt::ISODateWithMs).isValid(),
                  qPrintable(last.value("text").toString()));
+    }
+
+    // "Show all events" adds every event and sensor to the notes, each in its place; off, the
+    // notes alone stand there again.
+    void every_event_shows_in_its_place_when_asked() {
+        AppHarness harness;
+        harness.collect(2);
+        type_note(harness, QStringLiteral("patient moved"));
+        harness.collect(1);
+        QCheckBox* all = harness.app->window().all_events_checkbox;
+        QVERIFY(!all->isChecked());
+        QCOMPARE(all->accessibleName(), QStringLiteral("Show all events"));
+        QCOMPARE(notes_shown(harness).size(), 1);
+        all->setChecked(true);
+        QStringList kinds;
+        for (const QString& line : notes_shown(harness)) {
+            const auto match =
+                QRegularExpression(R"re(^after reading (\d+), \d\d:\d\d:\d\d: (.*)$)re")
+                    .match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            kinds << match.captured(1) + QLatin1Char(' ') + match.captured(2);
+        }
+        QVERIFY2(kinds.size() == 3, qPrintable(kinds.join(" | ")));
+        QVERIFY2(kinds[0].startsWith(QStringLiteral("0 Sensor ")) &&
+                     kinds[0].endsWith(QStringLiteral(" from here")),
+                 qPrintable(kinds[0]));
+        QCOMPARE(kinds.mid(1), (QStringList{"0 Collection started", "2 patient moved"}));
+        all->setChecked(false);
+        QCOMPARE(notes_shown(harness).size(), 1);
     }
 
     // Readings that arrived before a note but wait to be handled come before it: every event

@@ -741,6 +741,46 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Notes</source>
         <translation>Notizen</translation>
     </message>
+    <message>
+        <source>Sensor removal notice</source>
+        <translation>Hinweis: Sensor abnehmen</translation>
+    </message>
+    <message>
+        <source>Link lost</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>Link back</source>
+        <translation>Verbindung wieder da</translation>
+    </message>
+    <message>
+        <source>Collection started</source>
+        <translation>Messreihe gestartet</translation>
+    </message>
+    <message>
+        <source>Collection stopped</source>
+        <translation>Messreihe gestoppt</translation>
+    </message>
+    <message>
+        <source>Program ended; recovered</source>
+        <translation>Programm beendet; wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>Readings %1 to %2 excluded: %3</source>
+        <translation>Messwerte %1 bis %2 ausgeschlossen: %3</translation>
+    </message>
+    <message>
+        <source>Readings %1 to %2 included again: %3</source>
+        <translation>Messwerte %1 bis %2 wieder einbezogen: %3</translation>
+    </message>
+    <message>
+        <source>Sensor %1 from here</source>
+        <translation>Sensor %1 ab hier</translation>
+    </message>
+    <message>
+        <source>Show all events</source>
+        <translation>Alle Ereignisse zeigen</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

@@ -163,8 +163,17 @@ void MainWindow::build_notes(const Collection& collection, QObject* owner) {
     notes_label = new QLabel(tr("Notes"), notes_frame);
     notes_label->setObjectName(QStringLiteral("notes_label"));
     notes_label->setFont(bold_font);
-    pack(column, notes_label, 5, Qt::AlignLeft);
     notes_model = new NotesModel(collection, owner);
+    // Beside the list's heading, so that the window grows no taller for it.
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->addWidget(notes_label);
+    heading->addStretch(1);
+    all_events_checkbox = make_all_events_checkbox(notes_model, notes_frame);
+    heading->addWidget(all_events_checkbox);
+    column->addSpacing(5);
+    column->addLayout(heading);
+    column->addSpacing(5);
     notes_list = make_notes_list(notes_model, 3, notes_frame);
     notes_label->setBuddy(notes_list);
     pack(column, notes_list, 5, {});

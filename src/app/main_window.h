@@ -93,6 +93,7 @@ class MainWindow {
     // Under the note field while its text is as long as a note may be.
     QLabel* note_limit_label = nullptr;
     QLabel* notes_label = nullptr;
+    QCheckBox* all_events_checkbox = nullptr;
     // The operator's notes, "after reading N, HH:MM:SS: text".
     QListView* notes_list = nullptr;
     NotesModel* notes_model = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -63,8 +64,15 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     bold.setBold(true);
     notes_label_->setFont(bold);
     notes_label_->setVisible(false);
-    layout->addWidget(notes_label_);
     notes_model_ = new NotesModel(collection_, this);
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->addWidget(notes_label_);
+    heading->addStretch(1);
+    all_events_checkbox_ = make_all_events_checkbox(notes_model_, this);
+    all_events_checkbox_->setVisible(false);
+    heading->addWidget(all_events_checkbox_);
+    layout->addLayout(heading);
     notes_list_ = make_notes_list(notes_model_, 4, this);
     notes_list_->setVisible(false);
     notes_label_->setBuddy(notes_list_);
@@ -203,6 +211,7 @@ void ReviewWindow::show_record(const SavedRecord& record) {
                      : tr("not known")));
     record_label_->setVisible(true);
     notes_label_->setVisible(true);
+    all_events_checkbox_->setVisible(true);
     notes_list_->setVisible(true);
 }
 

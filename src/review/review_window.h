@@ -18,6 +18,7 @@
 #include "ui/root_window.h"
 
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QListView;
 class NotesModel;
@@ -77,6 +78,7 @@ class ReviewWindow : public RootWindow {
     QLabel* no_record_label_;
     WarningLine* capacitance_warning_;
     QLabel* notes_label_;
+    QCheckBox* all_events_checkbox_ = nullptr;
     QListView* notes_list_;
     NotesModel* notes_model_;
     QProgressBar* progress_;

@@ -1,17 +1,63 @@
 #include "ui/notes_model.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QListView>
 
 #include "ui/plain_text.h"
 
-QString note_line(const CollectionEvent& note) {
-    const QString when = note.at ? QDateTime::fromMSecsSinceEpoch(*note.at).toLocalTime().toString(
-                                       QStringLiteral("HH:mm:ss"))
-                                 : QStringLiteral("--:--:--");
+namespace {
+
+QString place_line(std::size_t after_reading, std::optional<WallMillis> at, const QString& what) {
+    const QString when =
+        at ? QDateTime::fromMSecsSinceEpoch(*at).toLocalTime().toString(QStringLiteral("HH:mm:ss"))
+           : QStringLiteral("--:--:--");
     return QCoreApplication::translate("NotesModel", "after reading %1, %2: %3")
-        .arg(QString::number(note.after_reading), when, note.text);
+        .arg(QString::number(after_reading), when, what);
+}
+
+QString what_happened(const CollectionEvent& event) {
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("NotesModel", source);
+    };
+    switch (event.kind) {
+        case EventKind::note:
+            return event.text;
+        case EventKind::sensor_removal:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Sensor removal notice"));
+        case EventKind::link_lost:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Link lost"));
+        case EventKind::link_back:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Link back"));
+        case EventKind::collection_started:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Collection started"));
+        case EventKind::collection_stopped:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Collection stopped"));
+        case EventKind::recovered:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Program ended; recovered"));
+        case EventKind::excluded:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 excluded: %3"))
+                .arg(QString::number(event.first_reading + 1),
+                     QString::number(event.last_reading + 1), event.text);
+        case EventKind::included:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 included again: %3"))
+                .arg(QString::number(event.first_reading + 1),
+                     QString::number(event.last_reading + 1), event.text);
+    }
+    return event.text;
+}
+
+}  // namespace
+
+QString note_line(const CollectionEvent& note) {
+    return place_line(note.after_reading, note.at, what_happened(note));
+}
+
+QString sensor_line(const CollectionSensor& sensor, std::optional<WallMillis> first_arrival) {
+    return place_line(
+        sensor.from, first_arrival,
+        QCoreApplication::translate("NotesModel", "Sensor %1 from here").arg(sensor.address));
 }
 
 NotesModel::NotesModel(const Collection& collection, QObject* parent)
@@ -20,45 +66,88 @@ NotesModel::NotesModel(const Collection& collection, QObject* parent)
       listening_(collection.listen(
           [this](const Collection&, const Collection::Changes& changes) { take_in(changes); })) {}
 
+bool NotesModel::shown(const CollectionEvent& event) const {
+    return all_ || event.kind == EventKind::note;
+}
+
+void NotesModel::show_all_events(bool all) {
+    if (all == all_) {
+        return;
+    }
+    all_ = all;
+    rebuild();
+}
+
+void NotesModel::rebuild() {
+    beginResetModel();
+    rows_.clear();
+    const auto& events = collection_.events();
+    const auto& sensors = collection_.sensors();
+    std::size_t sensor = 0;
+    for (std::size_t index = 0; index < events.size(); ++index) {
+        // A sensor takes over before what happens at its first reading's place.
+        while (all_ && sensor < sensors.size() &&
+               sensors[sensor].from <= events[index].after_reading) {
+            rows_.push_back({true, sensor++});
+        }
+        if (shown(events[index])) {
+            rows_.push_back({false, index});
+        }
+    }
+    while (all_ && sensor < sensors.size()) {
+        rows_.push_back({true, sensor++});
+    }
+    events_seen_ = events.size();
+    sensors_seen_ = sensors.size();
+    endResetModel();
+}
+
 void NotesModel::take_in(const Collection::Changes& changes) {
     const auto& events = collection_.events();
-    if (changes.cleared || changes.adopted) {
-        beginResetModel();
-        notes_.clear();
-        events_seen_ = 0;
-        endResetModel();
+    // A sensor that changed puts the list in order again: it is rare, and may stand between
+    // events already listed.
+    if (changes.cleared || changes.adopted ||
+        (all_ && (changes.sensors || sensors_seen_ != collection_.sensors().size()))) {
+        rebuild();
+        return;
     }
-    std::vector<std::size_t> added;
+    std::vector<Row> added;
     for (; events_seen_ < events.size(); ++events_seen_) {
-        if (events[events_seen_].kind == EventKind::note) {
-            added.push_back(events_seen_);
+        if (shown(events[events_seen_])) {
+            added.push_back({false, events_seen_});
         }
     }
     if (added.empty()) {
         return;
     }
-    const int first = static_cast<int>(notes_.size());
+    const int first = static_cast<int>(rows_.size());
     beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
-    notes_.insert(notes_.end(), added.begin(), added.end());
+    rows_.insert(rows_.end(), added.begin(), added.end());
     endInsertRows();
 }
 
 int NotesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(notes_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant NotesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const CollectionEvent& note =
-        collection_.events()[notes_[static_cast<std::size_t>(index.row())]];
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (row.sensor) {
+        const CollectionSensor& sensor = collection_.sensors()[row.index];
+        const QString line = sensor_line(sensor, collection_.arrival(sensor.from));
+        return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? QVariant(line)
+                                                                         : QVariant();
+    }
+    const CollectionEvent& event = collection_.events()[row.index];
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return note_line(note);
+            return note_line(event);
         case Qt::ToolTipRole:
-            return plain_tooltip(note.text);
+            return plain_tooltip(event.kind == EventKind::note ? event.text : note_line(event));
         default:
             return {};
     }
@@ -74,4 +163,12 @@ QListView* make_notes_list(NotesModel* model, int lines, QWidget* parent) {
     list->setUniformItemSizes(true);
     list->setFixedHeight(list->fontMetrics().lineSpacing() * lines + 2 * list->frameWidth() + 4);
     return list;
+}
+
+QCheckBox* make_all_events_checkbox(NotesModel* model, QWidget* parent) {
+    auto* box = new QCheckBox(QCoreApplication::translate("NotesModel", "Show all events"), parent);
+    box->setObjectName(QStringLiteral("all_events_checkbox"));
+    box->setAccessibleName(QCoreApplication::translate("NotesModel", "Show all events"));
+    QObject::connect(box, &QCheckBox::toggled, model, &NotesModel::show_all_events);
+    return box;
 }

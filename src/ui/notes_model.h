@@ -5,13 +5,18 @@
 
 #include <QAbstractListModel>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "collection/collection.h"
 
-// One note's line in the list.
+// One note's line in the list; any other event's says what happened.
 QString note_line(const CollectionEvent& note);
+// A sensor's line among all events: "after reading N, HH:MM:SS: Sensor ADDRESS from here", at the
+// time its first reading arrived.
+QString sensor_line(const CollectionSensor& sensor, std::optional<WallMillis> first_arrival);
 
+class QCheckBox;
 class QListView;
 class QWidget;
 
@@ -24,15 +29,31 @@ class NotesModel : public QAbstractListModel {
     // The collection changed: its new notes become rows, all of them after a clear or adoption.
     void take_in(const Collection::Changes& changes);
 
+    // Every event in its place, and each sensor from where it took over, or the notes alone.
+    void show_all_events(bool all);
+    bool shows_all_events() const { return all_; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
+    // A row: an event's index among the collection's events, or a sensor's among its sensors.
+    struct Row {
+        bool sensor = false;
+        std::size_t index = 0;
+    };
+    bool shown(const CollectionEvent& event) const;
+    void rebuild();
+
     const Collection& collection_;
-    std::vector<std::size_t> notes_;  // the index of each note among the collection's events
+    std::vector<Row> rows_;
     std::size_t events_seen_ = 0;
+    std::size_t sensors_seen_ = 0;
+    bool all_ = false;
     Collection::Listening listening_;
 };
 
 // The list that shows notes: named "Notes" for assistive technology, read-only, lines tall.
 QListView* make_notes_list(NotesModel* model, int lines, QWidget* parent);
+// "Show all events", off at first: the list then shows every event in its place.
+QCheckBox* make_all_events_checkbox(NotesModel* model, QWidget* parent);
