@@ -38,6 +38,22 @@ void Collection::add_event(EventKind kind, WallMillis at, QString text) {
     events_.push_back({kind, after, at, std::move(text)});
 }
 
+void Collection::add_exclusion(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
+                               QString reason, QString operator_name) {
+    if (!spans_readings(kind) || first > last || last >= records_.size()) {
+        return;
+    }
+    const std::size_t after = records_.size();
+    std::vector<std::size_t>& places = places_[static_cast<std::size_t>(kind)];
+    if (places.empty() || places.back() < after) {
+        places.push_back(after);
+    }
+    CollectionEvent event{
+        kind, after, at, std::move(reason), first, last, std::move(operator_name)};
+    excluded_.apply(event);
+    events_.push_back(std::move(event));
+}
+
 void Collection::use_sensor(const QString& address, std::optional<int> rssi) {
     const std::size_t from = records_.size();
     if (!sensors_.empty() && sensors_.back().address == address) {
@@ -71,6 +87,7 @@ void Collection::clear() {
         places.clear();
     }
     sensors_.clear();
+    excluded_.clear();
     saved_readings_ = 0;
     saved_events_ = 0;
     pending_ = Changes{.cleared = true, .sensors = true, .saved = true};
@@ -99,6 +116,10 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
         std::vector<std::size_t>& places = places_[static_cast<std::size_t>(event.kind)];
         if (places.empty() || places.back() < event.after_reading) {
             places.push_back(event.after_reading);
+        }
+        // A run past the readings held is none of these readings'.
+        if (event.last_reading < records_.size()) {
+            excluded_.apply(event);
         }
         events_.push_back(std::move(event));
     }

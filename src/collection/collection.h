@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "collection/collection_event.h"
+#include "collection/excluded_readings.h"
 #include "collection/sent_texts.h"
 #include "measure/reading.h"
 
@@ -44,6 +45,11 @@ class Collection {
     // After the readings held now. A sensor's second notice, or a second loss of the link, with
     // no reading between marks the same place and is not added again.
     void add_event(EventKind kind, WallMillis at, QString text = {});
+    // Sets the readings first to last (0-based, inclusive) apart with reason (kind excluded), or
+    // takes them back (kind included), after the readings held now. Nothing is rewritten: an
+    // undoing is one more event. Readings past those held are not the collection's to exclude.
+    void add_exclusion(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
+                       QString reason = {}, QString operator_name = {});
     // The readings from the next one on come from sensor; a sensor that gave no reading before
     // another took over is not kept.
     void use_sensor(const QString& address, std::optional<int> rssi);
@@ -70,6 +76,8 @@ class Collection {
     // The latest time the collection holds, reading or event.
     std::optional<WallMillis> latest_time() const;
     const std::vector<CollectionEvent>& events() const { return events_; }
+    // Which readings the events set apart now, and why.
+    const ExcludedReadings& excluded() const { return excluded_; }
     // Where the events of kind stand: the reading counts after which they happened, rising,
     // each once.
     const std::vector<std::size_t>& places(EventKind kind) const;
@@ -109,6 +117,7 @@ class Collection {
     std::vector<std::vector<std::size_t>> places_ =
         std::vector<std::vector<std::size_t>>(event_kind_count);
     std::vector<CollectionSensor> sensors_;
+    ExcludedReadings excluded_;
     std::size_t saved_readings_ = 0;
     std::size_t saved_events_ = 0;
     Changes pending_;
