@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
@@ -143,6 +144,13 @@ void BLEApp::wire_window() {
     });
     QObject::connect(window.capacitance_plot, &CapacitancePlot::save_requested, this,
                      &BLEApp::save_plot);
+    window_->exclusions = new ExclusionActions(
+        window.menu_bar, window.help_menu->menuAction(), window.tree, collection,
+        [this] { return dialogs_->ask_exclusion_reason(); },
+        [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
+            make_exclusions(kind, runs, reason);
+        },
+        this);
 }
 
 void BLEApp::process_async_events() {
@@ -207,7 +215,10 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     }
     window_->capacitance_plot->readings_added(shown.records().size());
     window_->capacitance_plot->events_added();
-    window_->summary_model->take_in(shown.records());
+    window_->summary_model->take_in(shown.records(), shown.excluded());
+    window_->tree_model->take_exclusions();
+    window_->capacitance_plot->take_exclusions();
+    window_->exclusions->enable();
     enable_notes();
 }
 

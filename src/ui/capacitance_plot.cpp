@@ -180,6 +180,14 @@ void CapacitancePlot::draw_new_marker(Markers markers) {
     }
 }
 
+void CapacitancePlot::take_exclusions() {
+    const std::uint64_t revision = collection_ ? collection_->excluded().revision() : 0;
+    if (revision != exclusions_drawn_) {
+        exclusions_drawn_ = revision;
+        viewport()->update();
+    }
+}
+
 void CapacitancePlot::clear() {
     pyramid_.clear();
     places_drawn_ = {};
@@ -397,6 +405,7 @@ void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     note.setWidth(1);
     note.setStyle(Qt::DotLine);
     draw_markers(painter, places(EventKind::note), note, true);
+    draw_excluded(painter);
 }
 
 QString CapacitancePlot::notes_at(QPoint viewport_point) const {
@@ -555,4 +564,107 @@ void CapacitancePlot::contextMenuEvent(QContextMenuEvent* event) {
     } else if (chosen == save) {
         emit save_requested();
     }
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> CapacitancePlot::excluded_points() const {
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    if (!collection_ || collection_->excluded().empty() || line_.isEmpty()) {
+        return runs;
+    }
+    // The points run left to right, and so do the runs of readings: one walk over both. A
+    // point summarising a block stands at its middle, and is set apart with the reading there.
+    const auto reading_of = [](double x) {
+        return static_cast<std::size_t>(std::max(0.0, std::round(x)));
+    };
+    const std::vector<ExcludedReadings::Run> set_apart = collection_->excluded().runs_between(
+        reading_of(line_.front().x()), reading_of(line_.back().x()));
+    auto run = set_apart.begin();
+    for (qsizetype i = 0; i < line_.size() && run != set_apart.end(); ++i) {
+        const std::size_t reading = reading_of(line_[i].x());
+        while (run != set_apart.end() && run->last < reading) {
+            ++run;
+        }
+        if (run == set_apart.end() || run->first > reading) {
+            continue;
+        }
+        if (!runs.empty() && runs.back().second == i - 1) {
+            runs.back().second = i;
+        } else {
+            runs.emplace_back(i, i);
+        }
+    }
+    return runs;
+}
+
+QString CapacitancePlot::excluded_legend() const {
+    return collection_ && !collection_->excluded().empty() ? tr("Excluded readings") : QString();
+}
+
+void CapacitancePlot::draw_excluded(QPainter* painter) {
+    const QString legend = excluded_legend();
+    if (legend.isEmpty()) {
+        return;
+    }
+    const QColor grey(150, 150, 150);
+    const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+    // A pass that draws part of the plot draws the points there alone.
+    const QRectF drawn =
+        painting_.isEmpty()
+            ? area
+            : mapToScene(painting_.boundingRect()).boundingRect().adjusted(-8, 0, 8, 0);
+    QPen line(grey);
+    line.setCosmetic(true);
+    line.setWidth(3);
+    painter->save();
+    painter->setClipRect(area.adjusted(-1, -1, 1, 1));
+    QLineSeries* series = stretches_.front();
+    const auto at = [&](qsizetype i) {
+        return chart()->mapToScene(chart()->mapToPosition(line_[i], series));
+    };
+    for (const auto& [first, last] : excluded_points()) {
+        QPolygonF points;
+        for (qsizetype i = first; i <= last; ++i) {
+            const QPointF point = at(i);
+            if (point.x() >= drawn.left() && point.x() <= drawn.right()) {
+                points << point;
+            }
+        }
+        if (points.isEmpty()) {
+            continue;
+        }
+        // Grey over the line, which still shows its course; a lone reading is a hollow ring.
+        painter->setPen(line);
+        painter->setBrush(Qt::NoBrush);
+        if (points.size() > 1) {
+            painter->drawPolyline(points);
+        }
+        QPen ring(grey);
+        ring.setCosmetic(true);
+        ring.setWidth(2);
+        painter->setPen(ring);
+        painter->setBrush(Qt::white);
+        if (points.size() == 1) {
+            painter->drawEllipse(points.front(), 3.5, 3.5);
+        }
+    }
+    painter->restore();
+    // The legend, in the room above the plot area's right end, clear of the title.
+    const QFontMetricsF metrics(font());
+    const double right = area.right();
+    const double baseline = area.top() - 6;
+    const double text_width = metrics.horizontalAdvance(legend);
+    const QRectF legend_area(right - text_width - 30, baseline - metrics.ascent() - 2,
+                             text_width + 30, metrics.height() + 4);
+    if (!painting_.isEmpty() && !painting_.intersects(mapFromScene(legend_area).boundingRect())) {
+        return;
+    }
+    painter->save();
+    painter->setPen(line);
+    const double middle = baseline - metrics.ascent() / 2 + 1;
+    painter->drawLine(QPointF(legend_area.left(), middle),
+                      QPointF(legend_area.left() + 20, middle));
+    painter->setPen(palette().color(QPalette::WindowText));
+    painter->setFont(font());
+    painter->drawText(QPointF(right - text_width, baseline), legend);
+    painter->restore();
 }

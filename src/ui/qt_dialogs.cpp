@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/exclusion_dialog.h"
+
 namespace {
 
 // A box's message names files, addresses, study IDs and what the system said: it shows as the
@@ -136,4 +138,14 @@ bool QtDialogs::ask_clear(const QString& message) {
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == clear;
+}
+
+std::optional<QString> QtDialogs::ask_exclusion_reason() {
+    // Over the window the operator works in, a review window's too.
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : parent_.data();
+    ExclusionDialog box(over);
+    if (box.exec() != QDialog::Accepted || box.chosen().isEmpty()) {
+        return std::nullopt;
+    }
+    return box.chosen();
 }

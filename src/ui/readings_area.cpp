@@ -78,6 +78,12 @@ ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
     return area;
 }
 
+void show_exclusions(const ReadingsArea& area, const Collection& collection) {
+    area.table_model->take_exclusions();
+    area.plot->take_exclusions();
+    area.summary_model->take_in(collection.records(), collection.excluded());
+}
+
 QString reading_count_text(std::size_t count) {
     const int n = static_cast<int>(count);
     return QCoreApplication::translate("ReadingsArea", "%Ln readings", nullptr, n);

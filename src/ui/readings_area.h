@@ -36,5 +36,10 @@ struct ReadingsArea {
 ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
                                 QObject* models_owner);
 
+// The readings collection sets apart, as its views draw them: the table's rows greyed and struck
+// through, the plot's points grey, the summary without them. Cheap when nothing changed since the
+// last call; called once per pass and after each exclusion.
+void show_exclusions(const ReadingsArea& area, const Collection& collection);
+
 // "1 reading", "1,234 readings": the count under the table.
 QString reading_count_text(std::size_t count);

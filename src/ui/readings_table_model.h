@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "collection/collection.h"
@@ -30,6 +31,9 @@ class ReadingsTableModel : public QAbstractTableModel {
     // length of the readings list, so that a pass of many readings costs the table one
     // insertion, not one per reading. True when rows were added.
     bool show_rows(std::size_t count);
+    // The readings set apart changed since they were last drawn: the rows shown are drawn
+    // again. Cheap when nothing changed; called once per pass.
+    void take_exclusions();
     void clear();
     QString cell_text(int row, int column) const;
 
@@ -39,7 +43,11 @@ class ReadingsTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    // The reason row is set apart for, as the collection keeps it; nullptr when it is kept.
+    const QString* exclusion_of(int row) const;
+
     const Collection& collection_;
+    std::uint64_t exclusions_drawn_ = 0;
     std::size_t rows_ = 0;  // shown
     bool arrivals_shown_ = false;
     WallMillis arrival_origin_ = 0;
