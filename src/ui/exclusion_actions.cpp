@@ -3,9 +3,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <algorithm>
 #include <utility>
 
@@ -38,6 +42,26 @@ std::vector<ReadingRun> runs_to_include(const ExcludedReadings& excluded,
 
 namespace {
 
+// Ctrl+E in a text entry is the entry's (the end of the line, where the platform says so), not
+// Exclude Readings: the entry is told that it may take the key before any shortcut sees it.
+class EntriesKeepCtrlE : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            (qobject_cast<QLineEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
+             qobject_cast<QPlainTextEdit*>(watched))) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier) {
+                event->accept();
+            }
+        }
+        return false;
+    }
+};
+
 QMenu* edit_menu_in(QMenuBar* bar, QAction* before) {
     auto* menu = new QMenu(QCoreApplication::translate("ExclusionActions", "&Edit"), bar);
     bar->insertMenu(before, menu);
@@ -65,6 +89,9 @@ ExclusionActions::ExclusionActions(QMenuBar* bar, QAction* before, ReadingsView*
     // A text entry keeps Ctrl+E for itself where the platform gives it one; everywhere else in
     // the window it excludes.
     exclude_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    if (QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(new EntriesKeepCtrlE(this));
+    }
     connect(exclude_action, &QAction::triggered, this, &ExclusionActions::exclude_selected);
     connect(include_action, &QAction::triggered, this, &ExclusionActions::include_selected);
     connect(exclude_set_action, &QAction::triggered, this, &ExclusionActions::exclude_set);
