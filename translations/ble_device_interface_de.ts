@@ -306,6 +306,79 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <source>Save plot as PNG image...</source>
         <translation>Diagramm als PNG-Bild speichern...</translation>
     </message>
+    <message>
+        <source>Excluded readings</source>
+        <translation>Ausgeschlossene Messwerte</translation>
+    </message>
+</context>
+<context>
+    <name>ExcludedRows</name>
+    <message>
+        <source>Excluded: %1</source>
+        <translation>Ausgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Sensor slipped</source>
+        <translation>Sensor verrutscht</translation>
+    </message>
+    <message>
+        <source>Patient moved</source>
+        <translation>Patient hat sich bewegt</translation>
+    </message>
+    <message>
+        <source>Poor skin contact</source>
+        <translation>Schlechter Hautkontakt</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Anderer Grund</translation>
+    </message>
+</context>
+<context>
+    <name>ExclusionActions</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Exclude Readings…</source>
+        <translation>Messwerte &amp;ausschließen…</translation>
+    </message>
+    <message>
+        <source>&amp;Include Readings</source>
+        <translation>Messwerte &amp;einbeziehen</translation>
+    </message>
+    <message>
+        <source>Exclude &amp;Set…</source>
+        <translation>&amp;Satz ausschließen…</translation>
+    </message>
+</context>
+<context>
+    <name>ExclusionDialog</name>
+    <message>
+        <source>Exclude Readings</source>
+        <translation>Messwerte ausschließen</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Einzelheiten</translation>
+    </message>
+    <message>
+        <source>&amp;Reason:</source>
+        <translation>&amp;Grund:</translation>
+    </message>
+    <message>
+        <source>&amp;Details:</source>
+        <translation>&amp;Einzelheiten:</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Ausschließen</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -936,6 +1009,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Select All</source>
         <translation>Alles auswählen</translation>
     </message>
+    <message>
+        <source>Excluded</source>
+        <translation>Ausgeschlossen</translation>
+    </message>
 </context>
 <context>
     <name>Selections</name>
@@ -1000,6 +1077,14 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>All readings</source>
         <translation>Alle Messwerte</translation>
+    </message>
+    <message>
+        <source>none: every reading is excluded</source>
+        <translation>keine: alle Messwerte sind ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Excluded</source>
+        <translation>Ausgeschlossen</translation>
     </message>
 </context>
 <context>
