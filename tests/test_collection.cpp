@@ -1,5 +1,6 @@
 // A collection on its own: the facts it takes in, what it hands on each pass, how its arrival
 // times run, and the record it gives of itself beside a saved file, written and read back.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,14 +41,21 @@ Collection a_collection() {
         collection.add_reading(reading(n), t0 + 2000 + 50 * n);
     }
     collection.add_event(EventKind::collection_stopped, t0 + 2400);
+    collection.add_span_event(EventKind::excluded, 3, 4, t0 + 2450,
+                              QStringLiteral("Sensor slipped"), QStringLiteral("AB"));
+    collection.add_span_event(EventKind::included, 4, 4, t0 + 2460,
+                              QStringLiteral("Other: cable pulled"), {});
+    collection.add_event(EventKind::recovered, t0 + 2470,
+                         QStringLiteral("2025-12-17T10:20:00.000+00:00"));
     return collection;
 }
 
 SavedRecord a_record(const Collection& collection, std::size_t rows) {
-    return record_of(
-        collection, rows, {"BLE Device Interface", "0.1", "6.4.2"},
-        QStringLiteral("PXX_Lesional1_1015_17_12_2025.csv"), QStringLiteral("ab").repeated(32),
-        {"Patient", "00-XX-000-00", "Lesional", "1"}, QDateTime::fromMSecsSinceEpoch(t0 + 60'000));
+    return record_of(collection, rows, {"BLE Device Interface", "0.1", "6.4.2"},
+                     QStringLiteral("PXX_Lesional1_1015_17_12_2025.csv"),
+                     QStringLiteral("ab").repeated(32),
+                     {"Patient", "00-XX-000-00", "Lesional", "1", "AB"},
+                     QDateTime::fromMSecsSinceEpoch(t0 + 60'000));
 }
 
 }  // namespace
@@ -186,7 +194,7 @@ class CollectionTest : public QObject {
         QCOMPARE(object.keys(),
                  (QStringList{"arrival_ms", "csv_file", "csv_sha256", "events", "format", "program",
                               "readings", "saved", "sensors", "started", "study"}));
-        QCOMPARE(object.value("format").toInt(), 1);
+        QCOMPARE(object.value("format").toInt(), 2);
         QCOMPARE(object.value("readings").toInt(), 6);
         QCOMPARE(object.value("arrival_ms").toVariant().toList(),
                  (QVariantList{0, 50, 100, 2150, 2200, 2250}));
@@ -221,7 +229,65 @@ class CollectionTest : public QObject {
                              "link-lost 3 140 null",
                              "link-back 3 2000 null",
                              "collection-stopped 6 2400 null",
+                             "excluded 6 2450 Sensor slipped",
+                             "included 6 2460 Other: cable pulled",
+                             "recovered 6 2470 2025-12-17T10:20:00.000+00:00",
                          }));
+        const QJsonObject excluded = object.value("events").toArray()[6].toObject();
+        QCOMPARE(excluded.value("first_reading").toInt(), 4);
+        QCOMPARE(excluded.value("last_reading").toInt(), 5);
+        QCOMPARE(excluded.value("operator").toString(), QStringLiteral("AB"));
+        QVERIFY(object.value("events").toArray()[7].toObject().value("operator").isNull());
+        QCOMPARE(object.value("study").toObject().value("operator").toString(),
+                 QStringLiteral("AB"));
+    }
+
+    // Opened in an editor, the record reads from the top: what it is and whose, then the story,
+    // and the arrivals last, on one line.
+    void the_record_reads_from_the_top() {
+        const QByteArray json = record_json(a_record(a_collection(), 6));
+        QStringList top_keys;
+        QStringList lines = QString::fromUtf8(json).split(u'\n');
+        for (const QString& line : lines) {
+            const auto match = QRegularExpression(R"re(^  "([a-z_0-9]+)":)re").match(line);
+            if (match.hasMatch()) {
+                top_keys << match.captured(1);
+            }
+        }
+        QCOMPARE(top_keys,
+                 (QStringList{"format", "program", "csv_file", "csv_sha256", "study", "started",
+                              "saved", "readings", "sensors", "events", "arrival_ms"}));
+        QCOMPARE(lines.at(lines.size() - 3),
+                 QStringLiteral("  \"arrival_ms\": [0, 50, 100, 2150, 2200, 2250]"));
+        QVERIFY(
+            json.contains("    \"person_type\": \"Patient\",\n    \"study_id\": "
+                          "\"00-XX-000-00\",\n    \"skin_type\": \"Lesional\",\n    "
+                          "\"test_number\": \"1\",\n    \"operator\": \"AB\"\n"));
+        QVERIFY(
+            json.contains("      \"kind\": \"excluded\",\n      \"after_reading\": 6,\n      "
+                          "\"at_ms\": 2450,\n      \"text\": \"Sensor slipped\",\n      "
+                          "\"first_reading\": 4,\n      \"last_reading\": 5,\n      "
+                          "\"operator\": \"AB\"\n"));
+        QVERIFY(json.endsWith("]\n}\n"));
+    }
+
+    // What the earlier version wrote, compact and with its keys sorted, is still read.
+    void a_record_of_the_first_format_is_read() {
+        QFile file(QStringLiteral(FIXTURES_DIR "/record_format1.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const SavedRecord record = parse_record(file.readAll());
+        QCOMPARE(record.readings(), std::size_t(6));
+        QCOMPARE(record.study.study_id, QStringLiteral("00-XX-000-00"));
+        QVERIFY(record.study.operator_name.isEmpty());
+        QCOMPARE(record.events.size(), std::size_t(6));
+        QCOMPARE(record.events[1].text, QStringLiteral("patient moved, \"twice\""));
+        QCOMPARE(record.sensors.size(), std::size_t(2));
+        // The kinds that came with the second format are not of the first.
+        QFile again(QStringLiteral(FIXTURES_DIR "/record_format1.json"));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QByteArray json = again.readAll();
+        json.replace("\"link-back\"", "\"recovered\"");
+        QVERIFY_THROWS_EXCEPTION(RecordUnreadable, parse_record(json));
     }
 
     void a_record_reads_back_as_it_was_written() {
@@ -272,28 +338,41 @@ class CollectionTest : public QObject {
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::newRow("not JSON") << QByteArray("{") << QByteArray("[");
-        QTest::newRow("another format") << QByteArray("\"format\":1") << QByteArray("\"format\":2");
+        QTest::newRow("another format")
+            << QByteArray("\"format\": 2") << QByteArray("\"format\": 3");
         QTest::newRow("a key more")
-            << QByteArray("\"format\":1") << QByteArray("\"format\":1,\"extra\":0");
-        QTest::newRow("a key less") << QByteArray(",\"readings\":6") << QByteArray();
+            << QByteArray("\"format\": 2") << QByteArray("\"format\": 2, \"extra\": 0");
+        QTest::newRow("a key less") << QByteArray("\"readings\": 6,") << QByteArray();
         QTest::newRow("fewer arrivals than readings")
-            << QByteArray("\"readings\":6") << QByteArray("\"readings\":7");
-        QTest::newRow("an arrival going back") << QByteArray("[0,50,") << QByteArray("[0,-50,");
+            << QByteArray("\"readings\": 6") << QByteArray("\"readings\": 7");
+        QTest::newRow("an arrival going back") << QByteArray("[0, 50,") << QByteArray("[0, -50,");
         QTest::newRow("a fraction of a millisecond")
-            << QByteArray("[0,50,") << QByteArray("[0,50.5,");
+            << QByteArray("[0, 50,") << QByteArray("[0, 50.5,");
         QTest::newRow("a hash not in hex") << QByteArray("abababab") << QByteArray("ABABABAB");
         QTest::newRow("an unknown kind of event")
             << QByteArray("\"link-back\"") << QByteArray("\"link-forth\"");
         QTest::newRow("an event past the readings")
-            << QByteArray("\"after_reading\":6") << QByteArray("\"after_reading\":7");
+            << QByteArray("\"after_reading\": 6") << QByteArray("\"after_reading\": 7");
         QTest::newRow("a sensor from reading 0")
-            << QByteArray("\"from_reading\":1") << QByteArray("\"from_reading\":0");
+            << QByteArray("\"from_reading\": 1") << QByteArray("\"from_reading\": 0");
         QTest::newRow("a damaged start time")
-            << QByteArray("\"started\":\"") << QByteArray("\"started\":\"x");
+            << QByteArray("\"started\": \"") << QByteArray("\"started\": \"x");
         QTest::newRow("a start a thousand years ago")
-            << QByteArray("\"started\":\"2") << QByteArray("\"started\":\"1");
+            << QByteArray("\"started\": \"2") << QByteArray("\"started\": \"1");
         QTest::newRow("a first arrival after the start")
-            << QByteArray("[0,50,") << QByteArray("[10,50,");
+            << QByteArray("[0, 50,") << QByteArray("[10, 50,");
+        QTest::newRow("an operator as a number")
+            << QByteArray("\"operator\": \"AB\"") << QByteArray("\"operator\": 12");
+        QTest::newRow("an operator of no letters")
+            << QByteArray("\"operator\": \"AB\"") << QByteArray("\"operator\": \"\"");
+        QTest::newRow("an exclusion of readings still to come")
+            << QByteArray("\"last_reading\": 5") << QByteArray("\"last_reading\": 7");
+        QTest::newRow("an exclusion ending before it begins")
+            << QByteArray("\"first_reading\": 4") << QByteArray("\"first_reading\": 6");
+        QTest::newRow("an exclusion without its reason")
+            << QByteArray("\"text\": \"Sensor slipped\"") << QByteArray("\"text\": null");
+        QTest::newRow("a recovery with no time")
+            << QByteArray("\"text\": \"2025-12-17T10:20") << QByteArray("\"text\": \"soon");
     }
     void only_what_the_program_writes_is_read() {
         QFETCH(QByteArray, from);
@@ -329,7 +408,7 @@ class CollectionTest : public QObject {
             << QByteArray("\"link-back\"") << QByteArray("\"link-forth\"")
             << "its entry \"events\" is damaged";
         QTest::newRow("a first arrival after the start")
-            << QByteArray("[0,50,") << QByteArray("[10,50,")
+            << QByteArray("[0, 50,") << QByteArray("[10, 50,")
             << "its first arrival is not when it says it started";
     }
     void a_record_not_used_says_why() {

@@ -171,10 +171,10 @@ class ExcludedReadingsTest : public QObject {
         }
         collection.set_saved();
         QVERIFY(!collection.has_unsaved());
-        collection.add_exclusion(EventKind::excluded, 4, 8, t0 + 100,
+        collection.add_span_event(EventKind::excluded, 4, 8, t0 + 100,
                                  QStringLiteral("Sensor slipped"), QStringLiteral("A. Smith"));
         collection.add_reading({"Level 1", 100, 6'700'000, 7.0}, t0 + 101);
-        collection.add_exclusion(EventKind::included, 6, 6, t0 + 200);
+        collection.add_span_event(EventKind::included, 6, 6, t0 + 200);
         QCOMPARE(collection.events().size(), std::size_t{2});
         const CollectionEvent& first = collection.events()[0];
         QCOMPARE(first.kind, EventKind::excluded);
@@ -191,8 +191,8 @@ class ExcludedReadingsTest : public QObject {
         QVERIFY(collection.has_unsaved());
 
         // Readings the collection does not hold are not its to exclude.
-        collection.add_exclusion(EventKind::excluded, 10, 13, t0 + 300, QStringLiteral("x"));
-        collection.add_exclusion(EventKind::excluded, 5, 3, t0 + 300, QStringLiteral("x"));
+        collection.add_span_event(EventKind::excluded, 10, 13, t0 + 300, QStringLiteral("x"));
+        collection.add_span_event(EventKind::excluded, 5, 3, t0 + 300, QStringLiteral("x"));
         QCOMPARE(collection.events().size(), std::size_t{2});
 
         // Taken whole, the events are replayed; cleared, nothing is set apart.

@@ -165,9 +165,17 @@ class JournalTest : public QObject {
             {EventKind::link_lost, 4, std::nullopt, {}},
             {EventKind::link_back, 4, 1'765'000'009'000, {}},
             {EventKind::collection_stopped, 4, 1'765'000'010'000, {}},
+            {EventKind::excluded, 4, 1'765'000'011'000, QStringLiteral("Other: cable pulled"), 1, 2,
+             QStringLiteral("A. B.")},
+            {EventKind::included, 4, 1'765'000'012'000, QStringLiteral("Sensor slipped"), 2, 2},
+            {EventKind::recovered, 4, 1'765'000'013'000,
+             QStringLiteral("2025-12-06T07:33:53.000+01:00")},
         };
         {
             ReadingJournal journal(dir.path());
+            JournalSelections selections;
+            selections.operator_name = QStringLiteral("A. B.");
+            journal.set_selections(selections);
             journal.keep(std::span(records).first(2), {});
             journal.set_events({events.begin(), events.begin() + 3});
             journal.keep(std::span(records).first(4), {});
@@ -177,6 +185,7 @@ class JournalTest : public QObject {
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
         QCOMPARE(scan.recoverable[0].state.events, events);
+        QCOMPARE(scan.recoverable[0].state.selections.operator_name, QStringLiteral("A. B."));
         {
             ReadingJournal journal(dir.path());
             journal.adopt(scan.recoverable[0]);
@@ -413,6 +422,28 @@ class JournalTest : public QObject {
         QCOMPARE(scan.recoverable[0].arrivals, times);
     }
 
+    // The description as the earlier version wrote it, with its events, sensors and times.
+    void a_description_of_the_first_format_is_read() {
+        QFile file(QStringLiteral(FIXTURES_DIR "/journal_description_format1.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const JournalState state = parse_journal_state(file.readAll());
+        QCOMPARE(state.selections,
+                 (JournalSelections{"Volunteer", {"01", "AB", "123", "09"}, "Non-Lesional", "3"}));
+        QCOMPARE(state.saved, std::size_t(2));
+        QCOMPARE(state.events.size(), std::size_t(6));
+        QCOMPARE(state.sensors,
+                 (std::vector<CollectionSensor>{{"C0:FF:EE:00:12:34", 0, -52},
+                                                {"F0:FF:EE:00:12:35", 3, std::nullopt}}));
+        // Written again, it is of this version's format and says the same.
+        const QByteArray again = journal_state_json(state);
+        QVERIFY(again.contains("\"format\": 2"));
+        const JournalState read = parse_journal_state(again);
+        QCOMPARE(read.selections, state.selections);
+        QCOMPARE(read.events, state.events);
+        QCOMPARE(read.sensors, state.sensors);
+        QCOMPARE(read.saved_events, state.saved_events);
+    }
+
     // A journal taken over after a death may be in the system's cache only: it is put on the disk
     // before its readings count as there.
     void an_adopted_journal_is_synced_before_its_rows_count_as_on_disk() {
@@ -482,7 +513,7 @@ class JournalTest : public QObject {
         QTest::newRow("description an array")
             << ".json" << QByteArray("[]") << "its description is not a JSON object";
         QTest::newRow("another version")
-            << ".json" << QByteArray("{\"format\": 2}") << "it is of format 2";
+            << ".json" << QByteArray("{\"format\": 3}") << "it is of format 3";
         QTest::newRow("description missing") << ".json" << QByteArray() << "missing";
         QTest::newRow("other columns") << ".csv" << QByteArray("Level,Value\nA,1\n") << "line 1";
         QTest::newRow("a damaged line before the last")

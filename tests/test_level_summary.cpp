@@ -167,19 +167,19 @@ class LevelSummaryTest : public QObject {
         SummaryTableModel model;
         model.take_in(collection.records(), collection.excluded());
         // Set apart after the figures were shown; something set apart and taken back first.
-        collection.add_exclusion(EventKind::excluded, 0, records.size() - 1, 0,
+        collection.add_span_event(EventKind::excluded, 0, records.size() - 1, 0,
                                  QStringLiteral("Patient moved"));
-        collection.add_exclusion(EventKind::included, 0, records.size() - 1, 0);
+        collection.add_span_event(EventKind::included, 0, records.size() - 1, 0);
         for (std::size_t i = 0; i < samples.size(); ++i) {
             if (samples[i].excluded) {
-                collection.add_exclusion(EventKind::excluded, i, i, 0,
+                collection.add_span_event(EventKind::excluded, i, i, 0,
                                          QStringLiteral("Sensor slipped"));
             }
         }
         model.take_in(collection.records(), collection.excluded());
         QCOMPARE(model_rows(model), expected_rows(samples));
         // Taken back: the figures of every reading again.
-        collection.add_exclusion(EventKind::included, 0, records.size() - 1, 0);
+        collection.add_span_event(EventKind::included, 0, records.size() - 1, 0);
         model.take_in(collection.records(), collection.excluded());
         Samples kept = samples;
         for (Sample& sample : kept) {

@@ -239,7 +239,7 @@ class StoryTest : public QObject {
         const QByteArray csv = file_bytes(path);
         QCOMPARE(csv.toStdString(), readings_csv(harness.app->data));
         const QJsonObject record = json_of(dir.filePath(QStringLiteral("V AB_Non-Lesional1.json")));
-        QCOMPARE(record.value("format").toInt(), 1);
+        QCOMPARE(record.value("format").toInt(), 2);
         QCOMPARE(record.value("csv_file").toString(), QStringLiteral("V AB_Non-Lesional1.CSV"));
         QCOMPARE(
             record.value("csv_sha256").toString(),

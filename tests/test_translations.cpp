@@ -250,9 +250,10 @@ class TranslationsTest : public QObject {
         // The journal keeps the values, so that a recovery in any language proposes the same name.
         const QString state_path =
             QString(harness.app->journal().readings_path()).replace(".csv", ".json");
-        QTRY_COMPARE(QJsonDocument::fromJson(file_bytes(state_path))["person"].toString(),
-                     QStringLiteral("Volunteer"));
-        QCOMPARE(QJsonDocument::fromJson(file_bytes(state_path))["skin_type"].toString(),
+        QTRY_COMPARE(
+            QJsonDocument::fromJson(file_bytes(state_path))["study"]["person_type"].toString(),
+            QStringLiteral("Volunteer"));
+        QCOMPARE(QJsonDocument::fromJson(file_bytes(state_path))["study"]["skin_type"].toString(),
                  QStringLiteral("Non-Lesional"));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("readings.csv"));

@@ -501,6 +501,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die am %1 begann?</numerusform
         <source>its description is not a JSON object</source>
         <translation>seine Beschreibung ist kein JSON-Objekt</translation>
     </message>
+    <message>
+        <source>its description has damaged study fields</source>
+        <translation>seine Beschreibung hat beschädigte Studienangaben</translation>
+    </message>
 </context>
 <context>
     <name>LinkController</name>

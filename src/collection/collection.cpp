@@ -38,8 +38,8 @@ void Collection::add_event(EventKind kind, WallMillis at, QString text) {
     events_.push_back({kind, after, at, std::move(text)});
 }
 
-void Collection::add_exclusion(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
-                               QString reason, QString operator_name) {
+void Collection::add_span_event(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
+                                QString reason, QString operator_name) {
     if (!spans_readings(kind) || first > last || last >= records_.size()) {
         return;
     }

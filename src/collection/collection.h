@@ -45,11 +45,12 @@ class Collection {
     // After the readings held now. A sensor's second notice, or a second loss of the link, with
     // no reading between marks the same place and is not added again.
     void add_event(EventKind kind, WallMillis at, QString text = {});
-    // Sets the readings first to last (0-based, inclusive) apart with reason (kind excluded), or
-    // takes them back (kind included), after the readings held now. Nothing is rewritten: an
-    // undoing is one more event. Readings past those held are not the collection's to exclude.
-    void add_exclusion(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
-                       QString reason = {}, QString operator_name = {});
+    // Sets the readings first to last (0-based, inclusive) apart with reason, as chosen in English
+    // with its details (kind excluded), or takes them back (kind included), after the readings
+    // held now. Nothing is rewritten: an undoing is one more event. Readings past those held are
+    // not the collection's to exclude.
+    void add_span_event(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
+                        QString reason = {}, QString operator_name = {});
     // The readings from the next one on come from sensor; a sensor that gave no reading before
     // another took over is not kept.
     void use_sensor(const QString& address, std::optional<int> rssi);

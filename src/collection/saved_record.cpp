@@ -10,6 +10,7 @@
 #include <string>
 
 #include "collection/json_numbers.h"
+#include "collection/story_json.h"
 
 namespace {
 
@@ -26,45 +27,12 @@ RecordUnreadable unreadable(const char* reason, const QString& detail = QString(
     return RecordUnreadable(text.toStdString());
 }
 
-// Local time with milliseconds and the offset from UTC, which a bare local time would not say;
-// "+00:00" rather than "Z" in UTC, so that every record reads alike.
-QString local_time_text(const QDateTime& time) {
-    const QDateTime local = time.toLocalTime();
-    const int offset = local.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           QStringLiteral("%1%2:%3")
-               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-std::optional<QDateTime> time_from(const QJsonValue& value) {
-    if (!value.isString()) {
-        return std::nullopt;
-    }
-    const QString text = value.toString();
-    // Written with its offset always; a time without one would be read in the reader's zone.
-    if (text.size() != 29 || !(text[23] == u'+' || text[23] == u'-')) {
-        return std::nullopt;
-    }
-    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid() || !is_wall_time(time.toMSecsSinceEpoch())) {
-        return std::nullopt;
-    }
-    return time;
-}
-
 bool has_exactly(const QJsonObject& object, std::initializer_list<const char*> keys) {
     if (object.size() != static_cast<qsizetype>(keys.size())) {
         return false;
     }
     return std::all_of(keys.begin(), keys.end(),
                        [&object](const char* key) { return object.contains(QLatin1String(key)); });
-}
-
-QJsonValue optional_ms(std::optional<qint64> ms) {
-    return ms ? QJsonValue(*ms) : QJsonValue();
 }
 
 // A row's arrival as a JSON number, written by hand: QJsonArray costs too much for a million.
@@ -132,69 +100,44 @@ SavedRecord record_of(const Collection& collection, std::size_t rows, RecordProg
 }
 
 QByteArray record_json(const SavedRecord& record) {
-    // A plain number and a flag: an optional here trips the compiler's uninitialised warning.
-    const bool has_start = record.started.has_value();
-    const WallMillis start = has_start ? record.started->toMSecsSinceEpoch() : 0;
-    QJsonArray sensors;
-    for (const CollectionSensor& sensor : record.sensors) {
-        sensors.append(QJsonObject{
-            {QStringLiteral("address"), sensor.address},
-            {QStringLiteral("from_reading"), static_cast<qint64>(sensor.from + 1)},
-            {QStringLiteral("rssi"), sensor.rssi ? QJsonValue(*sensor.rssi) : QJsonValue()},
-        });
+    const std::optional<WallMillis> start =
+        record.started ? std::optional(record.started->toMSecsSinceEpoch()) : std::nullopt;
+    OrderedJson object = OrderedJson::object();
+    object["format"] = RECORD_FORMAT;
+    OrderedJson program = OrderedJson::object();
+    program["name"] = record.program.name.toStdString();
+    program["version"] = record.program.version.toStdString();
+    program["qt"] = record.program.qt.toStdString();
+    object["program"] = std::move(program);
+    object["csv_file"] = record.csv_file.toStdString();
+    object["csv_sha256"] = record.csv_sha256.toStdString();
+    object["study"] =
+        study_json({record.study.person_type, record.study.study_id, record.study.skin_type,
+                    record.study.test_number, record.study.operator_name});
+    if (record.started) {
+        object["started"] = story_time_text(*record.started).toStdString();
+    } else {
+        object["started"] = nullptr;
     }
-    QJsonArray events;
-    for (const CollectionEvent& event : record.events) {
-        QJsonValue text;
-        if (event.kind == EventKind::note) {
-            text = event.text;
-        } else if (event.kind == EventKind::sensor_removal) {
-            text = QString::fromLatin1(NOTICE_TEXT);  // in English, whatever the window shows
-        }
-        events.append(QJsonObject{
-            {QStringLiteral("kind"), event_kind_name(event.kind)},
-            {QStringLiteral("after_reading"), static_cast<qint64>(event.after_reading)},
-            {QStringLiteral("at_ms"),
-             optional_ms(event.at && has_start ? std::optional(*event.at - start) : std::nullopt)},
-            {QStringLiteral("text"), text},
-        });
-    }
-    const QJsonObject object{
-        {QStringLiteral("arrival_ms"), QJsonValue()},  // written in below
-        {QStringLiteral("format"), RECORD_FORMAT},
-        {QStringLiteral("program"), QJsonObject{{QStringLiteral("name"), record.program.name},
-                                                {QStringLiteral("version"), record.program.version},
-                                                {QStringLiteral("qt"), record.program.qt}}},
-        {QStringLiteral("csv_file"), record.csv_file},
-        {QStringLiteral("csv_sha256"), record.csv_sha256},
-        {QStringLiteral("study"),
-         QJsonObject{{QStringLiteral("person_type"), record.study.person_type},
-                     {QStringLiteral("study_id"), record.study.study_id},
-                     {QStringLiteral("skin_type"), record.study.skin_type},
-                     {QStringLiteral("test_number"), record.study.test_number}}},
-        {QStringLiteral("started"),
-         record.started ? QJsonValue(local_time_text(*record.started)) : QJsonValue()},
-        {QStringLiteral("saved"), local_time_text(record.saved)},
-        {QStringLiteral("readings"), static_cast<qint64>(record.readings())},
-        {QStringLiteral("sensors"), sensors},
-        {QStringLiteral("events"), events},
-    };
-    // Keys come out in order, so "arrival_ms" opens the object; its million numbers go in there.
-    const QByteArray rest = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    const QByteArray opening = QByteArrayLiteral("{\"arrival_ms\":null");
-    Q_ASSERT(rest.startsWith(opening));
-    std::string arrivals = "{\"arrival_ms\":[";
-    arrivals.reserve(arrivals.size() + record.arrival_ms.size() * 8 + 16);
+    object["saved"] = story_time_text(record.saved).toStdString();
+    object["readings"] = record.readings();
+    object["sensors"] = sensors_json(record.sensors);
+    object["events"] = events_json(record.events, start);
+    QByteArray json = indented_json(object);
+    // The arrivals last and on one line, so that the story reads first: written by hand, since a
+    // million numbers cost a JSON value each otherwise.
+    Q_ASSERT(json.endsWith("\n}"));
+    json.chop(2);
+    std::string arrivals = ",\n  \"arrival_ms\": [";
+    arrivals.reserve(arrivals.size() + record.arrival_ms.size() * 9 + 8);
     for (std::size_t row = 0; row < record.arrival_ms.size(); ++row) {
         if (row > 0) {
-            arrivals += ',';
+            arrivals += ", ";
         }
         append_ms(arrivals, record.arrival_ms[row]);
     }
-    arrivals += ']';
-    QByteArray json = QByteArray::fromStdString(arrivals);
-    json += rest.mid(opening.size());
-    json += '\n';
+    arrivals += "]\n}\n";
+    json += QByteArray::fromStdString(arrivals);
     return json;
 }
 
@@ -209,7 +152,9 @@ SavedRecord parse_record(QByteArrayView bytes) {
         throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not a JSON object"));
     }
     const QJsonObject object = document.object();
-    if (object.value(QStringLiteral("format")) != QJsonValue(RECORD_FORMAT)) {
+    const QJsonValue format_value = object.value(QStringLiteral("format"));
+    const int format = format_value == QJsonValue(2) ? 2 : format_value == QJsonValue(1) ? 1 : 0;
+    if (format == 0) {
         throw unreadable(
             QT_TRANSLATE_NOOP("Record", "it is of a format this version does not read"));
     }
@@ -222,8 +167,7 @@ SavedRecord parse_record(QByteArrayView bytes) {
                           QString::fromLatin1(what));
     };
     const auto text_of = [](const QJsonObject& from, const char* key) {
-        const QJsonValue value = from.value(QLatin1String(key));
-        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+        return json_text(from.value(QLatin1String(key)));
     };
     SavedRecord record;
     const QJsonObject program = object.value(QStringLiteral("program")).toObject();
@@ -246,24 +190,24 @@ SavedRecord parse_record(QByteArrayView bytes) {
         throw damaged("csv_sha256");
     }
     record.csv_sha256 = *sha;
-    const QJsonObject study = object.value(QStringLiteral("study")).toObject();
-    const auto person = text_of(study, "person_type");
-    const auto study_id = text_of(study, "study_id");
-    const auto skin = text_of(study, "skin_type");
-    const auto test = text_of(study, "test_number");
-    if (!has_exactly(study, {"person_type", "study_id", "skin_type", "test_number"}) || !person ||
-        !study_id || !skin || !test) {
-        throw damaged("study");
+    try {
+        const StoryStudy study = study_from_json(object.value(QStringLiteral("study")), format);
+        if (!json_text(study.study_id)) {
+            throw StoryDamaged("study");
+        }
+        record.study = {study.person_type, study.study_id.toString(), study.skin_type,
+                        study.test_number, study.operator_name};
+    } catch (const StoryDamaged& damage) {
+        throw damaged(damage.entry());
     }
-    record.study = {*person, *study_id, *skin, *test};
     const QJsonValue started = object.value(QStringLiteral("started"));
     if (!started.isNull()) {
-        record.started = time_from(started);
+        record.started = story_time_from(started);
         if (!record.started) {
             throw damaged("started");
         }
     }
-    const auto saved = time_from(object.value(QStringLiteral("saved")));
+    const auto saved = story_time_from(object.value(QStringLiteral("saved")));
     if (!saved) {
         throw damaged("saved");
     }
@@ -293,53 +237,14 @@ SavedRecord parse_record(QByteArrayView bytes) {
         last_known = ms;
         record.arrival_ms.push_back(ms);
     }
-    const QJsonValue sensors = object.value(QStringLiteral("sensors"));
-    if (!sensors.isArray()) {
-        throw damaged("sensors");
-    }
-    for (const QJsonValue& value : sensors.toArray()) {
-        const QJsonObject sensor = value.toObject();
-        const auto address = text_of(sensor, "address");
-        const auto from = whole_in(sensor.value(QStringLiteral("from_reading")), 1, *readings);
-        const QJsonValue rssi_value = sensor.value(QStringLiteral("rssi"));
-        const auto rssi = whole_in(rssi_value, -128, 127);
-        if (!has_exactly(sensor, {"address", "from_reading", "rssi"}) || !address ||
-            address->isEmpty() || !from || !(rssi_value.isNull() || rssi) ||
-            (!record.sensors.empty() &&
-             static_cast<std::size_t>(*from - 1) <= record.sensors.back().from)) {
-            throw damaged("sensors");
-        }
-        record.sensors.push_back({*address, static_cast<std::size_t>(*from - 1),
-                                  rssi ? std::optional(static_cast<int>(*rssi)) : std::nullopt});
-    }
-    const QJsonValue events = object.value(QStringLiteral("events"));
-    if (!events.isArray()) {
-        throw damaged("events");
-    }
-    for (const QJsonValue& value : events.toArray()) {
-        const QJsonObject event = value.toObject();
-        const QJsonValue kind_name = event.value(QStringLiteral("kind"));
-        const auto kind = event_kind_named(kind_name.toString());
-        const auto after = whole_in(event.value(QStringLiteral("after_reading")), 0, *readings);
-        const QJsonValue at_value = event.value(QStringLiteral("at_ms"));
-        const auto at = whole_in(at_value, -largest_ms, largest_ms);
-        const QJsonValue text = event.value(QStringLiteral("text"));
-        const bool texted = kind == EventKind::note || kind == EventKind::sensor_removal;
-        if (!has_exactly(event, {"kind", "after_reading", "at_ms", "text"}) ||
-            !kind_name.isString() || !kind || !after ||
-            !(at_value.isNull() ||
-              (at && record.started && is_wall_time(record.started->toMSecsSinceEpoch() + *at))) ||
-            (texted ? !text.isString() : !text.isNull()) ||
-            (!record.events.empty() &&
-             static_cast<std::size_t>(*after) < record.events.back().after_reading)) {
-            throw damaged("events");
-        }
-        std::optional<WallMillis> wall;
-        if (at) {
-            wall = record.started->toMSecsSinceEpoch() + *at;
-        }
-        record.events.push_back({*kind, static_cast<std::size_t>(*after), wall,
-                                 *kind == EventKind::note ? text.toString() : QString()});
+    try {
+        record.sensors = sensors_from_json(object.value(QStringLiteral("sensors")), *readings - 1);
+        record.events = events_from_json(
+            object.value(QStringLiteral("events")),
+            record.started ? std::optional(record.started->toMSecsSinceEpoch()) : std::nullopt,
+            *readings, format);
+    } catch (const StoryDamaged& damage) {
+        throw damaged(damage.entry());
     }
     return record;
 }

@@ -15,7 +15,9 @@
 
 #include "collection/collection.h"
 
-inline constexpr int RECORD_FORMAT = 1;
+// The format written; records of format 1, which knew no operator, recovery or exclusion, are
+// read too.
+inline constexpr int RECORD_FORMAT = 2;
 
 struct RecordProgram {
     QString name;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "collection/json_numbers.h"
+#include "collection/story_json.h"
 #include "export/csv_reader.h"
 #include "export/csv_writer.h"
 
@@ -22,39 +23,23 @@ QByteArray journal_state_json(const JournalState& state) {
     for (const QString& part : state.selections.study_id) {
         study_id.append(part);
     }
-    QJsonArray events;
-    for (const CollectionEvent& event : state.events) {
-        events.append(QJsonObject{
-            {QStringLiteral("kind"), event_kind_name(event.kind)},
-            {QStringLiteral("after"), static_cast<qint64>(event.after_reading)},
-            {QStringLiteral("at"), event.at ? QJsonValue(*event.at) : QJsonValue()},
-            {QStringLiteral("text"), event.text},
-        });
+    OrderedJson object = OrderedJson::object();
+    object["format"] = JOURNAL_FORMAT;
+    if (state.began.isValid()) {
+        object["began"] = state.began.toString(Qt::ISODateWithMs).toStdString();
+    } else {
+        object["began"] = nullptr;
     }
-    QJsonArray sensors;
-    for (const JournalSensor& sensor : state.sensors) {
-        QJsonObject entry{{QStringLiteral("address"), sensor.address},
-                          {QStringLiteral("from"), static_cast<qint64>(sensor.from)}};
-        if (sensor.rssi) {
-            entry.insert(QStringLiteral("rssi"), *sensor.rssi);
-        }
-        sensors.append(entry);
-    }
-    const QJsonObject object{
-        {QStringLiteral("format"), JOURNAL_FORMAT},
-        {QStringLiteral("began"), state.began.isValid()
-                                      ? QJsonValue(state.began.toString(Qt::ISODateWithMs))
-                                      : QJsonValue()},
-        {QStringLiteral("saved"), static_cast<qint64>(state.saved)},
-        {QStringLiteral("saved_events"), static_cast<qint64>(state.saved_events)},
-        {QStringLiteral("person"), state.selections.person},
-        {QStringLiteral("study_id"), study_id},
-        {QStringLiteral("skin_type"), state.selections.skin_type},
-        {QStringLiteral("test_number"), state.selections.test_number},
-        {QStringLiteral("events"), events},
-        {QStringLiteral("sensors"), sensors},
-    };
-    return QJsonDocument(object).toJson();
+    object["saved"] = state.saved;
+    object["saved_events"] = state.saved_events;
+    object["study"] = study_json({state.selections.person, study_id, state.selections.skin_type,
+                                  state.selections.test_number, state.selections.operator_name});
+    object["sensors"] = sensors_json(state.sensors);
+    // Times since 1970: a journal may hold events before its first reading, and no start then.
+    object["events"] = events_json(state.events, WallMillis{0});
+    QByteArray json = indented_json(object);
+    json += '\n';
+    return json;
 }
 
 namespace {
@@ -102,15 +87,17 @@ std::vector<CollectionEvent> parse_events(const QJsonValue& values) {
         const auto kind = event_kind_named(kind_name.toString());
         const auto after = whole_in(entry.value(QStringLiteral("after")), 0, latest);
         auto time = whole_in(at, -latest, latest);
-        if (!value.isObject() || entry.size() != 4 || !kind_name.isString() || !kind || !after ||
-            !text.isString() || !(at.isNull() || time) ||
+        if (!value.isObject() || entry.size() != 4 || !kind_name.isString() || !kind ||
+            !known_in(*kind, 1) || !after || !json_text(text) || !(at.isNull() || time) ||
             (!events.empty() && static_cast<std::size_t>(*after) < events.back().after_reading)) {
             throw damaged();
         }
         if (time && !is_wall_time(*time)) {
             time.reset();  // a time the collection cannot have had: not known
         }
-        events.push_back({*kind, static_cast<std::size_t>(*after), time, text.toString()});
+        // Only a note's text was ever the operator's: the others' are no part of the story.
+        events.push_back({*kind, static_cast<std::size_t>(*after), time,
+                          *kind == EventKind::note ? text.toString() : QString()});
     }
     return events;
 }
@@ -138,61 +125,18 @@ std::string journal_reason_as_written(const char* text, const QString& first,
     return filled(QString::fromUtf8(text), first, second);
 }
 
-JournalState parse_journal_state(QByteArrayView json) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw JournalUnreadable(
-            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is not readable (%1)"),
-                           error.errorString()));
-    }
-    if (!document.isObject()) {
-        throw JournalUnreadable(
-            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is not a JSON object")));
-    }
-    const QJsonObject object = document.object();
-    const QJsonValue format_value = object.value(QStringLiteral("format"));
-    const int format = format_value.isDouble() ? format_value.toInt(-1) : -1;
-    if (format != JOURNAL_FORMAT) {
-        throw JournalUnreadable(journal_reason(
-            QT_TRANSLATE_NOOP(
-                "Journal", "it is of format %1, which this version of the program does not read"),
-            QString::number(format)));
-    }
+namespace {
+
+// The selections, events and sensors of a journal of format 1, whose keys were its own.
+void read_first_format(const QJsonObject& object, JournalState& state) {
     const auto text = [&object](const char* key) {
         const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isString()) {
+        if (!json_text(value)) {
             throw JournalUnreadable(journal_reason(
                 QT_TRANSLATE_NOOP("Journal", "its description has no %1"), QLatin1String(key)));
         }
         return value.toString();
     };
-    JournalState state;
-    // Written as a time, or as null while the journal held no reading.
-    const QJsonValue began = object.value(QStringLiteral("began"));
-    if (began.isString()) {
-        state.began = QDateTime::fromString(began.toString(), Qt::ISODateWithMs);
-        if (!state.began.isValid()) {
-            throw JournalUnreadable(journal_reason(
-                QT_TRANSLATE_NOOP("Journal", "its description has a damaged start time")));
-        }
-        // Outside the times a collection can have begun in, or with an offset from UTC that no
-        // place has: not known, as before the first reading.
-        if (!is_wall_time(state.began.toMSecsSinceEpoch()) ||
-            std::abs(state.began.offsetFromUtc()) > 14 * 3600) {
-            state.began = QDateTime();
-        }
-    } else if (!began.isNull()) {
-        throw JournalUnreadable(
-            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description has no start time")));
-    }
-    const QJsonValue saved_value = object.value(QStringLiteral("saved"));
-    const qint64 saved = saved_value.isDouble() ? saved_value.toInteger(-1) : -1;
-    if (saved < 0 || static_cast<double>(saved) != saved_value.toDouble()) {
-        throw JournalUnreadable(journal_reason(
-            QT_TRANSLATE_NOOP("Journal", "its description has no count of saved readings")));
-    }
-    state.saved = static_cast<std::size_t>(saved);
     state.selections.person = text("person");
     const QJsonArray study_id = object.value(QStringLiteral("study_id")).toArray();
     if (study_id.size() != 4) {
@@ -200,7 +144,7 @@ JournalState parse_journal_state(QByteArrayView json) {
             journal_reason(QT_TRANSLATE_NOOP("Journal", "its description has no study ID")));
     }
     for (int part = 0; part < 4; ++part) {
-        if (!study_id[part].isString()) {
+        if (!json_text(study_id[part])) {
             throw JournalUnreadable(
                 journal_reason(QT_TRANSLATE_NOOP("Journal", "its description has no study ID")));
         }
@@ -256,8 +200,11 @@ JournalState parse_journal_state(QByteArrayView json) {
             const QJsonValue from = entry.value(QStringLiteral("from"));
             const QJsonValue rssi = entry.value(QStringLiteral("rssi"));
             const qint64 first = from.isDouble() ? from.toInteger(-1) : -1;
-            if (!value.isObject() || !address.isString() || address.toString().isEmpty() ||
-                first < 0 || static_cast<double>(first) != from.toDouble() ||
+            // No journal holds more readings than a JSON number counts exactly.
+            constexpr qint64 most_readings = qint64{1} << 53;
+            if (!value.isObject() || !json_text(address) || address.toString().isEmpty() ||
+                first < 0 || first > most_readings ||
+                static_cast<double>(first) != from.toDouble() ||
                 (!state.sensors.empty() &&
                  static_cast<std::size_t>(first) <= state.sensors.back().from) ||
                 (!rssi.isUndefined() && (!rssi.isDouble() || rssi.toDouble() != rssi.toInt() ||
@@ -270,6 +217,108 @@ JournalState parse_journal_state(QByteArrayView json) {
             }
             state.sensors.push_back(std::move(sensor));
         }
+    }
+}
+
+// The selections, events and sensors of a journal of this version: the story as a record holds it.
+void read_story(const QJsonObject& object, JournalState& state) {
+    // A journal of any length: no record's count of rows bounds it.
+    constexpr qint64 most_readings = qint64{1} << 53;
+    try {
+        const StoryStudy study = study_from_json(object.value(QStringLiteral("study")), 2);
+        const QJsonArray parts = study.study_id.toArray();
+        if (!study.study_id.isArray() || parts.size() != 4 ||
+            !std::all_of(parts.begin(), parts.end(),
+                         [](const QJsonValue& part) { return json_text(part).has_value(); })) {
+            throw StoryDamaged("study");
+        }
+        state.selections = {
+            study.person_type,
+            {parts[0].toString(), parts[1].toString(), parts[2].toString(), parts[3].toString()},
+            study.skin_type,
+            study.test_number,
+            study.operator_name};
+    } catch (const StoryDamaged&) {
+        throw JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP("Journal", "its description has damaged study fields")));
+    }
+    try {
+        state.sensors = sensors_from_json(object.value(QStringLiteral("sensors")), most_readings);
+    } catch (const StoryDamaged&) {
+        throw JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP("Journal", "its description has a damaged list of sensors")));
+    }
+    const auto damaged_events = [] {
+        return JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP("Journal", "its description has a damaged list of events")));
+    };
+    try {
+        state.events = events_from_json(object.value(QStringLiteral("events")), WallMillis{0},
+                                        most_readings, 2, StrayTime::not_known);
+    } catch (const StoryDamaged&) {
+        throw damaged_events();
+    }
+    const auto kept = whole_in(object.value(QStringLiteral("saved_events")), 0,
+                               static_cast<qint64>(state.events.size()));
+    if (!kept) {
+        throw damaged_events();
+    }
+    state.saved_events = static_cast<std::size_t>(*kept);
+}
+
+}  // namespace
+
+JournalState parse_journal_state(QByteArrayView json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is not readable (%1)"),
+                           error.errorString()));
+    }
+    if (!document.isObject()) {
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is not a JSON object")));
+    }
+    const QJsonObject object = document.object();
+    const QJsonValue format_value = object.value(QStringLiteral("format"));
+    const int format = format_value.isDouble() ? format_value.toInt(-1) : -1;
+    if (format != 1 && format != JOURNAL_FORMAT) {
+        throw JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP(
+                "Journal", "it is of format %1, which this version of the program does not read"),
+            QString::number(format)));
+    }
+    JournalState state;
+    // Written as a time, or as null while the journal held no reading.
+    const QJsonValue began = object.value(QStringLiteral("began"));
+    if (began.isString()) {
+        state.began = QDateTime::fromString(began.toString(), Qt::ISODateWithMs);
+        if (!state.began.isValid()) {
+            throw JournalUnreadable(journal_reason(
+                QT_TRANSLATE_NOOP("Journal", "its description has a damaged start time")));
+        }
+        // Outside the times a collection can have begun in, or with an offset from UTC that no
+        // place has: not known, as before the first reading.
+        if (!is_wall_time(state.began.toMSecsSinceEpoch()) ||
+            std::abs(state.began.offsetFromUtc()) > 14 * 3600) {
+            state.began = QDateTime();
+        }
+    } else if (!began.isNull()) {
+        throw JournalUnreadable(
+            journal_reason(QT_TRANSLATE_NOOP("Journal", "its description has no start time")));
+    }
+    const QJsonValue saved_value = object.value(QStringLiteral("saved"));
+    const qint64 saved = saved_value.isDouble() ? saved_value.toInteger(-1) : -1;
+    if (saved < 0 || static_cast<double>(saved) != saved_value.toDouble()) {
+        throw JournalUnreadable(journal_reason(
+            QT_TRANSLATE_NOOP("Journal", "its description has no count of saved readings")));
+    }
+    state.saved = static_cast<std::size_t>(saved);
+    if (format == 1) {
+        read_first_format(object, state);
+    } else {
+        read_story(object, state);
     }
     return state;
 }

@@ -50,8 +50,9 @@ struct JournalState {
     std::vector<JournalSensor> sensors;
 };
 
-// The version of the journal's files; a journal of another version is never read as this one.
-inline constexpr int JOURNAL_FORMAT = 1;
+// The version of the journal's files written; a journal of format 1, the earlier version's, is
+// read too, and one of another version never is.
+inline constexpr int JOURNAL_FORMAT = 2;
 
 // A reason of the journal's in the operator's language: text is of the context "Journal", its %1
 // and %2, where it has them, filled in one pass.
