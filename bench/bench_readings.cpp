@@ -47,6 +47,7 @@ class RecoveringDialogs : public Dialogs {
     bool ask_other_sensor(const QString&) override { return false; }
     bool ask_clear(const QString&) override { return true; }
     std::optional<QString> ask_exclusion_reason() override { return std::nullopt; }
+    CloseAnswer ask_save_exclusions(const QString&) override { return CloseAnswer::discard; }
     void alert() override {}
 };
 

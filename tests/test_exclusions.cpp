@@ -5,21 +5,60 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 
 #include "app/main_window.h"
+#include "review/review_window.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
 #include "ui/capacitance_plot.h"
+#include "ui/excluded_rows.h"
 #include "ui/exclusion_actions.h"
+#include "ui/readings_table_model.h"
 #include "ui/readings_view.h"
 #include "ui/summary_table_model.h"
 
 namespace {
+
+// Rows first to last of table selected as a Shift+click selects them.
+void select_rows_of(ReadingsView* table, int first, int last,
+                    QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect) {
+    QAbstractItemModel* model = table->model();
+    table->selectionModel()->select(
+        QItemSelection(model->index(first, 0), model->index(last, model->columnCount() - 1)), how);
+    table->selectionModel()->setCurrentIndex(model->index(last, 0), QItemSelectionModel::NoUpdate);
+}
+
+// The events of kind in the record at path.
+QJsonArray recorded_events(const QString& path, const QString& kind) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QJsonArray found;
+    for (const QJsonValue& event : QJsonDocument::fromJson(file.readAll())
+                                       .object()
+                                       .value(QStringLiteral("events"))
+                                       .toArray()) {
+        if (event.toObject().value(QStringLiteral("kind")).toString() == kind) {
+            found.append(event);
+        }
+    }
+    return found;
+}
+
+bool read_through(const QPointer<ReviewWindow>& window) {
+    return QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 10000);
+}
 
 // Rows first to last selected as a Shift+click selects them.
 void select_rows(const AppHarness& harness, int first, int last,
@@ -216,6 +255,94 @@ class ExclusionsTest : public QObject {
 
     // What is measured stays as measured: the readings' file of a collection with exclusions is
     // byte for byte that of the same readings without them.
+    void a_review_excludes_a_set_and_saves_its_record_again() {
+        AppHarness harness;
+        collect_levels(harness, 4);
+        harness.link()->deliver("30 readings! Remove sensor");
+        collect_levels(harness, 4, 4);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("reviewed.csv"));
+        harness.dialogs->save_answer = csv;
+        harness.click("save_button");
+        const QByteArray bytes = file_bytes(csv);
+
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        QVERIFY(window->exclusions()->exclude_set_action->toolTip() != QString());
+        select_rows_of(window->area().table, 5, 5);
+        QVERIFY(window->exclusions()->exclude_set_action->isEnabled());
+        harness.dialogs->exclusion_answer = QStringLiteral("Patient moved");
+        window->exclusions()->exclude_set_action->trigger();
+        QCOMPARE(window->collection().excluded().count(), std::size_t(4));
+        QCOMPARE(*window->collection().excluded().reason_of(4), QStringLiteral("Patient moved"));
+        QVERIFY(window->area().table_model->index(4, 0).data(ExclusionReasonRole).isValid());
+        QVERIFY(!window->area().table_model->index(3, 0).data(ExclusionReasonRole).isValid());
+        QVERIFY(window->has_unsaved_exclusions());
+
+        // Closing asks; Cancel keeps the window, and so does the main window's close.
+        harness.dialogs->save_exclusions_answer = Dialogs::CloseAnswer::cancel;
+        QVERIFY(!window->close());
+        QCOMPARE(harness.dialogs->save_exclusions_questions,
+                 QStringList{"Save the exclusions made in reviewed.csv before closing?"});
+        QVERIFY(!harness.root.close());
+        QVERIFY(window);
+
+        QVERIFY(window->save_record());
+        QCOMPARE(file_bytes(csv), bytes);
+        const QJsonArray excluded =
+            recorded_events(record_path_for(csv), QStringLiteral("excluded"));
+        QCOMPARE(excluded.size(), 1);
+        QCOMPARE(excluded[0].toObject().value(QStringLiteral("first_reading")).toInt(), 5);
+        QCOMPARE(excluded[0].toObject().value(QStringLiteral("last_reading")).toInt(), 8);
+        QVERIFY(!window->has_unsaved_exclusions());
+        window->close();
+        QTRY_VERIFY(!window);
+
+        // Opened again: the set shows set apart.
+        QPointer<ReviewWindow> again = harness.app->open_review(csv);
+        QVERIFY(read_through(again));
+        QCOMPARE(again->collection().excluded().count(), std::size_t(4));
+        QVERIFY(again->area().table_model->index(7, 0).data(ExclusionReasonRole).isValid());
+
+        // Edited since: the record is not written, and says why.
+        select_rows_of(again->area().table, 0, 0);
+        again->exclusions()->exclude_action->trigger();
+        QFile edited(csv);
+        QVERIFY(edited.open(QIODevice::Append));
+        edited.write("Level 1,1,6700000,1.0\n");
+        edited.close();
+        const QByteArray record_before = file_bytes(record_path_for(csv));
+        QVERIFY(!again->save_record());
+        QCOMPARE(harness.dialogs->boxes.back().title, QStringLiteral("Save Record"));
+        QCOMPARE(harness.dialogs->boxes.back().message,
+                 QStringLiteral("The record was not saved: the file was changed since its "
+                                "record was written."));
+        QCOMPARE(file_bytes(record_path_for(csv)), record_before);
+        harness.dialogs->save_exclusions_answer = Dialogs::CloseAnswer::discard;
+        again->close();
+        QTRY_VERIFY(!again);
+    }
+
+    void a_review_without_its_record_excludes_nothing() {
+        AppHarness harness;
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("bare.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "PressureLevel,PressureValue,SensorData,Total Capacitance (pF)\n"
+            "Level 1,1,6700000,1.0\n");
+        file.close();
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        select_rows_of(window->area().table, 0, 0);
+        QVERIFY(!window->exclusions()->exclude_action->isEnabled());
+        QVERIFY(window->exclusions()->exclude_action->toolTip().contains(QStringLiteral("record")));
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
     void the_saved_file_is_the_same_with_or_without_exclusions() {
         QTemporaryDir folder;
         QByteArray saved[2];

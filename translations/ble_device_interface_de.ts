@@ -784,6 +784,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
+    <message>
+        <source>Save Record</source>
+        <translation>Protokoll speichern</translation>
+    </message>
 </context>
 <context>
     <name>ReadingField</name>
@@ -997,6 +1001,38 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>the file %1 cannot be read</source>
+        <translation>die Datei %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the file was changed since its record was written</source>
+        <translation>die Datei wurde geändert, seit ihr Protokoll geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>Save &amp;Record</source>
+        <translation>&amp;Protokoll speichern</translation>
+    </message>
+    <message>
+        <source>The file is still being read.</source>
+        <translation>Die Datei wird noch gelesen.</translation>
+    </message>
+    <message>
+        <source>Save Record</source>
+        <translation>Protokoll speichern</translation>
+    </message>
+    <message>
+        <source>The record was not saved: %1.</source>
+        <translation>Das Protokoll wurde nicht gespeichert: %1.</translation>
+    </message>
+    <message>
+        <source>Save the exclusions made in %1 before closing?</source>
+        <translation>Die in %1 vorgenommenen Ausschlüsse vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Readings can be excluded only in a file whose record of this program belongs to it.</source>
+        <translation>Messwerte lassen sich nur in einer Datei ausschließen, zu der ein Protokoll dieses Programms gehört.</translation>
     </message>
 </context>
 <context>

@@ -294,6 +294,13 @@ void BLEApp::update_reading_count() {
 
 bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == master && event->type() == QEvent::Close) {
+        // Each review window with exclusions not saved asks first; Cancel there stops the close.
+        for (ReviewWindow* review : review_windows()) {
+            if (review->has_unsaved_exclusions() && !review->close()) {
+                event->ignore();
+                return true;
+            }
+        }
         if (!may_close()) {
             event->ignore();
             return true;

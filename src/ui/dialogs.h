@@ -56,6 +56,9 @@ class Dialogs {
     // pulled"), or nothing when the operator cancelled.
     virtual std::optional<QString> ask_exclusion_reason() = 0;
 
+    // Asked when a review window with exclusions not saved closes: message names the file.
+    virtual CloseAnswer ask_save_exclusions(const QString& message) = 0;
+
     // Draws the operator's eye to the window without a box: the taskbar entry flashes and the
     // desktop's alert sound plays.
     virtual void alert() = 0;

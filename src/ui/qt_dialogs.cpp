@@ -149,3 +149,20 @@ std::optional<QString> QtDialogs::ask_exclusion_reason() {
     }
     return box.chosen();
 }
+
+Dialogs::CloseAnswer QtDialogs::ask_save_exclusions(const QString& message) {
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : parent_.data();
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Save Record"),
+                    message, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, over);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return CloseAnswer::save;
+        case QMessageBox::Discard:
+            return CloseAnswer::discard;
+        default:
+            return CloseAnswer::cancel;
+    }
+}

@@ -79,6 +79,11 @@ class RecordingDialogs : public Dialogs {
         return exclusion_answer;
     }
 
+    CloseAnswer ask_save_exclusions(const QString& message) override {
+        save_exclusions_questions << message;
+        return save_exclusions_answer;
+    }
+
     // "kind: title: message" per box, for compact comparisons.
     QStringList summary() const {
         QStringList lines;
@@ -108,6 +113,8 @@ class RecordingDialogs : public Dialogs {
     QList<bool> other_sensor_inside_pass;
     bool other_sensor_answer = false;
     int exclusion_questions = 0;
+    QStringList save_exclusions_questions;
+    CloseAnswer save_exclusions_answer = CloseAnswer::cancel;
     std::optional<QString> exclusion_answer;
     std::function<void()> while_exclusion_question_open;
     std::function<void()> while_box_open;
