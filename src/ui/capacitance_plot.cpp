@@ -571,20 +571,12 @@ std::vector<std::pair<qsizetype, qsizetype>> CapacitancePlot::excluded_points() 
     if (!collection_ || collection_->excluded().empty() || line_.isEmpty()) {
         return runs;
     }
-    // The points run left to right, and so do the runs of readings: one walk over both. A
-    // point summarising a block stands at its middle, and is set apart with the reading there.
-    const auto reading_of = [](double x) {
-        return static_cast<std::size_t>(std::max(0.0, std::round(x)));
-    };
-    const std::vector<ExcludedReadings::Run> set_apart = collection_->excluded().runs_between(
-        reading_of(line_.front().x()), reading_of(line_.back().x()));
-    auto run = set_apart.begin();
-    for (qsizetype i = 0; i < line_.size() && run != set_apart.end(); ++i) {
-        const std::size_t reading = reading_of(line_[i].x());
-        while (run != set_apart.end() && run->last < reading) {
-            ++run;
-        }
-        if (run == set_apart.end() || run->first > reading) {
+    // A point summarising a block stands at its middle, and is set apart with the reading there.
+    // A look-up a point: the line has a few points a pixel, however many runs there are.
+    const ExcludedReadings& excluded = collection_->excluded();
+    for (qsizetype i = 0; i < line_.size(); ++i) {
+        const auto reading = static_cast<std::size_t>(std::max(0.0, std::round(line_[i].x())));
+        if (!excluded.is_excluded(reading)) {
             continue;
         }
         if (!runs.empty() && runs.back().second == i - 1) {
@@ -617,35 +609,46 @@ void CapacitancePlot::draw_excluded(QPainter* painter) {
     line.setWidth(3);
     painter->save();
     painter->setClipRect(area.adjusted(-1, -1, 1, 1));
+    // The axes are linear: two points mapped give every other one, at a fraction of the cost of
+    // mapping each.
     QLineSeries* series = stretches_.front();
+    const QPointF origin = chart()->mapToScene(chart()->mapToPosition({0, 0}, series));
+    const QPointF unit = chart()->mapToScene(chart()->mapToPosition({1, 1}, series)) - origin;
     const auto at = [&](qsizetype i) {
-        return chart()->mapToScene(chart()->mapToPosition(line_[i], series));
+        return QPointF(origin.x() + line_[i].x() * unit.x(), origin.y() + line_[i].y() * unit.y());
     };
+    // Grey over the line, which still shows its course, all in one go; a lone reading is a
+    // hollow ring.
+    std::vector<QLineF> segments;
+    std::vector<QPointF> rings;
     for (const auto& [first, last] : excluded_points()) {
-        QPolygonF points;
-        for (qsizetype i = first; i <= last; ++i) {
-            const QPointF point = at(i);
+        if (first == last) {
+            const QPointF point = at(first);
             if (point.x() >= drawn.left() && point.x() <= drawn.right()) {
-                points << point;
+                rings.push_back(point);
             }
-        }
-        if (points.isEmpty()) {
             continue;
         }
-        // Grey over the line, which still shows its course; a lone reading is a hollow ring.
-        painter->setPen(line);
-        painter->setBrush(Qt::NoBrush);
-        if (points.size() > 1) {
-            painter->drawPolyline(points);
+        for (qsizetype i = first; i < last; ++i) {
+            const QPointF from = at(i);
+            const QPointF to = at(i + 1);
+            if (to.x() >= drawn.left() && from.x() <= drawn.right()) {
+                segments.emplace_back(from, to);
+            }
         }
-        QPen ring(grey);
-        ring.setCosmetic(true);
-        ring.setWidth(2);
-        painter->setPen(ring);
-        painter->setBrush(Qt::white);
-        if (points.size() == 1) {
-            painter->drawEllipse(points.front(), 3.5, 3.5);
-        }
+    }
+    painter->setPen(line);
+    painter->setBrush(Qt::NoBrush);
+    if (!segments.empty()) {
+        painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+    }
+    QPen ring(grey);
+    ring.setCosmetic(true);
+    ring.setWidth(2);
+    painter->setPen(ring);
+    painter->setBrush(Qt::white);
+    for (const QPointF& point : rings) {
+        painter->drawEllipse(point, 3.5, 3.5);
     }
     painter->restore();
     // The legend, in the room above the plot area's right end, clear of the title.
