@@ -20,6 +20,7 @@
 #include "review/review_window.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/next_start.h"
 #include "ui/capacitance_plot.h"
 #include "ui/excluded_rows.h"
 #include "ui/exclusion_actions.h"
@@ -149,6 +150,8 @@ class ExclusionsTest : public QObject {
         QCOMPARE(collection.events().back().kind, EventKind::included);
         QCOMPARE(collection.events().back().first_reading, std::size_t(6));
         QCOMPARE(collection.events().back().last_reading, std::size_t(6));
+        // It names what it takes back.
+        QCOMPARE(collection.events().back().text, QStringLiteral("Sensor slipped"));
         QCOMPARE(counts_of(harness, 0), (QStringList{"Level 1", "6", "2"}));
         QCOMPARE(counts_of(harness, 2), (QStringList{"All readings", "11", "4"}));
         QVERIFY(!tooltip(harness, 6).startsWith(QStringLiteral("Excluded")));
@@ -255,6 +258,55 @@ class ExclusionsTest : public QObject {
 
     // What is measured stays as measured: the readings' file of a collection with exclusions is
     // byte for byte that of the same readings without them.
+    // The story keeps them: the record of a save, and the journal a killed program leaves.
+    void the_record_and_the_journal_keep_the_exclusions() {
+        QTemporaryDir journal;
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("kept.csv"));
+        {
+            AppHarness harness(std::make_shared<FakeBLELayer>(), journal.path());
+            collect_levels(harness, 12);
+            select_rows(harness, 4, 8);
+            harness.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
+            actions_of(harness).exclude_action->trigger();
+            select_rows(harness, 6, 6);
+            actions_of(harness).include_action->trigger();
+            harness.click_and_settle("stop_button");
+            harness.dialogs->save_answer = csv;
+            harness.click("save_button");
+            const QJsonArray excluded =
+                recorded_events(record_path_for(csv), QStringLiteral("excluded"));
+            QCOMPARE(excluded.size(), 1);
+            const QJsonObject event = excluded[0].toObject();
+            QCOMPARE(event.value(QStringLiteral("first_reading")).toInt(), 5);
+            QCOMPARE(event.value(QStringLiteral("last_reading")).toInt(), 9);
+            QCOMPARE(event.value(QStringLiteral("text")).toString(),
+                     QStringLiteral("Sensor slipped"));
+            QVERIFY(event.value(QStringLiteral("operator")).isNull());
+            const QJsonArray included =
+                recorded_events(record_path_for(csv), QStringLiteral("included"));
+            QCOMPARE(included.size(), 1);
+            QCOMPARE(included[0].toObject().value(QStringLiteral("first_reading")).toInt(), 7);
+            QCOMPARE(included[0].toObject().value(QStringLiteral("last_reading")).toInt(), 7);
+            QVERIFY(!harness.app->collection.has_unsaved());
+
+            // One more after the save is unsaved, as a note would be.
+            select_rows(harness, 0, 1);
+            harness.dialogs->exclusion_answer = QStringLiteral("Patient moved");
+            actions_of(harness).exclude_action->trigger();
+            QVERIFY(harness.app->collection.has_unsaved());
+            harness.pass(3);
+        }  // ends without a close, as a killed program does
+        NextStart again(journal.path());
+        QCOMPARE(again.dialogs->recover_questions.size(), 1);
+        const ExcludedReadings& excluded = again.app->collection.excluded();
+        QCOMPARE(excluded.count(), std::size_t(6));
+        QCOMPARE(*excluded.reason_of(0), QStringLiteral("Patient moved"));
+        QCOMPARE(*excluded.reason_of(4), QStringLiteral("Sensor slipped"));
+        QVERIFY(!excluded.is_excluded(6));
+        QVERIFY(tooltip(again, 8).startsWith(QStringLiteral("Excluded: Sensor slipped")));
+    }
+
     void a_review_excludes_a_set_and_saves_its_record_again() {
         AppHarness harness;
         collect_levels(harness, 4);

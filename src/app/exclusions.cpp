@@ -12,7 +12,7 @@ void BLEApp::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs
     const QString by = operator_name();
     for (const ReadingRun& run : runs) {
         collection.add_span_event(kind, run.first, run.last, keeper_->clock().now(),
-                                 kind == EventKind::excluded ? reason : QString(), by);
+                                  kind == EventKind::excluded ? reason : run.reason, by);
     }
     // Drawn and kept at once, not with the next pass: the operator sees it taken.
     take_in_new_readings();

@@ -132,7 +132,7 @@ void ReviewWindow::make_exclusions(EventKind kind, const std::vector<ReadingRun>
     const WallMillis now = QDateTime::currentMSecsSinceEpoch();
     for (const ReadingRun& run : runs) {
         collection_.add_span_event(kind, run.first, run.last, now,
-                                   kind == EventKind::excluded ? reason : QString());
+                                   kind == EventKind::excluded ? reason : run.reason);
     }
     show_exclusions(area_, collection_);
     exclusions_->enable();

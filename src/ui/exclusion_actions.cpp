@@ -30,11 +30,7 @@ std::vector<ReadingRun> runs_to_include(const ExcludedReadings& excluded,
     std::vector<ReadingRun> runs;
     for (const ReadingRun& run : asked) {
         for (const ExcludedReadings::Run& set_apart : excluded.runs_between(run.first, run.last)) {
-            if (!runs.empty() && runs.back().last + 1 == set_apart.first) {
-                runs.back().last = set_apart.last;  // two reasons side by side: one undoing
-            } else {
-                runs.push_back({set_apart.first, set_apart.last});
-            }
+            runs.push_back({set_apart.first, set_apart.last, *set_apart.reason});
         }
     }
     return runs;

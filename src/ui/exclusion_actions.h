@@ -18,10 +18,12 @@ class QMenu;
 class QMenuBar;
 class ReadingsView;
 
-// Readings first to last, 0-based and inclusive.
+// Readings first to last, 0-based and inclusive; for an undoing, the reason they were set apart
+// for, which it names.
 struct ReadingRun {
     std::size_t first;
     std::size_t last;
+    QString reason = {};
     bool operator==(const ReadingRun&) const = default;
 };
 
@@ -31,8 +33,8 @@ struct ReadingRun {
 ReadingRun reading_set_around(const std::vector<std::size_t>& removals, std::size_t reading,
                               std::size_t readings);
 
-// Of the runs asked to be taken back, the parts that are set apart: an undoing for each, and
-// none where nothing was set apart.
+// Of the runs asked to be taken back, the parts that are set apart: an undoing for each part of
+// one reason, naming it, and none where nothing was set apart.
 std::vector<ReadingRun> runs_to_include(const ExcludedReadings& excluded,
                                         const std::vector<ReadingRun>& asked);
 
@@ -41,7 +43,7 @@ class ExclusionActions : public QObject {
   public:
     // Asks the reason; nothing when the operator cancelled.
     using AskReason = std::function<std::optional<QString>()>;
-    // Adds one event of kind for each run, with reason (empty for an undoing).
+    // Adds one event of kind for each run, with reason (for an undoing, each run's own).
     using Make = std::function<void(EventKind kind, const std::vector<ReadingRun>& runs,
                                     const QString& reason)>;
 
