@@ -46,6 +46,8 @@ class RecoveringDialogs : public Dialogs {
     RecoverAnswer ask_recover(const QString&) override { return RecoverAnswer::recover; }
     bool ask_other_sensor(const QString&) override { return false; }
     bool ask_clear(const QString&) override { return true; }
+    std::optional<QString> ask_exclusion_reason() override { return std::nullopt; }
+    CloseAnswer ask_save_exclusions(const QString&) override { return CloseAnswer::discard; }
     void alert() override {}
 };
 

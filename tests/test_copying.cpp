@@ -130,7 +130,8 @@ class CopyingTest : public QObject {
         for (QAction* action : menu->actions()) {
             actions << action->text();
         }
-        QCOMPARE(actions, (QStringList{"Copy", "Select All"}));
+        // Then what the window does with rows: setting them apart.
+        QCOMPARE(actions.mid(0, 2), (QStringList{"Copy", "Select All"}));
         QVERIFY(!menu->actions()[0]->isEnabled());  // nothing selected yet
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard_text(), QStringLiteral("before"));  // nor copied
@@ -156,7 +157,8 @@ class CopyingTest : public QObject {
         QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(view->model()->rowCount(), 3);
         const QString expected =
-            QStringLiteral("Pressure Level\tReadings\tMean (pF)\tSD (pF)\tMin (pF)\tMax (pF)\n") +
+            QStringLiteral(
+                "Pressure Level\tReadings\tMean (pF)\tSD (pF)\tMin (pF)\tMax (pF)\tExcluded\n") +
             model_lines(*view->model(), u'\t').join(u'\n') + u'\n';
         QCOMPARE(clipboard_text(), expected);
         QVERIFY(expected.contains(QStringLiteral("\nB\t1\t")));

@@ -19,6 +19,7 @@ namespace {
 struct Sample {
     const char* level;
     double value;
+    bool excluded = false;
 };
 using Samples = std::vector<Sample>;
 
@@ -31,7 +32,12 @@ std::vector<ReadingRecord> records_of(const Samples& samples) {
 }
 
 // Two passes in long double over the values: the mean first, then the squared distances from it.
-QStringList expected_row(const QString& level, const std::vector<double>& values) {
+QStringList expected_row(const QString& level, const std::vector<double>& values,
+                         std::size_t excluded) {
+    const QString none = QStringLiteral("\u2014");
+    if (values.empty()) {
+        return {level, QStringLiteral("0"), none, none, none, none, QString::number(excluded)};
+    }
     long double sum = 0;
     for (const double value : values) {
         sum += value;
@@ -53,28 +59,36 @@ QStringList expected_row(const QString& level, const std::vector<double>& values
             figure(mean),
             deviation,
             figure(*std::min_element(values.begin(), values.end())),
-            figure(*std::max_element(values.begin(), values.end()))};
+            figure(*std::max_element(values.begin(), values.end())),
+            QString::number(excluded)};
 }
 
 // A row per level in the order the levels first came, then all readings.
 QList<QStringList> expected_rows(const Samples& samples) {
     QStringList order;
     std::map<QString, std::vector<double>> values;
+    std::map<QString, std::size_t> excluded;
     std::vector<double> all;
+    std::size_t all_excluded = 0;
     for (const Sample& sample : samples) {
         const QString level = QString::fromUtf8(sample.level);
         if (!order.contains(level)) {
             order << level;
         }
-        values[level].push_back(sample.value);
-        all.push_back(sample.value);
+        if (sample.excluded) {
+            ++excluded[level];
+            ++all_excluded;
+        } else {
+            values[level].push_back(sample.value);
+            all.push_back(sample.value);
+        }
     }
     QList<QStringList> rows;
     for (const QString& level : order) {
-        rows << expected_row(level, values[level]);
+        rows << expected_row(level, values[level], excluded[level]);
     }
-    if (!all.empty()) {
-        rows << expected_row(QStringLiteral("All readings"), all);
+    if (!samples.empty()) {
+        rows << expected_row(QStringLiteral("All readings"), all, all_excluded);
     }
     return rows;
 }
@@ -128,6 +142,50 @@ class LevelSummaryTest : public QObject {
         }
         QCOMPARE(model_rows(model), expected);
         QCOMPARE(model.summary().counted(), records.size());
+    }
+
+    // Readings set apart are in none of the figures and counted apart, however they came: with
+    // the readings, after them, or taken back again.
+    void figures_leave_out_what_is_set_apart_data() {
+        QTest::addColumn<Samples>("samples");
+        QTest::newRow("one reading of a level")
+            << Samples{{"A", 1}, {"A", 2, true}, {"A", 4}, {"B", 3}};
+        QTest::newRow("a whole level")
+            << Samples{{"A", 1}, {"B", 2, true}, {"B", 5, true}, {"A", 4}};
+        QTest::newRow("everything") << Samples{{"A", 1, true}, {"B", 2, true}};
+        QTest::newRow("the extremes")
+            << Samples{{"A", 100, true}, {"A", 2}, {"A", 3}, {"A", -50, true}, {"A", 4}};
+        QTest::newRow("nothing") << Samples{{"A", 1}, {"A", 2}};
+    }
+    void figures_leave_out_what_is_set_apart() {
+        QFETCH(Samples, samples);
+        const std::vector<ReadingRecord> records = records_of(samples);
+        Collection collection;
+        for (const ReadingRecord& record : records) {
+            collection.add_reading(record, 0);
+        }
+        SummaryTableModel model;
+        model.take_in(collection.records(), collection.excluded());
+        // Set apart after the figures were shown; something set apart and taken back first.
+        collection.add_span_event(EventKind::excluded, 0, records.size() - 1, 0,
+                                  QStringLiteral("Patient moved"));
+        collection.add_span_event(EventKind::included, 0, records.size() - 1, 0);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (samples[i].excluded) {
+                collection.add_span_event(EventKind::excluded, i, i, 0,
+                                          QStringLiteral("Sensor slipped"));
+            }
+        }
+        model.take_in(collection.records(), collection.excluded());
+        QCOMPARE(model_rows(model), expected_rows(samples));
+        // Taken back: the figures of every reading again.
+        collection.add_span_event(EventKind::included, 0, records.size() - 1, 0);
+        model.take_in(collection.records(), collection.excluded());
+        Samples kept = samples;
+        for (Sample& sample : kept) {
+            sample.excluded = false;
+        }
+        QCOMPARE(model_rows(model), expected_rows(kept));
     }
 
     // A view paints again the cells it is told of: every cell whose text changed in a pass must
@@ -261,7 +319,7 @@ class LevelSummaryTest : public QObject {
             headings << cells->columnDescription(column);
         }
         QCOMPARE(headings, (QStringList{"Pressure Level", "Readings", "Mean (pF)", "SD (pF)",
-                                        "Min (pF)", "Max (pF)"}));
+                                        "Min (pF)", "Max (pF)", "Excluded"}));
         QCOMPARE(cells->rowCount(), 2);
         QCOMPARE(cells->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("All readings"));
         QCOMPARE(cells->cellAt(0, 3)->text(QAccessible::Name),

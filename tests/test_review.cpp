@@ -522,7 +522,12 @@ class ReviewTest : public QObject {
                 items << action->text();
             }
         }
-        QCOMPARE(items, (QStringList{"&Open\u2026", "Save &Plot\u2026", "&Close"}));
+        QCOMPARE(items, (QStringList{"&Open\u2026", "Save &Plot\u2026", "Save &Record", "&Close"}));
+        // Ctrl+S here is Save Record, never the main window's Save Data.
+        QCOMPARE(window->save_record_action()->shortcut(), QKeySequence(QKeySequence::Save));
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(harness.dialogs->save_requests.empty());
+        QVERIFY(window->findChild<QMenu*>(QStringLiteral("edit_menu")));
 
         harness.dialogs->open_answer = path;
         QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);

@@ -375,6 +375,79 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>Save plot as PNG image...</source>
         <translation>Diagramm als PNG-Bild speichern...</translation>
     </message>
+    <message>
+        <source>Excluded readings</source>
+        <translation>Ausgeschlossene Messwerte</translation>
+    </message>
+</context>
+<context>
+    <name>ExcludedRows</name>
+    <message>
+        <source>Excluded: %1</source>
+        <translation>Ausgeschlossen: %1</translation>
+    </message>
+    <message>
+        <source>Sensor slipped</source>
+        <translation>Sensor verrutscht</translation>
+    </message>
+    <message>
+        <source>Patient moved</source>
+        <translation>Patient hat sich bewegt</translation>
+    </message>
+    <message>
+        <source>Poor skin contact</source>
+        <translation>Schlechter Hautkontakt</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Anderer Grund</translation>
+    </message>
+</context>
+<context>
+    <name>ExclusionActions</name>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Exclude Readings…</source>
+        <translation>Messwerte &amp;ausschließen…</translation>
+    </message>
+    <message>
+        <source>&amp;Include Readings</source>
+        <translation>Messwerte &amp;einbeziehen</translation>
+    </message>
+    <message>
+        <source>Exclude &amp;Set…</source>
+        <translation>&amp;Satz ausschließen…</translation>
+    </message>
+</context>
+<context>
+    <name>ExclusionDialog</name>
+    <message>
+        <source>Exclude Readings</source>
+        <translation>Messwerte ausschließen</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Einzelheiten</translation>
+    </message>
+    <message>
+        <source>&amp;Reason:</source>
+        <translation>&amp;Grund:</translation>
+    </message>
+    <message>
+        <source>&amp;Details:</source>
+        <translation>&amp;Einzelheiten:</translation>
+    </message>
+    <message>
+        <source>Exclude</source>
+        <translation>Ausschließen</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -816,6 +889,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Clear</source>
         <translation>Löschen</translation>
     </message>
+    <message>
+        <source>Save Record</source>
+        <translation>Protokoll speichern</translation>
+    </message>
 </context>
 <context>
     <name>ReadingField</name>
@@ -1052,6 +1129,38 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
             <numerusform>%Ln Zeilen enthalten eine Kapazität, die nicht aus ihrem Rohwert folgt (erste: Messwert %1).</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the file %1 cannot be read</source>
+        <translation>die Datei %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>the file was changed since its record was written</source>
+        <translation>die Datei wurde geändert, seit ihr Protokoll geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>Save &amp;Record</source>
+        <translation>&amp;Protokoll speichern</translation>
+    </message>
+    <message>
+        <source>The file is still being read.</source>
+        <translation>Die Datei wird noch gelesen.</translation>
+    </message>
+    <message>
+        <source>Save Record</source>
+        <translation>Protokoll speichern</translation>
+    </message>
+    <message>
+        <source>The record was not saved: %1.</source>
+        <translation>Das Protokoll wurde nicht gespeichert: %1.</translation>
+    </message>
+    <message>
+        <source>Save the exclusions made in %1 before closing?</source>
+        <translation>Die in %1 vorgenommenen Ausschlüsse vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Readings can be excluded only in a file whose record of this program belongs to it.</source>
+        <translation>Messwerte lassen sich nur in einer Datei ausschließen, zu der ein Protokoll dieses Programms gehört.</translation>
+    </message>
 </context>
 <context>
     <name>RowCopying</name>
@@ -1066,6 +1175,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Select All</source>
         <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Excluded</source>
+        <translation>Ausgeschlossen</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1244,14 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>All readings</source>
         <translation>Alle Messwerte</translation>
+    </message>
+    <message>
+        <source>none: every reading is excluded</source>
+        <translation>keine: alle Messwerte sind ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Excluded</source>
+        <translation>Ausgeschlossen</translation>
     </message>
 </context>
 <context>

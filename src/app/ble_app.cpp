@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
@@ -144,6 +145,13 @@ void BLEApp::wire_window() {
     });
     QObject::connect(window.capacitance_plot, &CapacitancePlot::save_requested, this,
                      &BLEApp::save_plot);
+    window_->exclusions = new ExclusionActions(
+        window.menu_bar, window.help_menu->menuAction(), window.tree, collection,
+        [this] { return dialogs_->ask_exclusion_reason(); },
+        [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
+            make_exclusions(kind, runs, reason);
+        },
+        this);
 }
 
 void BLEApp::process_async_events() {
@@ -203,6 +211,7 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
         window_->notification_label->setText(notice);
     }
     draw_sensor_line();
+    window_->exclusions->enable();
     enable_notes();
 }
 
@@ -278,6 +287,13 @@ void BLEApp::update_reading_count() {
 
 bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == master && event->type() == QEvent::Close) {
+        // Each review window with exclusions not saved asks first; Cancel there stops the close.
+        for (ReviewWindow* review : review_windows()) {
+            if (review->has_unsaved_exclusions() && !review->close()) {
+                event->ignore();
+                return true;
+            }
+        }
         if (!may_close()) {
             event->ignore();
             return true;

@@ -41,6 +41,7 @@
 #include "link_control/link_controller.h"
 #include "measure/reading.h"
 #include "ui/dialogs.h"
+#include "ui/exclusion_actions.h"
 
 class QEvent;
 class QTimer;
@@ -121,6 +122,12 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
                               BLELink::Arrival arrived = std::chrono::steady_clock::now());
     // The operator's note, after the latest reading; blank text adds nothing.
     void add_note();
+    // Sets the runs of readings apart with reason (kind excluded), or takes them back (kind
+    // included), one event a run, by whoever the Operator entry names.
+    void make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
+                         const QString& reason);
+    // Who sets readings apart: the Operator entry's text, empty while the window has none.
+    QString operator_name() const;
     // The most characters a note holds: room for what was noticed, and no more.
     static constexpr int longest_note = 1000;
 

@@ -99,7 +99,7 @@ MainWindow::MainWindow(QWidget* master_window, const Collection& collection, QOb
 }
 
 void MainWindow::build_menu_bar(QBoxLayout* layout) {
-    auto* bar = new QMenuBar(master);
+    auto* bar = menu_bar = new QMenuBar(master);
     bar->setObjectName(QStringLiteral("menu_bar"));
     layout->setMenuBar(bar);
     auto add = [](QMenu* menu, const QString& name, const QString& text,
@@ -117,7 +117,7 @@ void MainWindow::build_menu_bar(QBoxLayout* layout) {
     save_plot_action = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"));
     file->addSeparator();
     quit_action = add(file, QStringLiteral("quit_action"), tr("&Quit"), QKeySequence::Quit);
-    QMenu* help = bar->addMenu(tr("&Help"));
+    QMenu* help = help_menu = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("help_menu"));
     about_action = add(help, QStringLiteral("about_action"), tr("&About"));
     about_qt_action = add(help, QStringLiteral("about_qt_action"), tr("About &Qt"));

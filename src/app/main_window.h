@@ -20,10 +20,13 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QMenu;
+class QMenuBar;
 class QObject;
 class QPushButton;
 class QWidget;
 class CapacitancePlot;
+class ExclusionActions;
 class NotesModel;
 class ReadingsTableModel;
 class ReadingsView;
@@ -97,6 +100,10 @@ class MainWindow {
     // The operator's notes, "after reading N, HH:MM:SS: text".
     QListView* notes_list = nullptr;
     NotesModel* notes_model = nullptr;
+    QMenuBar* menu_bar = nullptr;
+    QMenu* help_menu = nullptr;
+    // Edit: setting readings apart, and taking them back; BLEApp's, which makes the events.
+    ExclusionActions* exclusions = nullptr;
     // The menu bar's entries; Save Data is on exactly when its button is.
     QAction* open_action = nullptr;
     QAction* save_data_action = nullptr;

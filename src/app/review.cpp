@@ -46,6 +46,7 @@ void BLEApp::open_file() {
 
 ReviewWindow* BLEApp::open_review(const QString& path) {
     auto* window = new ReviewWindow(path, loop->poster(), review_readers_);
+    window->use_dialogs(dialogs_.get());
     reviews_.push_back(window);
     // Queued: the box comes from the Qt event loop, outside a pass, so that the collection goes
     // on while it is shown.

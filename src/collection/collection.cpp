@@ -83,13 +83,18 @@ void Collection::add_event(EventKind kind, WallMillis at, QString text) {
 
 void Collection::add_span_event(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
                                 QString reason, QString operator_name) {
-    Q_ASSERT(spans_readings(kind) && first <= last && last < records_.size());
+    if (!spans_readings(kind) || first > last || last >= records_.size()) {
+        return;
+    }
     const std::size_t after = records_.size();
     std::vector<std::size_t>& places = places_[static_cast<std::size_t>(kind)];
     if (places.empty() || places.back() < after) {
         places.push_back(after);
     }
-    events_.push_back({kind, after, at, std::move(reason), first, last, std::move(operator_name)});
+    CollectionEvent event{
+        kind, after, at, std::move(reason), first, last, std::move(operator_name)};
+    excluded_.apply(event);
+    events_.push_back(std::move(event));
 }
 
 void Collection::use_sensor(const QString& address, std::optional<int> rssi) {
@@ -125,6 +130,7 @@ void Collection::clear() {
         places.clear();
     }
     sensors_.clear();
+    excluded_.clear();
     saved_readings_ = 0;
     saved_events_ = 0;
     pending_ = Changes{.cleared = true, .sensors = true, .saved = true};
@@ -154,6 +160,10 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
         std::vector<std::size_t>& places = places_[static_cast<std::size_t>(event.kind)];
         if (places.empty() || places.back() < event.after_reading) {
             places.push_back(event.after_reading);
+        }
+        // A run past the readings held is none of these readings'.
+        if (event.last_reading < records_.size()) {
+            excluded_.apply(event);
         }
         events_.push_back(std::move(event));
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "collection/collection_event.h"
+#include "collection/excluded_readings.h"
 #include "collection/listener_list.h"
 #include "collection/precomputed.h"
 #include "collection/sent_texts.h"
@@ -54,10 +55,12 @@ class Collection {
     // reading after it no earlier). A sensor's second notice, or a second loss of the link, with
     // no reading between marks the same place and is not added again.
     void add_event(EventKind kind, WallMillis at, QString text = {});
-    // An exclusion (or its undoing) of the readings first to last (0-based, both held now), after
-    // the readings held now: reason as chosen, in English, with its details.
+    // Sets the readings first to last (0-based, inclusive) apart with reason, as chosen in English
+    // with its details (kind excluded), or takes them back (kind included), after the readings
+    // held now. Nothing is rewritten: an undoing is one more event. Readings past those held are
+    // not the collection's to exclude.
     void add_span_event(EventKind kind, std::size_t first, std::size_t last, WallMillis at,
-                        QString reason, QString operator_name);
+                        QString reason = {}, QString operator_name = {});
     // The readings from the next one on come from sensor; a sensor that gave no reading before
     // another took over is not kept.
     void use_sensor(const QString& address, std::optional<int> rssi);
@@ -85,6 +88,8 @@ class Collection {
     // The latest time the collection holds, reading or event.
     std::optional<WallMillis> latest_time() const;
     const std::vector<CollectionEvent>& events() const { return events_; }
+    // Which readings the events set apart now, and why.
+    const ExcludedReadings& excluded() const { return excluded_; }
     // Where the events of kind stand: the reading counts after which they happened, rising,
     // each once.
     const std::vector<std::size_t>& places(EventKind kind) const;
@@ -129,6 +134,7 @@ class Collection {
     std::vector<std::vector<std::size_t>> places_ =
         std::vector<std::vector<std::size_t>>(event_kind_count);
     std::vector<CollectionSensor> sensors_;
+    ExcludedReadings excluded_;
     std::size_t saved_readings_ = 0;
     std::size_t saved_events_ = 0;
     Changes pending_;

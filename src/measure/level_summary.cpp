@@ -25,11 +25,13 @@ std::optional<double> RunningStatistics::standard_deviation() const {
     return std::sqrt(std::max(0.0, squared_deviations_) / static_cast<double>(count_ - 1));
 }
 
-void LevelSummary::take_in(const std::vector<ReadingRecord>& records) {
+void LevelSummary::take_in(const std::vector<ReadingRecord>& records,
+                           const std::vector<Span>& set_apart) {
     // A list that shrank was cleared and filled again: its figures start over.
     if (records.size() < counted()) {
         clear();
     }
+    auto span = set_apart.begin();
     for (std::size_t i = counted(); i < records.size(); ++i) {
         const ReadingRecord& record = records[i];
         if (levels_.empty() || levels_[last_level_].text != record.pressure_level) {
@@ -43,13 +45,22 @@ void LevelSummary::take_in(const std::vector<ReadingRecord>& records) {
                 level_index_.emplace(record.pressure_level, last_level_);
             }
         }
-        levels_[last_level_].statistics.add(record.total_capacitance_pf);
-        all_.add(record.total_capacitance_pf);
+        while (span != set_apart.end() && span->last < i) {
+            ++span;
+        }
+        if (span != set_apart.end() && span->first <= i) {
+            ++levels_[last_level_].excluded;
+            ++excluded_;
+        } else {
+            levels_[last_level_].statistics.add(record.total_capacitance_pf);
+            all_.add(record.total_capacitance_pf);
+        }
         if (!is_touched_[last_level_]) {
             is_touched_[last_level_] = true;
             touched_.push_back(last_level_);
         }
     }
+    counted_ = records.size();
 }
 
 std::vector<std::size_t> LevelSummary::take_touched() {

@@ -37,21 +37,31 @@ class LevelSummary {
   public:
     struct Level {
         std::string text;  // as sent: levels that differ in a space or a letter's case differ
-        RunningStatistics statistics;
+        RunningStatistics statistics;  // of the readings kept
+        std::size_t excluded = 0;      // readings set apart, in none of the figures
+    };
+    // Readings first to last (inclusive) that the operator set apart.
+    struct Span {
+        std::size_t first;
+        std::size_t last;
     };
 
     // Takes in the records past the ones already counted; records is the readings list, which
-    // only grows until it is cleared.
-    void take_in(const std::vector<ReadingRecord>& records);
+    // only grows until it is cleared. set_apart: the spans of them left out of the figures, in
+    // order, none overlapping another; a span before the records taken in is passed over.
+    void take_in(const std::vector<ReadingRecord>& records,
+                 const std::vector<Span>& set_apart = {});
     void clear();
 
     // The levels whose figures changed since the last call, by index, in the order they changed.
     std::vector<std::size_t> take_touched();
 
-    std::size_t counted() const { return all_.count(); }
-    // In the order the levels first arrived.
+    // The readings taken in, kept or not.
+    std::size_t counted() const { return counted_; }
+    // In the order the levels first arrived, those whose readings are all set apart too.
     const std::vector<Level>& levels() const { return levels_; }
     const RunningStatistics& all() const { return all_; }
+    std::size_t excluded() const { return excluded_; }
 
   private:
     struct TextHash {
@@ -65,6 +75,8 @@ class LevelSummary {
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> level_index_;
     std::size_t last_level_ = 0;  // readings come in sets of one level: most need no look-up
     RunningStatistics all_;
+    std::size_t counted_ = 0;
+    std::size_t excluded_ = 0;
     std::vector<std::size_t> touched_;
     std::vector<bool> is_touched_;  // by level
 };

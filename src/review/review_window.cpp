@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -17,7 +19,9 @@
 #include <utility>
 
 #include "async/event_loop.h"
+#include "review/record_resave.h"
 #include "ui/capacitance_plot.h"
+#include "ui/dialogs.h"
 #include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
@@ -111,6 +115,11 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     QAction* save_plot = file->addAction(tr("Save &Plot\u2026"));
     save_plot->setObjectName(QStringLiteral("save_plot_action"));
     connect(save_plot, &QAction::triggered, area_.plot, &CapacitancePlot::save_requested);
+    save_record_action_ = file->addAction(tr("Save &Record"));
+    save_record_action_->setObjectName(QStringLiteral("save_record_action"));
+    save_record_action_->setShortcut(QKeySequence::Save);
+    save_record_action_->setEnabled(false);
+    connect(save_record_action_, &QAction::triggered, this, [this] { save_record(); });
     file->addSeparator();
     QAction* close_window = file->addAction(tr("&Close"));
     close_window->setObjectName(QStringLiteral("close_action"));
@@ -123,6 +132,58 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     }
     close_window->setShortcuts(keys);
     connect(close_window, &QAction::triggered, this, &QWidget::close);
+    exclusions_ = new ExclusionActions(
+        bar, nullptr, area_.table, collection_,
+        [this]() -> std::optional<QString> {
+            return dialogs_ ? dialogs_->ask_exclusion_reason() : std::nullopt;
+        },
+        [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
+            make_exclusions(kind, runs, reason);
+        },
+        this);
+    exclusions_->set_available(false, tr("The file is still being read."));
+}
+
+void ReviewWindow::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
+                                   const QString& reason) {
+    const WallMillis now = QDateTime::currentMSecsSinceEpoch();
+    for (const ReadingRun& run : runs) {
+        collection_.add_span_event(kind, run.first, run.last, now,
+                                   kind == EventKind::excluded ? reason : run.reason);
+    }
+    collection_.publish();
+    exclusions_->enable();
+    save_record_action_->setEnabled(has_unsaved_exclusions());
+}
+
+bool ReviewWindow::save_record() {
+    if (!record_ || !has_unsaved_exclusions()) {
+        return false;
+    }
+    if (const auto reason = resave_record(path_, *record_, collection_.events())) {
+        if (dialogs_) {
+            dialogs_->show_error(tr("Save Record"),
+                                 tr("The record was not saved: %1.").arg(*reason));
+        }
+        return false;
+    }
+    record_->events = collection_.events();
+    collection_.set_saved();
+    save_record_action_->setEnabled(false);
+    return true;
+}
+
+void ReviewWindow::closeEvent(QCloseEvent* event) {
+    if (has_unsaved_exclusions() && dialogs_) {
+        const Dialogs::CloseAnswer answer = dialogs_->ask_save_exclusions(
+            tr("Save the exclusions made in %1 before closing?").arg(QFileInfo(path_).fileName()));
+        if (answer == Dialogs::CloseAnswer::cancel ||
+            (answer == Dialogs::CloseAnswer::save && !save_record())) {
+            event->ignore();
+            return;
+        }
+    }
+    RootWindow::closeEvent(event);
 }
 
 ReviewWindow::~ReviewWindow() {
@@ -171,6 +232,12 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     collection_.publish();
     if (contents.record) {
         show_record(*contents.record);
+        record_ = std::move(contents.record);
+        exclusions_->set_available(true);
+    } else {
+        exclusions_->set_available(
+            false, tr("Readings can be excluded only in a file whose record of this program "
+                      "belongs to it."));
     }
     if (!contents.record_problem.isEmpty()) {
         record_problem_label_->setText(contents.record_problem);

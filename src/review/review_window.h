@@ -8,15 +8,20 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "collection/collection.h"
 #include "collection/saved_record.h"
 #include "measure/reading.h"
 #include "review/readings_file_reader.h"
+#include "ui/exclusion_actions.h"
 #include "ui/readings_area.h"
 #include "ui/root_window.h"
 
+class Dialogs;
+class ExclusionActions;
+class QAction;
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
@@ -49,6 +54,21 @@ class ReviewWindow : public RootWindow {
     QListView* notes_list() const { return notes_list_; }
     const ReadingsArea& area() const { return area_; }
     QProgressBar* progress_bar() const { return progress_; }
+    // Edit: setting the file's readings apart, where its record belongs to it.
+    ExclusionActions* exclusions() const { return exclusions_; }
+    QAction* save_record_action() const { return save_record_action_; }
+
+    // The boxes this window asks and tells through; without them it sets nothing apart.
+    void use_dialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    // File > Save Record: the record written again with the exclusions made here, the CSV file
+    // untouched. True when it was written.
+    bool save_record();
+    // Exclusions made here that are in no record yet.
+    bool has_unsaved_exclusions() const { return collection_.has_unsaved(); }
+
+  protected:
+    // With exclusions not saved, asks whether to save them first; Cancel keeps the window.
+    void closeEvent(QCloseEvent* event) override;
 
   signals:
     // The file is not a readings file, or could not be read; the window closes after this.
@@ -67,6 +87,8 @@ class ReviewWindow : public RootWindow {
     // Before the rows are shown: the table marks the capacitances found wrong as it draws them.
     void show_findings(ReadingsFileReader::Contents& contents);
     void build_menu_bar(QBoxLayout* layout);
+    void make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
+                         const QString& reason);
 
     QString path_;
     // Declared before the views that read it, so that it outlives them.
@@ -85,4 +107,9 @@ class ReviewWindow : public RootWindow {
     QLabel* reading_count_label_;
     std::unique_ptr<ReadingsFileReader> reader_;
     Collection::Listening listening_;
+    ExclusionActions* exclusions_ = nullptr;
+    QAction* save_record_action_ = nullptr;
+    // The record that belongs to the file, as read.
+    std::optional<SavedRecord> record_;
+    Dialogs* dialogs_ = nullptr;
 };

@@ -122,6 +122,7 @@ CapacitancePlot::CapacitancePlot(const Collection& collection, QWidget* parent,
     listening_ =
         collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
             take_in(shown, changes);
+            take_exclusions();
         });
 }
 
@@ -215,6 +216,14 @@ void CapacitancePlot::draw_new_marker(Markers markers) {
             mapFromScene(QRectF(x - 5, area.top() - 1, 10, area.height() + 2)).boundingRect());
     } else if (shown != shown_before) {
         viewport()->update();  // now too many to tell apart: they all go at once
+    }
+}
+
+void CapacitancePlot::take_exclusions() {
+    const std::uint64_t revision = collection_ ? collection_->excluded().revision() : 0;
+    if (revision != exclusions_drawn_) {
+        exclusions_drawn_ = revision;
+        viewport()->update();
     }
 }
 
@@ -435,6 +444,7 @@ void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     note.setWidth(1);
     note.setStyle(Qt::DotLine);
     draw_markers(painter, places(EventKind::note), note, true);
+    draw_excluded(painter);
 }
 
 QString CapacitancePlot::notes_at(QPoint viewport_point) const {
@@ -593,4 +603,110 @@ void CapacitancePlot::contextMenuEvent(QContextMenuEvent* event) {
     } else if (chosen == save) {
         emit save_requested();
     }
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> CapacitancePlot::excluded_points() const {
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    if (!collection_ || collection_->excluded().empty() || line_.isEmpty()) {
+        return runs;
+    }
+    // A point summarising a block stands at its middle, and is set apart with the reading there.
+    // A look-up a point: the line has a few points a pixel, however many runs there are.
+    const ExcludedReadings& excluded = collection_->excluded();
+    for (qsizetype i = 0; i < line_.size(); ++i) {
+        const auto reading = static_cast<std::size_t>(std::max(0.0, std::round(line_[i].x())));
+        if (!excluded.is_excluded(reading)) {
+            continue;
+        }
+        if (!runs.empty() && runs.back().second == i - 1) {
+            runs.back().second = i;
+        } else {
+            runs.emplace_back(i, i);
+        }
+    }
+    return runs;
+}
+
+QString CapacitancePlot::excluded_legend() const {
+    return collection_ && !collection_->excluded().empty() ? tr("Excluded readings") : QString();
+}
+
+void CapacitancePlot::draw_excluded(QPainter* painter) {
+    const QString legend = excluded_legend();
+    if (legend.isEmpty()) {
+        return;
+    }
+    const QColor grey(150, 150, 150);
+    const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+    // A pass that draws part of the plot draws the points there alone.
+    const QRectF drawn =
+        painting_.isEmpty()
+            ? area
+            : mapToScene(painting_.boundingRect()).boundingRect().adjusted(-8, 0, 8, 0);
+    QPen line(grey);
+    line.setCosmetic(true);
+    line.setWidth(3);
+    painter->save();
+    painter->setClipRect(area.adjusted(-1, -1, 1, 1));
+    // The axes are linear: two points mapped give every other one, at a fraction of the cost of
+    // mapping each.
+    QLineSeries* series = stretches_.front();
+    const QPointF origin = chart()->mapToScene(chart()->mapToPosition({0, 0}, series));
+    const QPointF unit = chart()->mapToScene(chart()->mapToPosition({1, 1}, series)) - origin;
+    const auto at = [&](qsizetype i) {
+        return QPointF(origin.x() + line_[i].x() * unit.x(), origin.y() + line_[i].y() * unit.y());
+    };
+    // Grey over the line, which still shows its course, all in one go; a lone reading is a
+    // hollow ring.
+    std::vector<QLineF> segments;
+    std::vector<QPointF> rings;
+    for (const auto& [first, last] : excluded_points()) {
+        if (first == last) {
+            const QPointF point = at(first);
+            if (point.x() >= drawn.left() && point.x() <= drawn.right()) {
+                rings.push_back(point);
+            }
+            continue;
+        }
+        for (qsizetype i = first; i < last; ++i) {
+            const QPointF from = at(i);
+            const QPointF to = at(i + 1);
+            if (to.x() >= drawn.left() && from.x() <= drawn.right()) {
+                segments.emplace_back(from, to);
+            }
+        }
+    }
+    painter->setPen(line);
+    painter->setBrush(Qt::NoBrush);
+    if (!segments.empty()) {
+        painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+    }
+    QPen ring(grey);
+    ring.setCosmetic(true);
+    ring.setWidth(2);
+    painter->setPen(ring);
+    painter->setBrush(Qt::white);
+    for (const QPointF& point : rings) {
+        painter->drawEllipse(point, 3.5, 3.5);
+    }
+    painter->restore();
+    // The legend, in the room above the plot area's right end, clear of the title.
+    const QFontMetricsF metrics(font());
+    const double right = area.right();
+    const double baseline = area.top() - 6;
+    const double text_width = metrics.horizontalAdvance(legend);
+    const QRectF legend_area(right - text_width - 30, baseline - metrics.ascent() - 2,
+                             text_width + 30, metrics.height() + 4);
+    if (!painting_.isEmpty() && !painting_.intersects(mapFromScene(legend_area).boundingRect())) {
+        return;
+    }
+    painter->save();
+    painter->setPen(line);
+    const double middle = baseline - metrics.ascent() / 2 + 1;
+    painter->drawLine(QPointF(legend_area.left(), middle),
+                      QPointF(legend_area.left() + 20, middle));
+    painter->setPen(palette().color(QPalette::WindowText));
+    painter->setFont(font());
+    painter->drawText(QPointF(right - text_width, baseline), legend);
+    painter->restore();
 }

@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRegion>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -54,6 +55,15 @@ class CapacitancePlot : public QChartView {
     void show_events_of(const Collection* collection);
     // The collection has events past those shown: their markers are drawn. Called once per pass.
     void events_added();
+    // The readings the collection sets apart changed since they were drawn: they are drawn again,
+    // grey over the line, with the legend that names them. Cheap when nothing changed; called
+    // once per pass.
+    void take_exclusions();
+    // Where the line's points stand for readings set apart, as the plot draws them: runs of
+    // points, first and last index into drawn_points(), inclusive.
+    std::vector<std::pair<qsizetype, qsizetype>> excluded_points() const;
+    // The legend's words for the readings set apart; empty while none are.
+    QString excluded_legend() const;
     // Forgets the readings, and the markers with the collection's events.
     void clear();
     // What a publish() of shown changed: its new readings and markers are drawn, all of them
@@ -131,6 +141,8 @@ class CapacitancePlot : public QChartView {
     double scene_x(double reading) const;
     // Where the marker after readings is drawn across the view, in scene pixels.
     double marker_x(std::size_t readings) const;
+    // The readings set apart, grey over the line, and the legend naming them.
+    void draw_excluded(QPainter* painter);
     // flag: a small one at the top of each line, as a note's marker has.
     void draw_markers(QPainter* painter, Markers markers, const QPen& pen, bool flag = false);
 
@@ -159,4 +171,5 @@ class CapacitancePlot : public QChartView {
     std::array<std::size_t, event_kind_count> places_drawn_{};
     Pending pending_ = Pending::nothing;
     Collection::Listening listening_;
+    std::uint64_t exclusions_drawn_ = 0;
 };

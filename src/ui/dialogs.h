@@ -53,6 +53,13 @@ class Dialogs {
     // Cancel, the default, keeps them.
     virtual bool ask_clear(const QString& message) = 0;
 
+    // Asked before readings are set apart: the reason as the exclusion keeps it ("Other: cable
+    // pulled"), or nothing when the operator cancelled.
+    virtual std::optional<QString> ask_exclusion_reason() = 0;
+
+    // Asked when a review window with exclusions not saved closes: message names the file.
+    virtual CloseAnswer ask_save_exclusions(const QString& message) = 0;
+
     // Draws the operator's eye to the window without a box: the taskbar entry flashes and the
     // desktop's alert sound plays.
     virtual void alert() = 0;

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/exclusion_dialog.h"
 #include "ui/unbroken_address.h"
 
 namespace {
@@ -140,4 +141,31 @@ bool QtDialogs::ask_clear(const QString& message) {
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
     return box.clickedButton() == clear;
+}
+
+std::optional<QString> QtDialogs::ask_exclusion_reason() {
+    // Over the window the operator works in, a review window's too.
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : parent_.data();
+    ExclusionDialog box(over);
+    if (box.exec() != QDialog::Accepted || box.chosen().isEmpty()) {
+        return std::nullopt;
+    }
+    return box.chosen();
+}
+
+Dialogs::CloseAnswer QtDialogs::ask_save_exclusions(const QString& message) {
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : parent_.data();
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Save Record"),
+                    message, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, over);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return CloseAnswer::save;
+        case QMessageBox::Discard:
+            return CloseAnswer::discard;
+        default:
+            return CloseAnswer::cancel;
+    }
 }

@@ -256,8 +256,11 @@ QString ReadingsCellAccessible::text(QAccessible::Text type) const {
                    ? view_->model()->headerData(column_, Qt::Horizontal).toString()
                    : QString();
     }
-    // The text exactly as the table draws it.
-    return view_->model()->index(row_, column_).data(Qt::DisplayRole).toString();
+    // The text exactly as the table draws it; its name says first when the row is set apart.
+    const QModelIndex cell = view_->model()->index(row_, column_);
+    const QVariant said = cell.data(Qt::AccessibleTextRole);
+    return type == QAccessible::Name && said.isValid() ? said.toString()
+                                                       : cell.data(Qt::DisplayRole).toString();
 }
 
 QRect ReadingsCellAccessible::rect() const {

@@ -1,19 +1,24 @@
 #include "ui/readings_table_model.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QPalette>
 #include <algorithm>
 #include <utility>
 
 #include "measure/capacitance_check.h"
 #include "measure/exact_text.h"
 #include "measure/number_text.h"
+#include "ui/excluded_rows.h"
 #include "ui/plain_text.h"
 
 ReadingsTableModel::ReadingsTableModel(const Collection& collection, QObject* parent)
     : QAbstractTableModel(parent),
       collection_(collection),
-      listening_(collection.listen(
-          [this](const Collection&, const Collection::Changes& changes) { take_in(changes); })) {}
+      listening_(collection.listen([this](const Collection&, const Collection::Changes& changes) {
+          take_in(changes);
+          take_exclusions();
+      })) {}
 
 void ReadingsTableModel::take_in(const Collection::Changes& changes) {
     if (!changes.any) {
@@ -56,6 +61,25 @@ QString ReadingsTableModel::flag_text(int row) const {
                              .arg(cell_text(row, 2), QString::fromLatin1(*capacitance))
                        : tr("does not follow from the raw count (%1 gives no capacitance)")
                              .arg(cell_text(row, 2));
+}
+
+void ReadingsTableModel::take_exclusions() {
+    const std::uint64_t revision = collection_.excluded().revision();
+    if (revision == exclusions_drawn_) {
+        return;
+    }
+    exclusions_drawn_ = revision;
+    if (rows_ > 0) {
+        // A view draws again the rows it shows, whatever the range: a million rows cost it the
+        // fifteen in view.
+        emit dataChanged(index(0, 0), index(static_cast<int>(rows_) - 1, columnCount() - 1));
+    }
+}
+
+const QString* ReadingsTableModel::exclusion_of(int row) const {
+    return collection_.excluded().empty()
+               ? nullptr
+               : collection_.excluded().reason_of(static_cast<std::size_t>(row));
 }
 
 void ReadingsTableModel::clear() {
@@ -124,7 +148,27 @@ QVariant ReadingsTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ToolTipRole) {
         // A pressure level is the sensor's or the file's text, shown as it is.
-        return plain_tooltip(cell_text(index.row(), index.column()));
+        const QString* reason = exclusion_of(index.row());
+        return plain_tooltip(reason ? excluded_words(*reason) + QLatin1Char('\n') +
+                                          cell_text(index.row(), index.column())
+                                    : cell_text(index.row(), index.column()));
+    }
+    if (role == Qt::AccessibleTextRole) {
+        const QString* reason = exclusion_of(index.row());
+        const QString text = cell_text(index.row(), index.column());
+        return reason ? excluded_words(*reason) + QStringLiteral(", ") + text : text;
+    }
+    if (role == ExclusionReasonRole) {
+        const QString* reason = exclusion_of(index.row());
+        return reason ? QVariant(shown_reason(*reason)) : QVariant();
+    }
+    if (role == Qt::ForegroundRole || role == Qt::FontRole) {
+        // For the delegate, which draws a selected row: greyed and struck through.
+        if (!exclusion_of(index.row())) {
+            return {};
+        }
+        return role == Qt::FontRole ? QVariant(excluded_font(QFont()))
+                                    : QVariant(excluded_text_colour(QPalette()));
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "collection/collection.h"
@@ -36,6 +37,9 @@ class ReadingsTableModel : public QAbstractTableModel {
     // length of the readings list, so that a pass of many readings costs the table one
     // insertion, not one per reading. True when rows were added.
     bool show_rows(std::size_t count);
+    // The readings set apart changed since they were last drawn: the rows shown are drawn
+    // again. Cheap when nothing changed; called once per pass.
+    void take_exclusions();
     void clear();
     // What a publish() of the collection changed: its new readings become rows, all of them
     // afresh after a clear or an adoption.
@@ -49,8 +53,11 @@ class ReadingsTableModel : public QAbstractTableModel {
 
   private:
     QString flag_text(int row) const;
+    // The reason row is set apart for, as the collection keeps it; nullptr when it is kept.
+    const QString* exclusion_of(int row) const;
 
     const Collection& collection_;
+    std::uint64_t exclusions_drawn_ = 0;
     std::size_t rows_ = 0;  // shown
     bool arrivals_shown_ = false;
     WallMillis arrival_origin_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "ui/excluded_rows.h"
 #include "ui/readings_columns.h"
 #include "ui/row_copying.h"
 #include "ui/row_height.h"
@@ -329,14 +330,18 @@ void ReadingsView::paintEvent(QPaintEvent* event) {
     const int columns = model()->columnCount(rootIndex());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    QStyleOptionViewItem excluded = option;
+    set_apart(excluded);
     for (int row = first; row <= last; ++row) {
         if (!region.intersects(
                 QRect(0, (row - top) * row_height_, viewport()->width(), row_height_))) {
             continue;
         }
+        const bool set_apart_row =
+            model()->index(row, 0, rootIndex()).data(ExclusionReasonRole).isValid();
         for (int column = 0; column < columns; ++column) {
             const QModelIndex index = model()->index(row, column, rootIndex());
-            QStyleOptionViewItem cell = option;
+            QStyleOptionViewItem cell = set_apart_row ? excluded : option;
             cell.rect = visualRect(index);
             if (selectionModel() && selectionModel()->isSelected(index)) {
                 cell.state |= QStyle::State_Selected;
@@ -348,6 +353,15 @@ void ReadingsView::paintEvent(QPaintEvent* event) {
                 itemDelegateForIndex(index)->paint(&painter, cell, index);
             }
         }
+    }
+}
+
+void ReadingsView::set_apart(QStyleOptionViewItem& option) {
+    option.font = excluded_font(option.font);
+    option.fontMetrics = QFontMetrics(option.font);
+    const QColor grey = excluded_text_colour(option.palette);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        option.palette.setColor(group, QPalette::Text, grey);
     }
 }
 

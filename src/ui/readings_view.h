@@ -55,6 +55,8 @@ class ReadingsView : public QAbstractItemView {
     // which the delegate draws.
     bool draw_plain_cell(QPainter& painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const;
+    // A row set apart is drawn greyed and struck through.
+    static void set_apart(QStyleOptionViewItem& option);
     int first_visible_row() const;
     int fully_visible_rows() const;
     int row_count() const;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <new>
 
+#include "ui/excluded_rows.h"
+
 std::vector<RowSpan> selected_row_spans(const QItemSelection& selection) {
     std::vector<RowSpan> spans;
     spans.reserve(static_cast<std::size_t>(selection.size()));
@@ -72,13 +74,28 @@ QString tab_separated_rows(const QAbstractItemModel& model, const std::vector<Ro
         return length;
     };
     out.reserve(row_total * (rows.empty() ? 1 : line_length(rows.front().first) + 2));
+    // Rows set apart carry their reason in a column of their own, once any copied row is.
+    std::vector<QString> reasons;
+    bool any_set_apart = false;
+    for (const RowSpan& span : rows) {
+        for (int row = span.first; row <= span.last; ++row) {
+            const QVariant reason = model.data(model.index(row, 0), ExclusionReasonRole);
+            any_set_apart = any_set_apart || reason.isValid();
+            reasons.push_back(reason.toString());
+        }
+    }
     for (int column = 0; column < columns; ++column) {
         if (column > 0) {
             out += u'\t';
         }
         append_cell(out, model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     }
+    if (any_set_apart) {
+        out += u'\t';
+        append_cell(out, QCoreApplication::translate("RowCopying", "Excluded"));
+    }
     out += u'\n';
+    std::size_t copied = 0;
     for (const RowSpan& span : rows) {
         for (int row = span.first; row <= span.last; ++row) {
             for (int column = 0; column < columns; ++column) {
@@ -87,6 +104,11 @@ QString tab_separated_rows(const QAbstractItemModel& model, const std::vector<Ro
                 }
                 append_cell(out, model.data(model.index(row, column), Qt::DisplayRole).toString());
             }
+            if (any_set_apart) {
+                out += u'\t';
+                append_cell(out, reasons[copied]);
+            }
+            ++copied;
             out += u'\n';
         }
     }
@@ -185,5 +207,10 @@ QMenu* row_copying_menu(QAbstractItemView* view, QWidget* parent) {
                                           view, [view] { view->selectAll(); });
     select_all->setShortcut(QKeySequence::SelectAll);
     select_all->setEnabled(view->model() && view->model()->rowCount() > 0);
+    // What else the window does with the rows (setting them apart) follows.
+    if (!view->actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(view->actions());
+    }
     return menu;
 }

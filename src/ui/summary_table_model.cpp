@@ -34,7 +34,7 @@ void SummaryTableModel::take_in(const Collection& shown, const Collection::Chang
             clear();
         }
     }
-    take_in(shown.records());
+    take_in(shown.records(), shown.excluded());
 }
 
 void SummaryTableModel::take_in(const std::vector<ReadingRecord>& records) {
@@ -48,9 +48,33 @@ void SummaryTableModel::take_in(const std::vector<ReadingRecord>& records) {
     show_counted();
 }
 
+void SummaryTableModel::take_in(const std::vector<ReadingRecord>& records,
+                                const ExcludedReadings& excluded) {
+    const bool recount = excluded.revision() != exclusions_counted_ &&
+                         (!excluded.empty() || summary_.excluded() > 0);
+    exclusions_counted_ = excluded.revision();
+    if (!recount || records.size() < summary_.counted()) {
+        take_in(records);
+        return;
+    }
+    // Figures cannot give a reading back: every reading is counted again, a few milliseconds
+    // for a million, and the cells that read differently are announced as for new readings.
+    std::vector<LevelSummary::Span> spans;
+    spans.reserve(excluded.run_count());
+    for (const ExcludedReadings::Run& run : excluded.runs_between(0, records.size())) {
+        spans.push_back({run.first, run.last});
+    }
+    LevelSummary recounted;
+    recounted.take_in(records, spans);
+    summary_ = std::move(recounted);
+    show_counted();
+}
+
 void SummaryTableModel::adopt(LevelSummary counted) {
     clear();
     summary_ = std::move(counted);
+    // Counted elsewhere without the readings set apart.
+    exclusions_counted_ = not_counted;
     if (summary_.counted() > 0) {
         show_counted();
     }
@@ -65,12 +89,13 @@ void SummaryTableModel::show_counted() {
     std::vector<std::pair<std::size_t, ChangedCells>> changed;
     changed.reserve(touched.size());
     for (const std::size_t level : touched) {
-        changed.emplace_back(
-            level, take_texts(level_texts_[level],
-                              texts_of(levels[level].statistics, exact_text(levels[level].text))));
+        changed.emplace_back(level,
+                             take_texts(level_texts_[level],
+                                        texts_of(levels[level].statistics, levels[level].excluded,
+                                                 exact_text(levels[level].text))));
     }
-    const ChangedCells all_changed =
-        take_texts(all_texts_, texts_of(summary_.all(), tr(all_readings_text)));
+    const ChangedCells all_changed = take_texts(
+        all_texts_, texts_of(summary_.all(), summary_.excluded(), tr(all_readings_text)));
 
     const int level_count = static_cast<int>(levels.size());
     if (!shows_rows_) {
@@ -121,6 +146,7 @@ void SummaryTableModel::clear() {
     }
     beginResetModel();
     summary_.clear();
+    exclusions_counted_ = not_counted;
     level_texts_.clear();
     shown_levels_ = 0;
     shows_rows_ = false;
@@ -128,15 +154,18 @@ void SummaryTableModel::clear() {
 }
 
 SummaryTableModel::RowTexts SummaryTableModel::texts_of(const RunningStatistics& statistics,
-                                                        QString level) const {
+                                                        std::size_t excluded, QString level) const {
     auto figure = [](double value) { return QString::fromStdString(three_decimals(value)); };
+    const QString none = QString::fromUtf8(no_deviation_text);
     const std::optional<double> deviation = statistics.standard_deviation();
+    const bool kept = statistics.count() > 0;
     return {std::move(level),
             QString::number(statistics.count()),
-            figure(statistics.mean()),
-            deviation ? figure(*deviation) : QString::fromUtf8(no_deviation_text),
-            figure(statistics.minimum()),
-            figure(statistics.maximum())};
+            kept ? figure(statistics.mean()) : none,
+            deviation ? figure(*deviation) : none,
+            kept ? figure(statistics.minimum()) : none,
+            kept ? figure(statistics.maximum()) : none,
+            QString::number(excluded)};
 }
 
 const SummaryTableModel::RowTexts& SummaryTableModel::row_texts(int row) const {
@@ -168,9 +197,12 @@ QVariant SummaryTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::AccessibleTextRole) {
         const QString text = cell_text(index.row(), index.column());
         // Said in words: a screen reader would read the dash as punctuation, or not at all.
-        return text == QString::fromUtf8(no_deviation_text)
-                   ? QStringLiteral("no deviation from a single reading")
-                   : text;
+        if (text != QString::fromUtf8(no_deviation_text)) {
+            return text;
+        }
+        return cell_text(index.row(), 1) == QStringLiteral("0")
+                   ? tr("none: every reading is excluded")
+                   : QStringLiteral("no deviation from a single reading");
     }
     if (role == Qt::TextAlignmentRole) {
         // Figures of three decimals, right-aligned, line up on their decimal points.

@@ -71,6 +71,19 @@ class RecordingDialogs : public Dialogs {
         return other_sensor_answer;
     }
 
+    std::optional<QString> ask_exclusion_reason() override {
+        ++exclusion_questions;
+        if (while_exclusion_question_open) {
+            while_exclusion_question_open();
+        }
+        return exclusion_answer;
+    }
+
+    CloseAnswer ask_save_exclusions(const QString& message) override {
+        save_exclusions_questions << message;
+        return save_exclusions_answer;
+    }
+
     // "kind: title: message" per box, for compact comparisons.
     QStringList summary() const {
         QStringList lines;
@@ -99,6 +112,11 @@ class RecordingDialogs : public Dialogs {
     QStringList other_sensor_questions;
     QList<bool> other_sensor_inside_pass;
     bool other_sensor_answer = false;
+    int exclusion_questions = 0;
+    QStringList save_exclusions_questions;
+    CloseAnswer save_exclusions_answer = CloseAnswer::cancel;
+    std::optional<QString> exclusion_answer;
+    std::function<void()> while_exclusion_question_open;
     std::function<void()> while_box_open;
     std::function<void()> while_save_dialog_open;
 

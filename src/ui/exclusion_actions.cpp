@@ -1,0 +1,172 @@
+#include "ui/exclusion_actions.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
+#include <utility>
+
+#include "ui/readings_view.h"
+#include "ui/row_copying.h"
+
+ReadingRun reading_set_around(const std::vector<std::size_t>& removals, std::size_t reading,
+                              std::size_t readings) {
+    // A notice after count readings ends the set of the readings before it.
+    const auto next = std::upper_bound(removals.begin(), removals.end(), reading);
+    const std::size_t first = next == removals.begin() ? 0 : *std::prev(next);
+    const std::size_t end = next == removals.end() ? readings : std::min(*next, readings);
+    return {first, std::max(first + 1, end) - 1};
+}
+
+std::vector<ReadingRun> runs_to_include(const ExcludedReadings& excluded,
+                                        const std::vector<ReadingRun>& asked) {
+    std::vector<ReadingRun> runs;
+    for (const ReadingRun& run : asked) {
+        for (const ExcludedReadings::Run& set_apart : excluded.runs_between(run.first, run.last)) {
+            runs.push_back({set_apart.first, set_apart.last, *set_apart.reason});
+        }
+    }
+    return runs;
+}
+
+namespace {
+
+// Ctrl+E in a text entry is the entry's (the end of the line, where the platform says so), not
+// Exclude Readings: the entry is told that it may take the key before any shortcut sees it.
+class EntriesKeepCtrlE : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            (qobject_cast<QLineEdit*>(watched) || qobject_cast<QTextEdit*>(watched) ||
+             qobject_cast<QPlainTextEdit*>(watched))) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier) {
+                event->accept();
+            }
+        }
+        return false;
+    }
+};
+
+QMenu* edit_menu_in(QMenuBar* bar, QAction* before) {
+    auto* menu = new QMenu(QCoreApplication::translate("ExclusionActions", "&Edit"), bar);
+    bar->insertMenu(before, menu);
+    return menu;
+}
+
+}  // namespace
+
+ExclusionActions::ExclusionActions(QMenuBar* bar, QAction* before, ReadingsView* table,
+                                   const Collection& collection, AskReason ask_reason, Make make,
+                                   QObject* parent)
+    : QObject(parent),
+      edit_menu(edit_menu_in(bar, before)),
+      exclude_action(edit_menu->addAction(tr("&Exclude Readings\u2026"))),
+      include_action(edit_menu->addAction(tr("&Include Readings"))),
+      exclude_set_action(edit_menu->addAction(tr("Exclude &Set\u2026"))),
+      table_(table),
+      collection_(collection),
+      ask_reason_(std::move(ask_reason)),
+      make_(std::move(make)) {
+    edit_menu->setObjectName(QStringLiteral("edit_menu"));
+    exclude_action->setObjectName(QStringLiteral("exclude_action"));
+    include_action->setObjectName(QStringLiteral("include_action"));
+    exclude_set_action->setObjectName(QStringLiteral("exclude_set_action"));
+    // A text entry keeps Ctrl+E for itself where the platform gives it one; everywhere else in
+    // the window it excludes.
+    exclude_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    if (QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(new EntriesKeepCtrlE(this));
+    }
+    connect(exclude_action, &QAction::triggered, this, &ExclusionActions::exclude_selected);
+    connect(include_action, &QAction::triggered, this, &ExclusionActions::include_selected);
+    connect(exclude_set_action, &QAction::triggered, this, &ExclusionActions::exclude_set);
+    // The table's context menu offers them after Copy and Select All.
+    table->addActions({exclude_action, include_action, exclude_set_action});
+    if (QItemSelectionModel* selection = table->selectionModel()) {
+        connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { enable(); });
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this] { enable(); });
+    }
+    enable();
+}
+
+void ExclusionActions::set_available(bool available, const QString& why_not) {
+    available_ = available;
+    for (QAction* action : {exclude_action, include_action, exclude_set_action}) {
+        action->setToolTip(available ? action->text().remove(QLatin1Char('&')) : why_not);
+    }
+    edit_menu->setToolTipsVisible(!available);
+    enable();
+}
+
+void ExclusionActions::enable() {
+    QItemSelectionModel* selection = table_->selectionModel();
+    const bool rows = available_ && selection && selection->hasSelection();
+    exclude_action->setEnabled(rows);
+    include_action->setEnabled(rows && !collection_.excluded().empty());
+    exclude_set_action->setEnabled(available_ && selection && selection->currentIndex().isValid());
+}
+
+std::vector<ReadingRun> ExclusionActions::selected_runs() const {
+    std::vector<ReadingRun> runs;
+    if (!table_->selectionModel()) {
+        return runs;
+    }
+    const std::size_t held = collection_.records().size();
+    for (const RowSpan& span : selected_row_spans(table_->selectionModel()->selection())) {
+        const auto first = static_cast<std::size_t>(span.first);
+        const auto last = std::min(static_cast<std::size_t>(span.last), held - 1);
+        if (held > 0 && first <= last) {
+            runs.push_back({first, last});
+        }
+    }
+    return runs;
+}
+
+void ExclusionActions::exclude_selected() {
+    if (!available_) {
+        return;
+    }
+    const std::vector<ReadingRun> runs = selected_runs();
+    if (runs.empty()) {
+        return;
+    }
+    // The rows chosen now are the ones excluded, whatever arrives while the box is open.
+    if (const std::optional<QString> reason = ask_reason_()) {
+        make_(EventKind::excluded, runs, *reason);
+    }
+}
+
+void ExclusionActions::include_selected() {
+    if (!available_) {
+        return;
+    }
+    const std::vector<ReadingRun> runs = runs_to_include(collection_.excluded(), selected_runs());
+    if (!runs.empty()) {
+        make_(EventKind::included, runs, {});
+    }
+}
+
+void ExclusionActions::exclude_set() {
+    QItemSelectionModel* selection = table_->selectionModel();
+    if (!available_ || !selection || !selection->currentIndex().isValid() ||
+        collection_.records().empty()) {
+        return;
+    }
+    const ReadingRun set = reading_set_around(
+        collection_.places(EventKind::sensor_removal),
+        static_cast<std::size_t>(selection->currentIndex().row()), collection_.records().size());
+    if (const std::optional<QString> reason = ask_reason_()) {
+        make_(EventKind::excluded, {set}, *reason);
+    }
+}

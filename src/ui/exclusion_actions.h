@@ -1,0 +1,78 @@
+// The Edit menu of a window that shows readings, and the same entries in its table's context
+// menu: "Exclude Readings…" and "Include Readings" for the rows selected, "Exclude Set…" for the
+// readings between the sensor-removal notices around the current row. What they make is the
+// host's: the actions only say which readings, and with which reason.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "collection/collection.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class ReadingsView;
+
+// Readings first to last, 0-based and inclusive; for an undoing, the reason they were set apart
+// for, which it names.
+struct ReadingRun {
+    std::size_t first;
+    std::size_t last;
+    QString reason = {};
+    bool operator==(const ReadingRun&) const = default;
+};
+
+// The set the reading belongs to: from the first reading after the sensor-removal notice before
+// it (or the first reading) to the last before the next notice (or the last reading). removals:
+// the reading counts after which the sensor asked to be removed, rising.
+ReadingRun reading_set_around(const std::vector<std::size_t>& removals, std::size_t reading,
+                              std::size_t readings);
+
+// Of the runs asked to be taken back, the parts that are set apart: an undoing for each part of
+// one reason, naming it, and none where nothing was set apart.
+std::vector<ReadingRun> runs_to_include(const ExcludedReadings& excluded,
+                                        const std::vector<ReadingRun>& asked);
+
+class ExclusionActions : public QObject {
+    Q_OBJECT
+  public:
+    // Asks the reason; nothing when the operator cancelled.
+    using AskReason = std::function<std::optional<QString>()>;
+    // Adds one event of kind for each run, with reason (for an undoing, each run's own).
+    using Make = std::function<void(EventKind kind, const std::vector<ReadingRun>& runs,
+                                    const QString& reason)>;
+
+    // Adds the Edit menu to bar, before the menu of before (at the end without one), and the
+    // entries to table's context menu; table shows collection's readings.
+    ExclusionActions(QMenuBar* bar, QAction* before, ReadingsView* table,
+                     const Collection& collection, AskReason ask_reason, Make make,
+                     QObject* parent);
+
+    // Off, with why_not in their tooltips, where the readings cannot be set apart.
+    void set_available(bool available, const QString& why_not = {});
+    // Enables the entries by the table's selection; called when the rows or the selection change.
+    void enable();
+
+    void exclude_selected();
+    void include_selected();
+    void exclude_set();
+
+    QMenu* const edit_menu;
+    QAction* const exclude_action;
+    QAction* const include_action;
+    QAction* const exclude_set_action;
+
+  private:
+    std::vector<ReadingRun> selected_runs() const;
+
+    ReadingsView* table_;
+    const Collection& collection_;
+    AskReason ask_reason_;
+    Make make_;
+    bool available_ = true;
+};
