@@ -109,6 +109,27 @@ double reddish_share_at(const CapacitancePlot* plot, double reading_place) {
     return rows > 0 ? double(reddish) / rows : 0.0;
 }
 
+// The share of the plot's height at reading_place drawn in the recovery's purple.
+double purple_share_at(const CapacitancePlot* plot, double reading_place) {
+    const QImage image = const_cast<CapacitancePlot*>(plot)->grab().toImage();
+    const QRectF area = plot->chart()->plotArea();
+    const int x =
+        static_cast<int>(std::round(plot->chart()->mapToPosition({reading_place, 0}).x()));
+    int purple = 0;
+    int rows = 0;
+    for (int y = static_cast<int>(area.top()) + 2; y < static_cast<int>(area.bottom()) - 2; ++y) {
+        ++rows;
+        for (const int column : {x - 1, x, x + 1}) {
+            const QColor colour = image.pixelColor(column, y);
+            if (colour.blue() - colour.green() > 60 && colour.red() - colour.green() > 40) {
+                ++purple;
+                break;
+            }
+        }
+    }
+    return rows > 0 ? double(purple) / rows : 0.0;
+}
+
 }  // namespace
 
 class CapacitancePlotTest : public QObject {
@@ -360,6 +381,34 @@ class CapacitancePlotTest : public QObject {
         QCOMPARE(plot->capacitance_axis()->max(), 1.0);
     }
 
+    // Where the program ended has a marker unlike the others, and the legend names each kind of
+    // marker the plot holds, in the order they are drawn.
+    void a_recovery_has_a_marker_of_its_own_and_the_legend_names_every_kind() {
+        AppHarness harness;
+        CapacitancePlot* plot = plot_of(harness);
+        Collection& collection = harness.app->collection;
+        QVERIFY(plot->legend_texts().isEmpty());
+        for (int i = 0; i < 8; ++i) {
+            collection.add_reading({"L", 1, 2, 5.0 + i % 3}, Collection::unknown_time);
+            if (i == 1) {
+                collection.add_event(EventKind::note, 0, QStringLiteral("cuff"));
+            } else if (i == 5) {
+                collection.add_event(EventKind::recovered, 0,
+                                     QStringLiteral("2025-12-17T10:20:00.000+00:00"));
+            }
+        }
+        harness.pass();
+        QCOMPARE(plot->legend_texts(), (QStringList{"Note", "Program ended; recovered"}));
+        const double line = purple_share_at(plot, 5.5);
+        QVERIFY2(line > 0.8, qPrintable(QString::number(line)));
+        QCOMPARE(purple_share_at(plot, 1.5), 0.0);   // a note's marker is not the recovery's
+        QCOMPARE(reddish_share_at(plot, 5.5), 0.0);  // nor a loss of the link
+        collection.add_event(EventKind::link_lost, 0);
+        harness.pass();
+        QCOMPARE(plot->legend_texts(),
+                 (QStringList{"Link lost", "Note", "Program ended; recovered"}));
+    }
+
     void a_loss_of_the_link_has_a_marker_of_its_own() {
         AppHarness harness;
         CapacitancePlot* plot = plot_of(harness);
@@ -499,6 +548,7 @@ class CapacitancePlotTest : public QObject {
     // and all.
     void the_plot_rendered_onto_a_painter_has_its_markers() {
         const std::vector<double> values = noise(100, 23);
+        QRectF area;
         auto rendered = [&](bool with_markers) {
             CapacitancePlot plot([&](std::size_t i) { return values[i]; });
             Collection events;
@@ -518,15 +568,17 @@ class CapacitancePlotTest : public QObject {
             image.fill(Qt::white);
             QPainter painter(&image);
             plot.render(&painter, QRectF(image.rect()), plot.viewport()->rect());
+            area = plot.chart()->plotArea();
             return image;
         };
         const QImage with_markers = rendered(true);
         const QImage without = rendered(false);
         QCOMPARE(with_markers.size(), without.size());
-        // Only the two vertical lines tell them apart.
+        // Within the plot, only the two vertical lines tell them apart; above it the legend
+        // names them.
         std::vector<int> columns;
         for (int x = 0; x < with_markers.width(); ++x) {
-            for (int y = 0; y < with_markers.height(); ++y) {
+            for (int y = static_cast<int>(area.top()); y < with_markers.height(); ++y) {
                 if (with_markers.pixel(x, y) != without.pixel(x, y)) {
                     columns.push_back(x);
                     break;

@@ -379,6 +379,22 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>Excluded readings</source>
         <translation>Ausgeschlossene Messwerte</translation>
     </message>
+    <message>
+        <source>Sensor removal notice</source>
+        <translation>Hinweis: Sensor abnehmen</translation>
+    </message>
+    <message>
+        <source>Link lost</source>
+        <translation>Verbindung verloren</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <source>Program ended; recovered</source>
+        <translation>Programm beendet; wiederhergestellt</translation>
+    </message>
 </context>
 <context>
     <name>ExcludedRows</name>

@@ -12,7 +12,9 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -202,6 +204,10 @@ void CapacitancePlot::events_added() {
         for (; drawn < all.size(); ++drawn) {
             draw_new_marker(Markers(all.data(), drawn + 1));
         }
+    }
+    // A kind's first marker names it in the legend, which its strip does not reach.
+    if (legend_texts() != legend_drawn_) {
+        viewport()->update();
     }
 }
 
@@ -426,25 +432,124 @@ void CapacitancePlot::paintEvent(QPaintEvent* event) {
     painting_ = QRegion();
 }
 
+namespace {
+
+// The markers of the kinds the plot draws, each unlike the others at a glance.
+std::optional<QPen> marker_pen(EventKind kind) {
+    QPen pen;
+    pen.setCosmetic(true);
+    switch (kind) {
+        case EventKind::sensor_removal:
+            pen.setColor(QColor(0, 0, 0, 110));
+            pen.setWidth(1);
+            return pen;
+        case EventKind::link_lost:
+            // Unlike a set's end, in colour and dashed.
+            pen.setColor(QColor(200, 60, 0, 200));
+            pen.setWidth(2);
+            pen.setStyle(Qt::DashLine);
+            return pen;
+        case EventKind::note:
+            // A note is the operator's: blue, dotted, and flagged at the top.
+            pen.setColor(QColor(20, 90, 200, 220));
+            pen.setWidth(1);
+            pen.setStyle(Qt::DotLine);
+            return pen;
+        case EventKind::recovered:
+            // Where the program ended without a close: thick, solid and purple, unlike a Stop.
+            pen.setColor(QColor(130, 30, 150, 230));
+            pen.setWidth(3);
+            return pen;
+        default:
+            return std::nullopt;
+    }
+}
+
+constexpr std::array<EventKind, 4> drawn_kinds{EventKind::sensor_removal, EventKind::link_lost,
+                                               EventKind::note, EventKind::recovered};
+
+QString marker_name(EventKind kind) {
+    switch (kind) {
+        case EventKind::sensor_removal:
+            return CapacitancePlot::tr("Sensor removal notice");
+        case EventKind::link_lost:
+            return CapacitancePlot::tr("Link lost");
+        case EventKind::note:
+            return CapacitancePlot::tr("Note");
+        case EventKind::recovered:
+            return CapacitancePlot::tr("Program ended; recovered");
+        default:
+            return {};
+    }
+}
+
+QPen excluded_pen() {
+    QPen line(QColor(150, 150, 150));
+    line.setCosmetic(true);
+    line.setWidth(3);
+    return line;
+}
+
+}  // namespace
+
 void CapacitancePlot::drawForeground(QPainter* painter, const QRectF& rect) {
     QChartView::drawForeground(painter, rect);
-    QPen removal(QColor(0, 0, 0, 110));
-    removal.setCosmetic(true);
-    removal.setWidth(1);
-    draw_markers(painter, places(EventKind::sensor_removal), removal);
-    // Unlike a set's end at a glance, in colour and without it.
-    QPen loss(QColor(200, 60, 0, 200));
-    loss.setCosmetic(true);
-    loss.setWidth(2);
-    loss.setStyle(Qt::DashLine);
-    draw_markers(painter, places(EventKind::link_lost), loss);
-    // A note is the operator's: blue, dotted, and flagged at the top.
-    QPen note(QColor(20, 90, 200, 220));
-    note.setCosmetic(true);
-    note.setWidth(1);
-    note.setStyle(Qt::DotLine);
-    draw_markers(painter, places(EventKind::note), note, true);
+    for (const EventKind kind : drawn_kinds) {
+        draw_markers(painter, places(kind), *marker_pen(kind), kind == EventKind::note);
+    }
     draw_excluded(painter);
+    draw_legend(painter);
+}
+
+QStringList CapacitancePlot::legend_texts() const {
+    QStringList texts;
+    for (const EventKind kind : drawn_kinds) {
+        if (!shown_markers(places(kind)).empty()) {
+            texts << marker_name(kind);
+        }
+    }
+    if (const QString excluded = excluded_legend(); !excluded.isEmpty()) {
+        texts << excluded;
+    }
+    return texts;
+}
+
+void CapacitancePlot::draw_legend(QPainter* painter) {
+    std::vector<std::pair<QPen, QString>> entries;
+    // The kinds drawn: markers too many to tell apart wait for a zoom, and so does their name.
+    for (const EventKind kind : drawn_kinds) {
+        if (!shown_markers(places(kind)).empty()) {
+            entries.emplace_back(*marker_pen(kind), marker_name(kind));
+        }
+    }
+    if (const QString excluded = excluded_legend(); !excluded.isEmpty()) {
+        entries.emplace_back(excluded_pen(), excluded);
+    }
+    legend_drawn_.clear();
+    for (const auto& entry : entries) {
+        legend_drawn_ << entry.second;
+    }
+    if (entries.empty()) {
+        return;
+    }
+    // In the room above the plot area, from its right end leftwards, clear of the title.
+    const QRectF area = chart()->mapRectToScene(chart()->plotArea());
+    const QFontMetricsF metrics(font());
+    const double baseline = area.top() - 6;
+    double right = area.right();
+    painter->save();
+    painter->setFont(font());
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const double text_width = metrics.horizontalAdvance(it->second);
+        const double left = right - text_width - 26;
+        const double middle = baseline - metrics.ascent() / 2 + 1;
+        painter->setPen(it->first);
+        painter->drawLine(QPointF(left, middle), QPointF(left + 20, middle));
+        painter->setPen(palette().color(QPalette::WindowText));
+        painter->drawText(QPointF(right - text_width, baseline), it->second);
+        right = left - 14;
+    }
+    painter->restore();
 }
 
 QString CapacitancePlot::notes_at(QPoint viewport_point) const {
@@ -636,16 +741,14 @@ void CapacitancePlot::draw_excluded(QPainter* painter) {
     if (legend.isEmpty()) {
         return;
     }
-    const QColor grey(150, 150, 150);
+    const QColor grey = excluded_pen().color();
     const QRectF area = chart()->mapRectToScene(chart()->plotArea());
     // A pass that draws part of the plot draws the points there alone.
     const QRectF drawn =
         painting_.isEmpty()
             ? area
             : mapToScene(painting_.boundingRect()).boundingRect().adjusted(-8, 0, 8, 0);
-    QPen line(grey);
-    line.setCosmetic(true);
-    line.setWidth(3);
+    const QPen line = excluded_pen();
     painter->save();
     painter->setClipRect(area.adjusted(-1, -1, 1, 1));
     // The axes are linear: two points mapped give every other one, at a fraction of the cost of
@@ -689,24 +792,5 @@ void CapacitancePlot::draw_excluded(QPainter* painter) {
     for (const QPointF& point : rings) {
         painter->drawEllipse(point, 3.5, 3.5);
     }
-    painter->restore();
-    // The legend, in the room above the plot area's right end, clear of the title.
-    const QFontMetricsF metrics(font());
-    const double right = area.right();
-    const double baseline = area.top() - 6;
-    const double text_width = metrics.horizontalAdvance(legend);
-    const QRectF legend_area(right - text_width - 30, baseline - metrics.ascent() - 2,
-                             text_width + 30, metrics.height() + 4);
-    if (!painting_.isEmpty() && !painting_.intersects(mapFromScene(legend_area).boundingRect())) {
-        return;
-    }
-    painter->save();
-    painter->setPen(line);
-    const double middle = baseline - metrics.ascent() / 2 + 1;
-    painter->drawLine(QPointF(legend_area.left(), middle),
-                      QPointF(legend_area.left() + 20, middle));
-    painter->setPen(palette().color(QPalette::WindowText));
-    painter->setFont(font());
-    painter->drawText(QPointF(right - text_width, baseline), legend);
     painter->restore();
 }

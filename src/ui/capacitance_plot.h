@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QPointF>
 #include <QRegion>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,8 @@ class CapacitancePlot : public QChartView {
     std::vector<std::pair<qsizetype, qsizetype>> excluded_points() const;
     // The legend's words for the readings set apart; empty while none are.
     QString excluded_legend() const;
+    // What the legend names: the kinds of marker the plot holds, then the readings set apart.
+    QStringList legend_texts() const;
     // Forgets the readings, and the markers with the collection's events.
     void clear();
     // What a publish() of shown changed: its new readings and markers are drawn, all of them
@@ -143,6 +146,10 @@ class CapacitancePlot : public QChartView {
     double marker_x(std::size_t readings) const;
     // The readings set apart, grey over the line, and the legend naming them.
     void draw_excluded(QPainter* painter);
+    // Above the plot's right end: a short line of each marker's kind and of the excluded
+    // readings, with its name.
+    void draw_legend(QPainter* painter);
+    QStringList legend_drawn_;
     // flag: a small one at the top of each line, as a note's marker has.
     void draw_markers(QPainter* painter, Markers markers, const QPen& pen, bool flag = false);
 
