@@ -26,6 +26,7 @@
 #include "private_bus.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
+#include "support/event_places.h"
 #include "support/file_bytes.h"
 #include "support/model_lines.h"
 #include "support/next_start.h"
@@ -367,6 +368,15 @@ class CrashRecoveryTest : public QObject {
         QVERIFY(noted != events.end());
         QCOMPARE(noted->toObject().value("text").toString(), QStringLiteral("patient moved"));
         QCOMPARE(noted->toObject().value("after_reading").toInt(), note.mid(5).toInt());
+        // Where the program died is told at the journal's end: after every reading it kept, at
+        // the last time it held.
+        const QJsonObject recovered = events.last().toObject();
+        QCOMPARE(recovered.value("kind").toString(), QStringLiteral("recovered"));
+        QCOMPARE(recovered.value("after_reading").toInt(), before.size());
+        QVERIFY(recovered.value("at_ms").toInteger() >= arrival_ms.last().toInteger());
+        QVERIFY(!recovered.value("text").toString().isEmpty());
+        const QString misplaced = misplaced_event(record);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     }
 
     void a_running_program_keeps_its_journal() {

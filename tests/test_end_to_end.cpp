@@ -27,6 +27,7 @@
 #include "review/review_window.h"
 #include "simulated_bluez.h"
 #include "support/app_harness.h"
+#include "support/event_places.h"
 #include "support/file_bytes.h"
 #include "support/next_start.h"
 #include "support/private_bus_main.h"
@@ -396,18 +397,23 @@ class EndToEndTest : public QObject {
         RealStack stack(sensor(20));
         QVERIFY(stack.started);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.app->window().operator_entry->setText(QStringLiteral(" A. B. "));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 12, 10000);
         stack.app->window().note_entry->setText(QStringLiteral("patient moved"));
         QTest::keyClick(stack.app->window().note_entry, Qt::Key_Return);
         const int noted_after = stack.rows();
+        // A second while readings stream in, with no pass waited for.
+        QTest::qWait(130);
+        stack.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
+        QTest::keyClick(stack.app->window().note_entry, Qt::Key_Return);
         const QAbstractItemModel* notes = stack.app->window().notes_list->model();
-        QCOMPARE(notes->rowCount(), 1);
+        QCOMPARE(notes->rowCount(), 2);
         QVERIFY2(notes->index(0, 0).data().toString().startsWith(
                      QStringLiteral("after reading %1, ").arg(noted_after)),
                  qPrintable(notes->index(0, 0).data().toString()));
-        QCOMPARE(stack.app->window().capacitance_plot->note_markers(),
-                 std::vector<std::size_t>{std::size_t(noted_after)});
+        QCOMPARE(stack.app->window().capacitance_plot->note_markers().front(),
+                 std::size_t(noted_after));
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 45, 10000);
         stack.click("stop_button");
         QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
@@ -422,12 +428,19 @@ class EndToEndTest : public QObject {
         const QByteArray csv = saved.readAll();
         saved.close();
         QCOMPARE(csv.toStdString(), readings_csv(stack.app->data));
-        const QJsonObject record =
-            QJsonDocument::fromJson(file_bytes(folder.filePath(QStringLiteral("story.json"))))
-                .object();
+        const QByteArray record_text = file_bytes(folder.filePath(QStringLiteral("story.json")));
+        const QJsonObject record = QJsonDocument::fromJson(record_text).object();
         QCOMPARE(record.keys(),
                  (QStringList{"arrival_ms", "csv_file", "csv_sha256", "events", "format", "program",
                               "readings", "saved", "sensors", "started", "study"}));
+        // Read by a person: indented, the arrivals last and on one line.
+        QVERIFY(record_text.startsWith("{\n  \"format\": 2,\n  \"program\": {\n"));
+        const QList<QByteArray> lines = record_text.split('\n');
+        QVERIFY(lines.at(lines.size() - 3).startsWith("  \"arrival_ms\": [0, "));
+        QCOMPARE(record.value("study").toObject().value("operator").toString(),
+                 QStringLiteral("A. B."));
+        const QString misplaced = misplaced_event(record);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         QCOMPARE(
             record.value("csv_sha256").toString(),
             QString::fromLatin1(QCryptographicHash::hash(csv, QCryptographicHash::Sha256).toHex()));
@@ -451,25 +464,26 @@ class EndToEndTest : public QObject {
         QCOMPARE(sensors[0].toObject().value("address").toString(),
                  QStringLiteral("C0:FF:EE:00:12:34"));
         QCOMPARE(sensors[0].toObject().value("rssi").toInt(), -52);
-        bool noted = false;
+        QStringList noted;
         for (const QJsonValue& event : record.value("events").toArray()) {
             const QJsonObject fact = event.toObject();
             if (fact.value("kind") == QStringLiteral("note")) {
-                noted = true;
-                QCOMPARE(fact.value("after_reading").toInt(), noted_after);
-                QCOMPARE(fact.value("text").toString(), QStringLiteral("patient moved"));
+                noted << fact.value("text").toString();
+                if (noted.size() == 1) {
+                    QCOMPARE(fact.value("after_reading").toInt(), noted_after);
+                }
             }
         }
-        QVERIFY(noted);
+        QCOMPARE(noted, (QStringList{"patient moved", "cuff slipped"}));
 
         // Opened again: the note, the markers and the arrival times.
         stack.dialogs->open_answer = path;
         stack.app->window().open_action->trigger();
         QPointer<ReviewWindow> review = stack.app->review_windows().back();
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
-        QCOMPARE(review->notes_list()->model()->rowCount(), 1);
+        QCOMPARE(review->notes_list()->model()->rowCount(), 2);
         QCOMPARE(review->area().plot->note_markers(),
-                 std::vector<std::size_t>{std::size_t(noted_after)});
+                 stack.app->window().capacitance_plot->note_markers());
         QCOMPARE(review->area().plot->removal_markers(),
                  stack.app->window().capacitance_plot->removal_markers());
         QVERIFY(!review->record_problem_label()->isVisible());
