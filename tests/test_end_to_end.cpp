@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +34,7 @@
 #include "support/private_bus_main.h"
 #include "support/small_disk.h"
 #include "ui/capacitance_plot.h"
+#include "ui/exclusion_actions.h"
 #include "ui/readings_table_model.h"
 #include "ui/summary_table_model.h"
 #include "ui/warning_line.h"
@@ -505,6 +507,72 @@ class EndToEndTest : public QObject {
         QVERIFY(!review->capacitance_warning()->isVisible());
         QCOMPARE(review->area().table_model->rowCount(), arrivals.size() + 1);
         QVERIFY(review->area().plot->note_markers().empty());
+    }
+
+    // Readings set apart while the sensor streams: the summary leaves them out, the file holds
+    // every reading as measured, and the record says what was set apart, why, and taken back.
+    void readings_excluded_while_the_sensor_streams() {
+        RealStack stack(sensor(20));
+        QVERIFY(stack.started);
+        QVERIFY2(stack.connected(), qPrintable(stack.status()));
+        stack.click("start_button");
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 12, 10000);
+        QAbstractItemModel* rows = stack.tree()->model();
+        stack.tree()->selectionModel()->select(
+            QItemSelection(rows->index(4, 0), rows->index(8, rows->columnCount() - 1)),
+            QItemSelectionModel::ClearAndSelect);
+        stack.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
+        stack.app->window().exclusions->exclude_action->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 30, 10000);
+        stack.click("stop_button");
+        QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
+        const SummaryTableModel& summary = *stack.app->window().summary_model;
+        const int all = summary.rowCount() - 1;
+        QCOMPARE(summary.cell_text(all, 0), QStringLiteral("All readings"));
+        QCOMPARE(summary.cell_text(all, 1), QString::number(stack.rows() - 5));
+        QCOMPARE(summary.cell_text(all, SummaryTableModel::excluded_column), QStringLiteral("5"));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("excluded.csv"));
+        stack.dialogs->save_answer = path;
+        stack.click("save_button");
+        QCOMPARE(stack.dialogs->summary(), QStringList{"info: Save Data: Data saved successfully"});
+        // The bytes a save of the same readings writes with nothing set apart.
+        QCOMPARE(file_bytes(path).toStdString(), readings_csv(stack.app->data));
+        const QJsonObject record =
+            QJsonDocument::fromJson(file_bytes(folder.filePath(QStringLiteral("excluded.json"))))
+                .object();
+        const auto last_of = [](const QJsonObject& saved, const QString& kind) {
+            QJsonObject found;
+            for (const QJsonValue& event : saved.value("events").toArray()) {
+                if (event.toObject().value("kind").toString() == kind) {
+                    found = event.toObject();
+                }
+            }
+            return found;
+        };
+        const QJsonObject excluded = last_of(record, QStringLiteral("excluded"));
+        QCOMPARE(excluded.value("first_reading").toInt(), 5);
+        QCOMPARE(excluded.value("last_reading").toInt(), 9);
+        QCOMPARE(excluded.value("text").toString(), QStringLiteral("Sensor slipped"));
+        QVERIFY(excluded.value("after_reading").toInt() >= 12);
+
+        // Reading 7 taken back: appended, never rewritten, and counted again.
+        stack.tree()->selectionModel()->select(
+            QItemSelection(rows->index(6, 0), rows->index(6, rows->columnCount() - 1)),
+            QItemSelectionModel::ClearAndSelect);
+        stack.app->window().exclusions->include_action->trigger();
+        QCOMPARE(summary.cell_text(all, SummaryTableModel::excluded_column), QStringLiteral("4"));
+        stack.click("save_button");
+        const QJsonObject again =
+            QJsonDocument::fromJson(file_bytes(folder.filePath(QStringLiteral("excluded.json"))))
+                .object();
+        const QJsonObject included = last_of(again, QStringLiteral("included"));
+        QCOMPARE(included.value("first_reading").toInt(), 7);
+        QCOMPARE(included.value("last_reading").toInt(), 7);
+        QCOMPARE(last_of(again, QStringLiteral("excluded")), excluded);
+        const QString misplaced = misplaced_event(again);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     }
 
     // Closed with Save while the sensor goes on at 20 readings a second, the saved box open for

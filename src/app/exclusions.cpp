@@ -10,6 +10,9 @@
 
 void BLEApp::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
                              const QString& reason) {
+    // Readings that arrived before the choice wait for the next pass: handled first, they come
+    // before it, as they came before it.
+    process_async_events();
     const QString by = operator_name();
     for (const ReadingRun& run : runs) {
         collection.add_span_event(kind, run.first, run.last, keeper_->clock().now(),
