@@ -5,6 +5,7 @@
 // this process, on the same journal folder.
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,7 @@
 #include "support/next_start.h"
 #include "support/private_bus_main.h"
 #include "ui/capacitance_plot.h"
+#include "ui/exclusion_actions.h"
 #include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
 
@@ -82,7 +84,8 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 //   saved:      stops and saves;
 //   noted:      adds a note, collects 20 readings more, stops, and writes where the note went and
 //               each reading's arrival (arrivals.txt) into the output folder;
-//   stalled:    collects on a disk whose syncs never end, then stops.
+//   stalled:    collects on a disk whose syncs never end, then stops;
+//   excluded:   sets readings 5 to 9 apart ("Patient moved") and goes on collecting.
 int run_collecting_program(const QString& journal_folder, const QString& ending, int readings,
                            const QString& output) {
     // "stalled": a disk whose every sync hangs, as a stuck network home folder's does.
@@ -130,7 +133,18 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
             return fail("cannot write the output");
         }
     }
-    if (ending != "collecting" && ending != "noted") {
+    if (ending == "excluded") {
+        QAbstractItemModel* rows = window.tree()->model();
+        window.tree()->selectionModel()->select(
+            QItemSelection(rows->index(4, 0), rows->index(8, rows->columnCount() - 1)),
+            QItemSelectionModel::ClearAndSelect);
+        window.dialogs->exclusion_answer = QStringLiteral("Patient moved");
+        window.app->window().exclusions->exclude_action->trigger();
+        if (!QTest::qWaitFor([&] { return window.rows() >= readings + 10; }, 15000)) {
+            return fail("too few readings after the exclusion");
+        }
+    }
+    if (ending != "collecting" && ending != "noted" && ending != "excluded") {
         window.click("stop_button");
         if (!QTest::qWaitFor([&] { return window.button("start_button")->isEnabled(); }, 5000)) {
             return fail("the collection did not stop");
@@ -377,6 +391,28 @@ class CrashRecoveryTest : public QObject {
         QVERIFY(!recovered.value("text").toString().isEmpty());
         const QString misplaced = misplaced_event(record);
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    }
+
+    // Killed after readings were set apart: they come back set apart, with their reason.
+    void killed_after_an_exclusion() {
+        QTemporaryDir journal;
+        DyingProgram program(journal.path(), "excluded");
+        QVERIFY(program.ready);
+        program.kill();
+        NextStart window(journal.path());
+        QCOMPARE(window.dialogs->recover_questions.size(), 1);
+        const std::vector<CollectionEvent>& events = window.app->collection.events();
+        const auto excluded = std::find_if(events.begin(), events.end(), [](const auto& event) {
+            return event.kind == EventKind::excluded;
+        });
+        QVERIFY(excluded != events.end());
+        QCOMPARE(excluded->first_reading, std::size_t(4));
+        QCOMPARE(excluded->last_reading, std::size_t(8));
+        QCOMPARE(excluded->text, QStringLiteral("Patient moved"));
+        const SummaryTableModel& summary = *window.app->window().summary_model;
+        QCOMPARE(summary.cell_text(summary.rowCount() - 1, SummaryTableModel::excluded_column),
+                 QStringLiteral("5"));
+        QVERIFY(window.app->collection.excluded().reason_of(6) != nullptr);
     }
 
     void a_running_program_keeps_its_journal() {
