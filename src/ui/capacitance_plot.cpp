@@ -532,22 +532,55 @@ void CapacitancePlot::draw_legend(QPainter* painter) {
     if (entries.empty()) {
         return;
     }
-    // In the room above the plot area, from its right end leftwards, clear of the title.
     const QRectF area = chart()->mapRectToScene(chart()->plotArea());
     const QFontMetricsF metrics(font());
-    const double baseline = area.top() - 6;
-    double right = area.right();
+    const auto entry_width = [&metrics](const QString& text) {
+        return metrics.horizontalAdvance(text) + 26;
+    };
+    double row_width = 0;
+    double widest = 0;
+    for (const auto& entry : entries) {
+        row_width += entry_width(entry.second) + 14;
+        widest = std::max(widest, entry_width(entry.second));
+    }
+    // In the room above the plot area, from its right end leftwards, clear of the title, when it
+    // holds them; otherwise one under the other in the plot's top right corner, on a ground that
+    // keeps them legible over the curve.
+    const QFontMetricsF title_metrics(chart()->titleFont());
+    const double title_right = chart()->mapRectToScene(chart()->rect()).center().x() +
+                               title_metrics.horizontalAdvance(chart()->title()) / 2;
+    const bool one_row = area.right() - row_width >= title_right + 10;
     painter->save();
     painter->setFont(font());
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const double text_width = metrics.horizontalAdvance(it->second);
-        const double left = right - text_width - 26;
+    const auto draw_entry = [&](const std::pair<QPen, QString>& entry, double left,
+                                double baseline) {
         const double middle = baseline - metrics.ascent() / 2 + 1;
-        painter->setPen(it->first);
+        painter->setPen(entry.first);
         painter->drawLine(QPointF(left, middle), QPointF(left + 20, middle));
         painter->setPen(palette().color(QPalette::WindowText));
-        painter->drawText(QPointF(right - text_width, baseline), it->second);
-        right = left - 14;
+        painter->drawText(QPointF(left + 26, baseline), entry.second);
+    };
+    if (one_row) {
+        double right = area.right();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            const double left = right - entry_width(it->second);
+            draw_entry(*it, left, area.top() - 6);
+            right = left - 14;
+        }
+    } else {
+        const double line = metrics.lineSpacing() + 2;
+        const QRectF box(area.right() - widest - 14, area.top() + 4, widest + 10,
+                         line * static_cast<double>(entries.size()) + 6);
+        QColor ground = palette().color(QPalette::Base);
+        ground.setAlpha(225);
+        painter->setPen(QPen(palette().color(QPalette::Mid), 0));
+        painter->setBrush(ground);
+        painter->drawRect(box);
+        double baseline = box.top() + 3 + metrics.ascent();
+        for (const auto& entry : entries) {
+            draw_entry(entry, box.left() + 5, baseline);
+            baseline += line;
+        }
     }
     painter->restore();
 }
