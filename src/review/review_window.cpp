@@ -254,7 +254,8 @@ void ReviewWindow::show_collection(const Collection& shown, const Collection::Ch
 void ReviewWindow::show_record(const SavedRecord& record) {
     const QLocale locale;
     QStringList sensors;
-    for (const CollectionSensor& sensor : record.sensors) {
+    // The collection's sensors, taken from the record with its readings: the one list of them.
+    for (const CollectionSensor& sensor : collection_.sensors()) {
         // The line wraps: each address stays whole, to be read against the sensor's label.
         const QString address = unbroken_address(sensor.address);
         sensors
