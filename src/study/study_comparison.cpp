@@ -5,7 +5,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "measure/level_summary.h"
+#include <cmath>
 #include "study/natural_order.h"
 
 namespace {
@@ -82,25 +82,54 @@ std::vector<TestStanding> standings_of(const std::vector<StudyTest>& tests) {
     return standings;
 }
 
+namespace {
+
+// The tests' means of one group, taken together as a spreadsheet would: the mean as the sum over
+// the count, the deviation from the distances to that mean.
+struct Means {
+    std::vector<double> values;
+
+    double mean() const {
+        double sum = 0;
+        for (double value : values) {
+            sum += value;
+        }
+        return sum / static_cast<double>(values.size());
+    }
+    std::optional<double> deviation() const {
+        if (values.size() < 2) {
+            return std::nullopt;
+        }
+        const double centre = mean();
+        double squares = 0;
+        for (double value : values) {
+            squares += (value - centre) * (value - centre);
+        }
+        return std::sqrt(squares / static_cast<double>(values.size() - 1));
+    }
+};
+
+}  // namespace
+
 std::vector<ComparisonRow> compare(const std::vector<StudyTest>& tests,
                                    const std::vector<TestStanding>& standings) {
-    std::map<GroupKey, RunningStatistics> groups;
+    std::map<GroupKey, Means> groups;
     for (std::size_t i = 0; i < tests.size() && i < standings.size(); ++i) {
         if (standings[i].kind != TestStanding::Kind::counted) {
             continue;
         }
         const RecordStudy& study = *tests[i].study;
         for (const LevelMean& level : tests[i].levels) {
-            groups[{study.person_type, study.study_id, study.skin_type, level.level}].add(
-                level.mean);
+            groups[{study.person_type, study.study_id, study.skin_type, level.level}]
+                .values.push_back(level.mean);
         }
     }
     std::vector<ComparisonRow> rows;
     rows.reserve(groups.size());
     for (const auto& [key, means] : groups) {
-        ComparisonRow row{key.person_type, key.study_id,  key.skin_type,
-                          key.level,       means.count(), means.mean()};
-        row.deviation = means.standard_deviation();
+        ComparisonRow row{key.person_type, key.study_id,        key.skin_type,
+                          key.level,       means.values.size(), means.mean()};
+        row.deviation = means.deviation();
         if (row.deviation && row.mean > 0) {
             row.variation = *row.deviation / row.mean * 100;
         }

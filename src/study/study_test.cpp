@@ -11,7 +11,6 @@
 #include "export/csv_reader.h"
 #include "export/record_file.h"
 #include "files/regular_file.h"
-#include "measure/level_summary.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ RecordFound read_record(const QString& csv_path, const std::function<bool()>& st
     }
 }
 
-// The running figures of each level, in the order the levels first arrived.
+// Each level's sum and count, in the order the levels first arrived: the mean as a spreadsheet
+// takes it, the sum over the count, so that an analyst working from the file gets the same digits.
 class LevelFigures {
   public:
     void add(const std::string& level, double capacitance) {
@@ -52,19 +52,25 @@ class LevelFigures {
             found = index_.emplace(level, levels_.size()).first;
             levels_.push_back({level, {}});
         }
-        levels_[found->second].second.add(capacitance);
+        Sum& sum = levels_[found->second].second;
+        sum.total += capacitance;
+        ++sum.count;
     }
     std::vector<LevelMean> means() const {
         std::vector<LevelMean> means;
         means.reserve(levels_.size());
-        for (const auto& [level, statistics] : levels_) {
-            means.push_back({level, statistics.mean(), statistics.count()});
+        for (const auto& [level, sum] : levels_) {
+            means.push_back({level, sum.total / static_cast<double>(sum.count), sum.count});
         }
         return means;
     }
 
   private:
-    std::vector<std::pair<std::string, RunningStatistics>> levels_;
+    struct Sum {
+        double total = 0;
+        std::size_t count = 0;
+    };
+    std::vector<std::pair<std::string, Sum>> levels_;
     std::unordered_map<std::string, std::size_t> index_;
 };
 
