@@ -116,4 +116,24 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
         </translation>
     </message>
 </context>
+<context>
+    <name>StudyPlot</name>
+    <message numerus="yes">
+        <source>%Ln compared test(s)</source>
+        <translation>
+            <numerusform>%Ln compared test</numerusform>
+            <numerusform>%Ln compared tests</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StudyWindow</name>
+    <message numerus="yes">
+        <source>%Ln readings file(s) read.</source>
+        <translation>
+            <numerusform>%Ln readings file read.</numerusform>
+            <numerusform>%Ln readings files read.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
