@@ -1,11 +1,13 @@
 // The study window through the program: File > Open Study on a folder of saved tests, its tables
 // and plot, a test opened for review from it, the overview saved, rows copied, and Cancel.
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -198,6 +200,43 @@ class StudyWindowTest : public QObject {
         QVERIFY(window);
         QVERIFY(window->status_label()->text().startsWith(
             QStringLiteral("The folder cannot be read: ")));
+    }
+
+    void every_control_is_named_for_assistive_technology() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QStringList unnamed;
+        for (const QWidget* widget : window->findChildren<QWidget*>()) {
+            // Qt's own parts of a table and of the menu bar are named by Qt.
+            if (qobject_cast<const QHeaderView*>(widget) ||
+                widget->objectName().startsWith(QStringLiteral("qt_")) ||
+                widget->inherits("QTableCornerButton")) {
+                continue;
+            }
+            const bool control = qobject_cast<const QAbstractButton*>(widget) ||
+                                 qobject_cast<const QAbstractItemView*>(widget) ||
+                                 qobject_cast<const QProgressBar*>(widget) ||
+                                 qobject_cast<const StudyPlot*>(widget);
+            if (control && (widget->accessibleName().isEmpty() || widget->objectName().isEmpty())) {
+                unnamed << QString::fromLatin1(widget->metaObject()->className()) +
+                               QLatin1Char(' ') + widget->objectName();
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        for (const QAction* action : window->findChildren<QAction*>()) {
+            // A menu's own entry in the bar is named by its menu.
+            if (!action->isSeparator() && !action->text().isEmpty() && !action->menu<QMenu*>()) {
+                QVERIFY2(!action->objectName().isEmpty(), qPrintable(action->text()));
+            }
+        }
+        QCOMPARE(window->save_overview_action()->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(window->copy_action()->shortcut(), QKeySequence(QKeySequence::Copy));
+        QCOMPARE(harness.app->window().open_study_action->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+        QCOMPARE(harness.app->window().open_study_action->text().remove(u'&'),
+                 QStringLiteral("Open Study\u2026"));
     }
 
     void closing_the_main_window_closes_the_study() {

@@ -180,7 +180,8 @@ QTableView* StudyWindow::make_table(const QString& name, const QString& heading,
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setHighlightSections(false);
-    view->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its heading and figures: the table scrolls rather than cut one.
+    view->horizontalHeader()->setStretchLastSection(false);
     label->setBuddy(view);
     layout->addWidget(view, 1);
     connect(qApp, &QApplication::focusChanged, view, [this, view](QWidget*, QWidget* now) {
