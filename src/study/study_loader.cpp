@@ -1,5 +1,6 @@
 #include "study/study_loader.h"
 
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -83,7 +84,10 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThread
     : shared_(std::make_shared<Shared>(std::move(poster))) {
     shared_->callbacks = std::move(callbacks);
     if (threads_wanted == 0) {
-        threads_wanted = std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+        // The cores this program may run on (its affinity, not the machine's count), less one
+        // for the window: on a laptop of two cores the collection's passes keep a core to
+        // themselves.
+        threads_wanted = static_cast<unsigned>(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
     }
     std::thread([shared = shared_, threads, running = RunningThreads::Mark(threads),
                  folder = std::move(folder), threads_wanted]() mutable {

@@ -26,7 +26,8 @@ class StudyLoader {
 
     // Starts at once, on threads counted in threads; the callbacks run in later passes of the
     // loop poster posts into, never after the loader is gone or stopped. threads_wanted of 0
-    // takes as many as the machine has cores, at most four: the disk is the limit beyond that.
+    // takes one less than the cores the program may use, at least one and at most four: the disk
+    // is the limit beyond that.
     StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThreads> threads, QString folder,
                 Callbacks callbacks, unsigned threads_wanted = 0);
     // Stops: each thread ends after the piece it is reading, without being waited for.

@@ -17,7 +17,9 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStringListModel>
+#include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -51,6 +53,24 @@ QVBoxLayout* pane(QSplitter* splitter, const QString& name) {
     layout->setSpacing(3);
     splitter->addWidget(widget);
     return layout;
+}
+
+// Each column as wide as its heading and its widest text. The texts are measured, not laid out as
+// the view would lay out each cell: a study of hundreds of tests is fitted within a pass.
+void fit_columns(QTableView* view) {
+    const QAbstractItemModel* model = view->model();
+    const QFontMetrics metrics = view->fontMetrics();
+    const int margin =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 8;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        int widest = view->horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            widest = std::max(
+                widest,
+                metrics.horizontalAdvance(model->index(row, column).data().toString()) + margin);
+        }
+        view->setColumnWidth(column, widest);
+    }
 }
 
 }  // namespace
@@ -264,7 +284,7 @@ void StudyWindow::compare_tests() {
     tests_model_->set_standings(standings);
     save_overview_->setEnabled(!is_loading() && !saving_);
     for (QTableView* view : {tests_view_, comparison_view_}) {
-        view->resizeColumnsToContents();
+        fit_columns(view);
     }
 }
 
