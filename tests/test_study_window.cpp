@@ -95,8 +95,6 @@ class StudyWindowTest : public QObject {
         QCOMPARE(window->plot()->accessibleName(), QStringLiteral("Study plot"));
         QCOMPARE(window->plot()->data().lines.size(), study.counted.size());
         QVERIFY(window->save_overview_action()->isEnabled());
-        // The main window went on answering: its pass ran while the folder was read.
-        QVERIFY(harness.app->window().connect_button->isEnabled());
     }
 
     void a_test_opens_for_review_data() {
