@@ -1,6 +1,7 @@
 // A study's folder read into its tests' figures: which files are tests and which are skipped and
 // why, what each record is to its file, which tests count, and the comparison and its overview
 // file, each figure checked against one this test works out from the readings it wrote.
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QSet>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "study/study_loader.h"
 #include "study/study_plot_data.h"
 #include "study/study_tests_model.h"
+#include "support/file_bytes.h"
 #include "support/sample_study.h"
 
 namespace {
@@ -237,6 +239,49 @@ class TestStudy : public QObject {
             QVERIFY(std::all_of(line.means.begin(), line.means.end(),
                                 [](const std::optional<double>& mean) { return mean; }));
         }
+    }
+
+    // Whatever stands in the folder under a readings file's name, the study goes on: it is listed
+    // apart with the reason, and a FIFO is never waited on.
+    void files_that_are_not_readings_files_are_skipped_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another program's CSV") << "foreign"
+                                               << "column headings";
+        QTest::newRow("empty") << "empty"
+                               << "";
+        QTest::newRow("cut short") << "cut"
+                                   << "line 3";
+        QTest::newRow("FIFO") << "fifo"
+                              << "not a regular file";
+    }
+    void files_that_are_not_readings_files_are_skipped() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("odd.CSV"));
+        if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == QStringLiteral("foreign")) {
+                file.write("Name,Age\nAnna,31\n");
+            } else if (kind == QStringLiteral("cut")) {
+                QVERIFY(save_readings_csv(dir.filePath(QStringLiteral("whole.tmp")),
+                                          level_readings(sample_levels, 2, 6'500'000)) ==
+                        std::nullopt);
+                file.write(file_bytes(dir.filePath(QStringLiteral("whole.tmp"))).chopped(3));
+            }
+        }
+        const LoadedStudy loaded = load(dir.path());
+        QVERIFY(loaded.problem.isEmpty());
+        QVERIFY(loaded.tests.empty());
+        QCOMPARE(loaded.skipped.size(), 1);
+        QVERIFY2(loaded.skipped[0].startsWith(QStringLiteral("odd.CSV: ")),
+                 qPrintable(loaded.skipped[0]));
+        QVERIFY2(loaded.skipped[0].size() > 10, qPrintable(loaded.skipped[0]));
+        QVERIFY2(loaded.skipped[0].contains(reason), qPrintable(loaded.skipped[0]));
     }
 
     void a_folder_that_cannot_be_read_is_said_so() {
