@@ -251,7 +251,7 @@ class TestStudy : public QObject {
         QTest::newRow("empty") << "empty"
                                << "";
         QTest::newRow("cut short") << "cut"
-                                   << "line 3";
+                                   << "line 7 is cut short";
         QTest::newRow("FIFO") << "fifo"
                               << "not a regular file";
     }
