@@ -1431,13 +1431,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Skipped files</source>
         <translation>Übersprungene Dateien</translation>
     </message>
-    <message numerus="yes">
-        <source>%Ln readings file(s) read.</source>
-        <translation>
-            <numerusform>%Ln Messwertdatei gelesen.</numerusform>
-            <numerusform>%Ln Messwertdateien gelesen.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>The folder cannot be read: %1.</source>
         <translation>Der Ordner kann nicht gelesen werden: %1.</translation>
@@ -1493,6 +1486,13 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>The overview could not be saved to %1: %2.</source>
         <translation>Die Übersicht konnte nicht unter %1 gespeichert werden: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s) read.</source>
+        <translation>
+            <numerusform>%Ln Datei gelesen.</numerusform>
+            <numerusform>%Ln Dateien gelesen.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

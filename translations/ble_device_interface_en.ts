@@ -129,10 +129,10 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
 <context>
     <name>StudyWindow</name>
     <message numerus="yes">
-        <source>%Ln readings file(s) read.</source>
+        <source>%Ln file(s) read.</source>
         <translation>
-            <numerusform>%Ln readings file read.</numerusform>
-            <numerusform>%Ln readings files read.</numerusform>
+            <numerusform>%Ln file read.</numerusform>
+            <numerusform>%Ln files read.</numerusform>
         </translation>
     </message>
 </context>

@@ -175,7 +175,7 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
             .read = [this](std::vector<StudyFile> files) { take_in(std::move(files)); },
             .done =
                 [this] {
-                    finish(tr("%Ln readings file(s) read.", nullptr, static_cast<int>(read_)));
+                    finish(tr("%Ln file(s) read.", nullptr, static_cast<int>(read_)));
                 },
             .failed =
                 [this](const QString& problem) {
