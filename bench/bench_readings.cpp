@@ -40,6 +40,9 @@ class RecoveringDialogs : public Dialogs {
     void show_info(const QString&, const QString&) override {}
     std::optional<QString> ask_save_path(const SaveRequest&) override { return std::nullopt; }
     std::optional<QString> ask_open_path(const OpenRequest&) override { return std::nullopt; }
+    std::optional<QString> ask_open_folder(const QString&, const QString&) override {
+        return std::nullopt;
+    }
     void show_about(const QString&, const QString&) override {}
     void show_about_qt() override {}
     CloseAnswer ask_save_before_close(const QString&) override { return CloseAnswer::cancel; }

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -16,7 +17,10 @@
 
 #include "app/translations.h"
 #include "review/review_window.h"
+#include "study_window/study_plot.h"
+#include "study_window/study_window.h"
 #include "support/app_harness.h"
+#include "support/sample_study.h"
 #include "ui/capacitance_plot.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
@@ -229,6 +233,63 @@ class LaptopScreenTest : public QObject {
                                     static_cast<const QWidget*>(window->record_label())}) {
             QCOMPARE(cut_by(part, window), QString());
         }
+        window->close();
+    }
+
+    // A study window, its tables full and a test skipped, fits the same screen in both languages.
+    void a_study_window_fits_the_laptops_screen_data() {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
+    void a_study_window_fits_the_laptops_screen() {
+        QFETCH(bool, german);
+        std::optional<Translations> translations;
+        if (german) {
+            translations.emplace(QLocale(QLocale::German, QLocale::Germany));
+            QVERIFY(translations->translated());
+        }
+        SampleStudy study;
+        AppHarness harness;
+        QPointer<StudyWindow> window = harness.app->open_study_folder(study.dir.path());
+        QVERIFY(QTest::qWaitFor([&window] { return !window || !window->is_loading(); }, 10000));
+        QVERIFY(window);
+        window->resize(laptop_content);
+        QApplication::processEvents();
+        QCOMPARE(window->size(), laptop_content);
+        const QSize needs = window->minimumSizeHint();
+        QVERIFY2(
+            needs.width() <= laptop_content.width() && needs.height() <= laptop_content.height(),
+            qPrintable(QStringLiteral("%1 x %2").arg(needs.width()).arg(needs.height())));
+        QStringList faults;
+        for (const char* name : {"menu_bar", "status_label", "tests_table_label", "tests_table",
+                                 "comparison_table_label", "comparison_table", "plot_label",
+                                 "study_plot", "skipped_label", "skipped_list"}) {
+            const auto* part = window->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!part) {
+                faults << QStringLiteral("%1 is missing").arg(name);
+                continue;
+            }
+            for (const QString& fault : {cut_by(part, window), short_of_its_text(part)}) {
+                if (!fault.isEmpty()) {
+                    faults << fault;
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        // Room to read: several tests, several rows of figures and a plot to judge them by.
+        const QTableView* tests = window->tests_view();
+        QVERIFY2(tests->viewport()->height() >= 6 * tests->verticalHeader()->defaultSectionSize(),
+                 qPrintable(QString::number(tests->viewport()->height())));
+        const QTableView* comparison = window->comparison_view();
+        QVERIFY(comparison->viewport()->height() >=
+                5 * comparison->verticalHeader()->defaultSectionSize());
+        QVERIFY2(window->plot()->width() >= 360 && window->plot()->height() >= 180,
+                 qPrintable(QStringLiteral("%1 x %2")
+                                .arg(window->plot()->width())
+                                .arg(window->plot()->height())));
+        QCOMPARE(headings_cut(tests->horizontalHeader()), QString());
+        QCOMPARE(headings_cut(comparison->horizontalHeader()), QString());
         window->close();
     }
 

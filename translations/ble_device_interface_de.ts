@@ -356,6 +356,14 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source> Operator: %1.</source>
         <translation> Messende Person: %1.</translation>
     </message>
+    <message>
+        <source>Open &amp;Study…</source>
+        <translation>&amp;Studie öffnen…</translation>
+    </message>
+    <message>
+        <source>Open Study</source>
+        <translation>Studie öffnen</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -1233,6 +1241,274 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Status: Connected</source>
         <translation>Status: Verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>StudyComparisonModel</name>
+    <message>
+        <source>Person Type</source>
+        <translation>Personentyp</translation>
+    </message>
+    <message>
+        <source>Study ID</source>
+        <translation>Studien-ID</translation>
+    </message>
+    <message>
+        <source>Skin Type</source>
+        <translation>Hautbereich</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Druckstufe</translation>
+    </message>
+    <message>
+        <source>Tests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Mean (pF)</source>
+        <translation>Mittelwert (pF)</translation>
+    </message>
+    <message>
+        <source>SD (pF)</source>
+        <translation>SD (pF)</translation>
+    </message>
+    <message>
+        <source>CV (%)</source>
+        <translation>VK (%)</translation>
+    </message>
+    <message>
+        <source>Lesional − Non-Lesional (pF)</source>
+        <translation>Läsional − nicht läsional (pF)</translation>
+    </message>
+</context>
+<context>
+    <name>StudyFolder</name>
+    <message>
+        <source>%1 is not a folder that can be read</source>
+        <translation>%1 ist kein Ordner, der gelesen werden kann</translation>
+    </message>
+</context>
+<context>
+    <name>StudyPlot</name>
+    <message>
+        <source>Study plot</source>
+        <translation>Diagramm der Studie</translation>
+    </message>
+    <message>
+        <source>Each compared test&apos;s mean capacitance per pressure level</source>
+        <translation>Die mittlere Kapazität jedes verglichenen Tests je Druckstufe</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln compared test(s)</source>
+        <translation>
+            <numerusform>%Ln verglichener Test</numerusform>
+            <numerusform>%Ln verglichene Tests</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No test to compare</source>
+        <translation>Kein Test zum Vergleichen</translation>
+    </message>
+    <message>
+        <source>Mean capacitance (pF) per pressure level</source>
+        <translation>Mittlere Kapazität (pF) je Druckstufe</translation>
+    </message>
+</context>
+<context>
+    <name>StudyTest</name>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+</context>
+<context>
+    <name>StudyTestsModel</name>
+    <message>
+        <source>ok</source>
+        <translation>in Ordnung</translation>
+    </message>
+    <message>
+        <source>changed since saved</source>
+        <translation>seit dem Speichern geändert</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>nicht lesbar</translation>
+    </message>
+    <message>
+        <source>no record</source>
+        <translation>kein Protokoll</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>superseded by %1</source>
+        <translation>ersetzt durch %1</translation>
+    </message>
+    <message>
+        <source>saved twice: the same test as %1</source>
+        <translation>doppelt gespeichert: derselbe Test wie %1</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Person Type</source>
+        <translation>Personentyp</translation>
+    </message>
+    <message>
+        <source>Study ID</source>
+        <translation>Studien-ID</translation>
+    </message>
+    <message>
+        <source>Skin Type</source>
+        <translation>Hautbereich</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Messende Person</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Begonnen</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <source>Excluded</source>
+        <translation>Ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Compared</source>
+        <translation>Verglichen</translation>
+    </message>
+</context>
+<context>
+    <name>StudyWindow</name>
+    <message>
+        <source>Study: %1</source>
+        <translation>Studie: %1</translation>
+    </message>
+    <message>
+        <source>Reading the folder</source>
+        <translation>Der Ordner wird gelesen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel reading the folder</source>
+        <translation>Das Lesen des Ordners abbrechen</translation>
+    </message>
+    <message>
+        <source>Reading the folder…</source>
+        <translation>Der Ordner wird gelesen…</translation>
+    </message>
+    <message>
+        <source>Study status</source>
+        <translation>Stand der Studie</translation>
+    </message>
+    <message>
+        <source>Study tests</source>
+        <translation>Tests der Studie</translation>
+    </message>
+    <message>
+        <source>Study comparison</source>
+        <translation>Vergleich der Studie</translation>
+    </message>
+    <message>
+        <source>Study plot</source>
+        <translation>Diagramm der Studie</translation>
+    </message>
+    <message>
+        <source>Skipped files</source>
+        <translation>Übersprungene Dateien</translation>
+    </message>
+    <message>
+        <source>The folder cannot be read: %1.</source>
+        <translation>Der Ordner kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Save &amp;Overview…</source>
+        <translation>Ü&amp;bersicht speichern…</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Reading the folder: %1 of %2 files read.</source>
+        <translation>Der Ordner wird gelesen: %1 von %2 Dateien gelesen.</translation>
+    </message>
+    <message>
+        <source>Reading stopped: %1 of %2 files read.</source>
+        <translation>Lesen abgebrochen: %1 von %2 Dateien gelesen.</translation>
+    </message>
+    <message>
+        <source>CSV files</source>
+        <translation>CSV-Dateien</translation>
+    </message>
+    <message>
+        <source>Saving the overview…</source>
+        <translation>Die Übersicht wird gespeichert…</translation>
+    </message>
+    <message>
+        <source>Overview saved to %1.</source>
+        <translation>Übersicht gespeichert unter %1.</translation>
+    </message>
+    <message>
+        <source>Save Overview</source>
+        <translation>Übersicht speichern</translation>
+    </message>
+    <message>
+        <source>The overview could not be saved to %1: %2.</source>
+        <translation>Die Übersicht konnte nicht unter %1 gespeichert werden: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln file(s) read.</source>
+        <translation>
+            <numerusform>%Ln Datei gelesen.</numerusform>
+            <numerusform>%Ln Dateien gelesen.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -116,4 +116,24 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
         </translation>
     </message>
 </context>
+<context>
+    <name>StudyPlot</name>
+    <message numerus="yes">
+        <source>%Ln compared test(s)</source>
+        <translation>
+            <numerusform>%Ln compared test</numerusform>
+            <numerusform>%Ln compared tests</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StudyWindow</name>
+    <message numerus="yes">
+        <source>%Ln file(s) read.</source>
+        <translation>
+            <numerusform>%Ln file read.</numerusform>
+            <numerusform>%Ln files read.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -21,6 +21,7 @@
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
 #include "review/review_window.h"
+#include "study_window/study_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/qt_dialogs.h"
@@ -99,6 +100,9 @@ BLEApp::~BLEApp() {
     for (ReviewWindow* window : review_windows()) {
         delete window;
     }
+    for (StudyWindow* window : study_windows()) {
+        delete window;
+    }
     // The program is ending and its window is gone: a file still being read stops after its
     // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
     review_readers_->wait(std::chrono::seconds(2));
@@ -116,6 +120,7 @@ void BLEApp::wire_window() {
     const MainWindow& window = *window_;
     const std::pair<QAction*, void (BLEApp::*)()> entries[] = {
         {window.open_action, &BLEApp::open_file},
+        {window.open_study_action, &BLEApp::open_study},
         {window.save_data_action, &BLEApp::save_data},
         {window.save_plot_action, &BLEApp::save_plot},
         {window.about_action, &BLEApp::show_about},

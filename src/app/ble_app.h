@@ -50,6 +50,7 @@ class Dialogs;
 class MainWindow;
 class ReadingJournal;
 class ReviewWindow;
+class StudyWindow;
 
 class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost {
     Q_OBJECT
@@ -82,6 +83,11 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     void open_file();
     // A review window for path, shown at once; it reads the file by itself.
     ReviewWindow* open_review(const QString& path);
+    // File > Open Study: asks for a folder and opens it in a study window.
+    void open_study();
+    // A study window for folder, shown at once; it reads the folder by itself.
+    StudyWindow* open_study_folder(const QString& folder);
+    std::vector<StudyWindow*> study_windows() const;
     // The review windows open now.
     std::vector<ReviewWindow*> review_windows() const;
     // The threads reading files for review, closed windows' included until their piece is read.
@@ -236,6 +242,7 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     std::unique_ptr<LinkController> link_control_;
     std::uint64_t drawn_steps_ = 0;  // the link's steps the buttons have followed
     std::vector<QPointer<ReviewWindow>> reviews_;
+    std::vector<QPointer<StudyWindow>> studies_;
     std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;

@@ -112,6 +112,8 @@ void MainWindow::build_menu_bar(QBoxLayout* layout) {
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("file_menu"));
     open_action = add(file, QStringLiteral("open_action"), tr("&Open\u2026"), QKeySequence::Open);
+    open_study_action = add(file, QStringLiteral("open_study_action"), tr("Open &Study\u2026"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     save_data_action =
         add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"), QKeySequence::Save);
     save_plot_action = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"));

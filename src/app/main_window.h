@@ -106,6 +106,7 @@ class MainWindow {
     ExclusionActions* exclusions = nullptr;
     // The menu bar's entries; Save Data is on exactly when its button is.
     QAction* open_action = nullptr;
+    QAction* open_study_action = nullptr;
     QAction* save_data_action = nullptr;
     QAction* save_plot_action = nullptr;
     QAction* quit_action = nullptr;

@@ -14,6 +14,7 @@
 #include "app/ble_app.h"
 #include "journal/reading_journal.h"
 #include "review/review_window.h"
+#include "study_window/study_window.h"
 #include "ui/capacitance_plot.h"
 
 namespace {
@@ -85,6 +86,10 @@ void BLEApp::close_reviews() {
         window->close();
     }
     reviews_.clear();
+    for (StudyWindow* window : study_windows()) {
+        window->close();
+    }
+    studies_.clear();
 }
 
 bool BLEApp::take_drop(QEvent* event) {

@@ -30,6 +30,9 @@ class Dialogs {
         QString start_folder = {};  // empty: wherever the dialog starts by itself
     };
     virtual std::optional<QString> ask_open_path(const OpenRequest& request) = 0;
+    // The folder to open, or nothing when the operator cancelled; start_folder as above.
+    virtual std::optional<QString> ask_open_folder(const QString& title,
+                                                   const QString& start_folder) = 0;
 
     // The program's About box (text is rich text), and Qt's own.
     virtual void show_about(const QString& title, const QString& text) = 0;

@@ -67,6 +67,15 @@ std::optional<QString> QtDialogs::ask_open_path(const OpenRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::ask_open_folder(const QString& title,
+                                                  const QString& start_folder) {
+    const QString folder = QFileDialog::getExistingDirectory(parent_, title, start_folder);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
 void QtDialogs::show_about(const QString& title, const QString& text) {
     QMessageBox::about(parent_, title, text);
 }

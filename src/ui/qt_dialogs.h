@@ -15,6 +15,8 @@ class QtDialogs : public Dialogs {
     void show_info(const QString& title, const QString& message) override;
     std::optional<QString> ask_save_path(const SaveRequest& request) override;
     std::optional<QString> ask_open_path(const OpenRequest& request) override;
+    std::optional<QString> ask_open_folder(const QString& title,
+                                           const QString& start_folder) override;
     void show_about(const QString& title, const QString& text) override;
     void show_about_qt() override;
     CloseAnswer ask_save_before_close(const QString& message) override;

@@ -41,6 +41,11 @@ class RecordingDialogs : public Dialogs {
         open_requests.push_back(request);
         return open_answer;
     }
+    std::optional<QString> ask_open_folder(const QString& title,
+                                           const QString& start_folder) override {
+        folder_requests << title + QStringLiteral(": ") + start_folder;
+        return folder_answer;
+    }
     void show_about(const QString& title, const QString& text) override {
         abouts << title + QStringLiteral(": ") + text;
     }
@@ -97,6 +102,8 @@ class RecordingDialogs : public Dialogs {
     std::vector<SaveRequest> save_requests;
     std::vector<OpenRequest> open_requests;
     std::optional<QString> open_answer;
+    QStringList folder_requests;  // each "title: start folder"
+    std::optional<QString> folder_answer;
     QStringList abouts;
     int about_qt = 0;
     int alerts = 0;

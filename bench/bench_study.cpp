@@ -1,0 +1,126 @@
+// Opening a study of 200 saved tests of 2 000 readings each: the time from Open Study to every
+// test shown, compared and plotted; the longest pass of the program's loop meanwhile (what the
+// main window waits at most, since the study's results are taken in within passes) and the
+// longest the Qt event loop was held at once outside a pass (the study window drawn); and the
+// memory the study keeps above an empty window, which holds the tests' figures, not their
+// readings.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "async/event_loop.h"
+#include "async/running_threads.h"
+#include "bench_main.h"
+#include "resident_memory.h"
+#include "study/study_tests_model.h"
+#include "study_window/study_window.h"
+#include "support/study_files.h"
+#include "ui/root_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// tests saved tests of readings readings each, of ten persons in both skin types, into folder.
+bool write_study(const QString& folder, int tests, std::size_t readings) {
+    const std::vector<std::string> levels{"Level 1", "Level 2", "Level 3", "Level 4", "Level 5",
+                                          "Level 6", "Level 7", "Level 8", "Level 9", "Level 10"};
+    for (int i = 0; i < tests; ++i) {
+        const int person = i % 10;
+        const bool lesional = (i / 10) % 2 == 0;
+        SavedTest test{QStringLiteral("P%1_%2%3.csv")
+                           .arg(person)
+                           .arg(lesional ? QLatin1Char('L') : QLatin1Char('N'))
+                           .arg(i / 20 + 1),
+                       {QStringLiteral("Patient"),
+                        QStringLiteral("%1-AB-001-01").arg(person, 2, 10, QLatin1Char('0')),
+                        lesional ? QStringLiteral("Lesional") : QStringLiteral("Non-Lesional"),
+                        QString::number(i / 20 + 1), QStringLiteral("Anna")},
+                       level_readings(levels, std::max<std::size_t>(readings / levels.size(), 1),
+                                      6'000'000 + 7'919 * i)};
+        test.saved_minute = i;
+        if (i % 7 == 0) {
+            test.excluded_first = 10;
+            test.excluded_last = 39;
+        }
+        if (!write_saved_test(folder, test)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_OpenStudy(benchmark::State& state) {
+    const auto tests = static_cast<int>(state.range(0));
+    const auto readings = static_cast<std::size_t>(state.range(1));
+    QTemporaryDir folder;
+    if (!write_study(folder.path(), tests, readings)) {
+        state.SkipWithError("the study could not be written");
+        return;
+    }
+    const auto loop = EventLoop::current();
+    const auto readers = std::make_shared<RunningThreads>();
+    // The empty window the study's memory is counted above.
+    RootWindow empty;
+    empty.resize(1280, 720);
+    empty.show();
+    QCoreApplication::processEvents();
+    double longest_pass_ms = 0;
+    double longest_event_ms = 0;
+    double mib_above_empty = 0;
+    for (auto _ : state) {
+        const std::size_t before = resident_bytes();
+        const Clock::time_point start = Clock::now();
+        auto* window = new StudyWindow(folder.path(), loop->poster(), readers);
+        window->show();
+        while (window->is_loading()) {
+            const Clock::time_point pass_start = Clock::now();
+            loop->run_one_pass();
+            longest_pass_ms = std::max(longest_pass_ms, milliseconds_since(pass_start));
+            const Clock::time_point events_start = Clock::now();
+            QCoreApplication::processEvents();
+            longest_event_ms = std::max(longest_event_ms, milliseconds_since(events_start));
+        }
+        // Drawn once, as the operator first sees it.
+        const Clock::time_point drawn = Clock::now();
+        window->repaint();
+        QCoreApplication::processEvents();
+        longest_event_ms = std::max(longest_event_ms, milliseconds_since(drawn));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (window->tests_model()->rowCount() != tests) {
+            state.SkipWithError("the study does not hold every test");
+            delete window;
+            return;
+        }
+        // The readers' threads are gone by now; what stays is the window's.
+        readers->wait(std::chrono::seconds(5));
+        // The most of the runs: the first one pays for what Qt sets up for a table once too.
+        const std::size_t after = resident_bytes();
+        mib_above_empty =
+            std::max(mib_above_empty,
+                     static_cast<double>(after - std::min(after, before)) / (1024.0 * 1024.0));
+        delete window;
+        QCoreApplication::processEvents();
+    }
+    state.counters["longest_pass_ms"] = longest_pass_ms;
+    state.counters["longest_event_ms"] = longest_event_ms;
+    state.counters["MiB_above_empty"] = mib_above_empty;
+}
+BENCHMARK(BM_OpenStudy)
+    ->ArgNames({"tests", "readings"})
+    ->Args({quick_run() ? 4 : 200, quick_run() ? 20 : 2000})
+    ->UseManualTime()
+    ->Iterations(repetitions(3))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+QT_BENCHMARK_MAIN();

@@ -1,0 +1,134 @@
+#include "study/study_loader.h"
+
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "study/study_folder.h"
+
+struct StudyLoader::Shared {
+    explicit Shared(EventLoop::Poster into) : poster(std::move(into)) {}
+    EventLoop::Poster poster;
+    Callbacks callbacks;  // the GUI thread's alone
+    std::atomic<bool> stopped{false};
+    bool gone = false;  // set and read on the GUI thread only
+
+    std::vector<StudyEntry> entries;  // set before the workers start, then only read
+    std::atomic<std::size_t> next{0};
+    std::atomic<unsigned> working{0};
+
+    std::mutex mutex;
+    std::vector<StudyFile> ready;  // read, not yet handed over
+    bool handing_over = false;     // a hand-over is posted and has not run yet
+
+    // On the GUI thread: whether the callbacks may still run.
+    bool listening() const { return !gone && !stopped; }
+};
+
+namespace {
+
+void hand_over(const std::shared_ptr<StudyLoader::Shared>& shared) {
+    std::vector<StudyFile> files;
+    {
+        const std::lock_guard lock(shared->mutex);
+        files.swap(shared->ready);
+        shared->handing_over = false;
+    }
+    if (shared->listening() && !files.empty()) {
+        const auto read = shared->callbacks.read;  // a copy: the loader may go while it runs
+        read(std::move(files));
+    }
+}
+
+void work(const std::shared_ptr<StudyLoader::Shared>& shared) {
+    const auto stopped = [&shared] { return shared->stopped.load(); };
+    while (!stopped()) {
+        const std::size_t index = shared->next.fetch_add(1);
+        if (index >= shared->entries.size()) {
+            break;
+        }
+        const StudyEntry& entry = shared->entries[index];
+        StudyFile file = read_study_file(entry.path, entry.name, stopped);
+        if (stopped()) {
+            break;
+        }
+        bool post = false;
+        {
+            const std::lock_guard lock(shared->mutex);
+            shared->ready.push_back(std::move(file));
+            post = !std::exchange(shared->handing_over, true);
+        }
+        if (post) {
+            shared->poster.post([shared] { hand_over(shared); });
+        }
+    }
+    // The last worker out says so, after every hand-over it could have posted.
+    if (shared->working.fetch_sub(1) == 1 && !stopped()) {
+        shared->poster.post([shared] {
+            hand_over(shared);
+            if (shared->listening()) {
+                const auto done = shared->callbacks.done;
+                done();
+            }
+        });
+    }
+}
+
+}  // namespace
+
+StudyLoader::StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThreads> threads,
+                         QString folder, Callbacks callbacks, unsigned threads_wanted)
+    : shared_(std::make_shared<Shared>(std::move(poster))) {
+    shared_->callbacks = std::move(callbacks);
+    if (threads_wanted == 0) {
+        // The cores this program may run on (its affinity, not the machine's count), less one
+        // for the window: on a laptop of two cores the collection's passes keep a core to
+        // themselves.
+        threads_wanted = static_cast<unsigned>(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    }
+    std::thread([shared = shared_, threads, running = RunningThreads::Mark(threads),
+                 folder = std::move(folder), threads_wanted]() mutable {
+        const RunningThreads::Mark counted = std::move(running);
+        StudyListing listing = list_study_folder(folder);
+        if (shared->stopped) {
+            return;
+        }
+        if (!listing.problem.isEmpty()) {
+            shared->poster.post([shared, problem = listing.problem] {
+                if (shared->listening()) {
+                    const auto failed = shared->callbacks.failed;
+                    failed(problem);
+                }
+            });
+            return;
+        }
+        const std::size_t files = listing.entries.size();
+        shared->entries = std::move(listing.entries);
+        shared->poster.post([shared, files] {
+            if (shared->listening()) {
+                const auto listed = shared->callbacks.listed;
+                listed(files);
+            }
+        });
+        const unsigned workers =
+            static_cast<unsigned>(std::clamp<std::size_t>(files, 1, threads_wanted));
+        shared->working = workers;
+        for (unsigned i = 1; i < workers; ++i) {
+            std::thread([shared, mark = RunningThreads::Mark(threads)] { work(shared); }).detach();
+        }
+        work(shared);
+    }).detach();
+}
+
+StudyLoader::~StudyLoader() {
+    stop();
+    shared_->gone = true;
+    shared_->callbacks = {};
+}
+
+void StudyLoader::stop() {
+    shared_->stopped = true;
+}

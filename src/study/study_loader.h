@@ -1,0 +1,45 @@
+// Reading a study's folder on threads of its own: the listing, then the files a few at a time
+// side by side, each handed back as its figures as soon as it is read. What it finds comes back
+// through the program's event loop, gathered so that a pass takes in whatever is ready at once.
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "async/event_loop.h"
+#include "async/running_threads.h"
+#include "study/study_test.h"
+
+class StudyLoader {
+  public:
+    struct Callbacks {
+        std::function<void(std::size_t files)> listed;
+        std::function<void(std::vector<StudyFile> files)> read;
+        // Every file was read (not after stop()).
+        std::function<void()> done;
+        // The folder itself could not be read: why, as the operator reads it.
+        std::function<void(const QString& problem)> failed;
+    };
+
+    // Starts at once, on threads counted in threads; the callbacks run in later passes of the
+    // loop poster posts into, never after the loader is gone or stopped. threads_wanted of 0
+    // takes one less than the cores the program may use, at least one and at most four: the disk
+    // is the limit beyond that.
+    StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThreads> threads, QString folder,
+                Callbacks callbacks, unsigned threads_wanted = 0);
+    // Stops: each thread ends after the piece it is reading, without being waited for.
+    ~StudyLoader();
+    StudyLoader(const StudyLoader&) = delete;
+    StudyLoader& operator=(const StudyLoader&) = delete;
+
+    void stop();
+
+    // What the loader and its threads share; its threads may outlive the loader.
+    struct Shared;
+
+  private:
+    std::shared_ptr<Shared> shared_;
+};

@@ -1,0 +1,162 @@
+#include "study/study_test.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "collection/excluded_readings.h"
+#include "export/csv_reader.h"
+#include "export/record_file.h"
+#include "files/regular_file.h"
+
+namespace {
+
+constexpr qint64 piece_size = 1 << 20;
+
+// The record beside the file, when it is one this program wrote; its state otherwise.
+struct RecordFound {
+    std::optional<SavedRecord> record;
+    RecordState state = RecordState::absent;
+};
+
+RecordFound read_record(const QString& csv_path, const std::function<bool()>& stopped) {
+    // Bounded and never blocking: a FIFO or a device in the record's place holds nothing.
+    const FileContents contents = read_regular_file(record_path_for(csv_path), largest_record_bytes,
+                                                    FollowLinks::no, stopped);
+    switch (contents.outcome) {
+        case FileContents::Outcome::absent:
+        case FileContents::Outcome::stopped:
+            return {};
+        case FileContents::Outcome::read:
+            break;
+        default:
+            return {std::nullopt, RecordState::unreadable};
+    }
+    try {
+        return {parse_record(contents.bytes), RecordState::ok};
+    } catch (const RecordUnreadable&) {
+        return {std::nullopt, RecordState::unreadable};
+    }
+}
+
+// Each level's sum and count, in the order the levels first arrived: the mean as a spreadsheet
+// takes it, the sum over the count, so that an analyst working from the file gets the same digits.
+class LevelFigures {
+  public:
+    void add(const std::string& level, double capacitance) {
+        auto found = index_.find(level);
+        if (found == index_.end()) {
+            found = index_.emplace(level, levels_.size()).first;
+            levels_.push_back({level, {}});
+        }
+        Sum& sum = levels_[found->second].second;
+        sum.total += capacitance;
+        ++sum.count;
+    }
+    std::vector<LevelMean> means() const {
+        std::vector<LevelMean> means;
+        means.reserve(levels_.size());
+        for (const auto& [level, sum] : levels_) {
+            means.push_back({level, sum.total / static_cast<double>(sum.count), sum.count});
+        }
+        return means;
+    }
+
+  private:
+    struct Sum {
+        double total = 0;
+        std::size_t count = 0;
+    };
+    std::vector<std::pair<std::string, Sum>> levels_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+}  // namespace
+
+StudyFile read_study_file(const QString& path, const QString& name,
+                          const std::function<bool()>& stopped) {
+    const auto is_stopped = [&stopped] { return stopped && stopped(); };
+    StudyFile outcome;
+    outcome.name = name;
+    OpenedFile opened = open_regular_file(path, FollowLinks::yes);
+    if (opened.outcome != OpenedFile::Outcome::opened) {
+        outcome.skipped_reason =
+            opened.outcome == OpenedFile::Outcome::not_regular
+                ? QCoreApplication::translate("StudyTest", "it is not a regular file")
+                : opened.reason;
+        return outcome;
+    }
+    // The record first: its exclusions say which readings stay out of the figures as they
+    // stream past. Whether it is of these bytes is known only at their end.
+    RecordFound found = read_record(path, stopped);
+    ExcludedReadings excluded;
+    if (found.record) {
+        for (const CollectionEvent& event : found.record->events) {
+            excluded.apply(event);
+        }
+    }
+    ReadingsCsvReader reader(ReadingsCsvReader::Source::saved_file);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    LevelFigures figures;
+    std::size_t rows = 0;
+    std::size_t set_apart = 0;
+    std::vector<ReadingRecord> records;
+    std::string pending;
+    std::string piece(static_cast<std::size_t>(piece_size), '\0');
+    try {
+        while (true) {
+            if (is_stopped()) {
+                return {};
+            }
+            const qint64 count = opened.file->read(piece.data(), piece_size);
+            if (count < 0) {
+                outcome.skipped_reason = opened.file->errorString();
+                return outcome;
+            }
+            if (count == 0) {
+                reader.finish(pending);
+                break;
+            }
+            digest.addData(QByteArrayView(piece.data(), count));
+            pending.append(piece.data(), static_cast<std::size_t>(count));
+            records.clear();
+            pending.erase(0, reader.feed(pending, records));
+            for (const ReadingRecord& record : records) {
+                if (excluded.is_excluded(rows++)) {
+                    ++set_apart;
+                } else {
+                    figures.add(record.pressure_level, record.total_capacitance_pf);
+                }
+            }
+        }
+    } catch (const CsvUnreadable& unreadable) {
+        outcome.skipped_reason = QString::fromUtf8(unreadable.what());
+        return outcome;
+    }
+    StudyTest test;
+    test.path = path;
+    test.name = name;
+    test.csv_sha256 = QString::fromLatin1(digest.result().toHex());
+    test.readings = rows;
+    test.record_state = found.state;
+    if (found.record &&
+        (found.record->csv_sha256 != test.csv_sha256 || found.record->readings() != rows)) {
+        test.record_state = RecordState::changed;
+    }
+    if (test.record_state == RecordState::ok) {
+        const SavedRecord& record = *found.record;
+        test.study = record.study;
+        test.started = record.started;
+        test.saved = record.saved;
+        for (const CollectionSensor& sensor : record.sensors) {
+            test.sensors << sensor.address;
+        }
+        test.excluded = set_apart;
+        test.levels = figures.means();
+    }
+    outcome.test = std::move(test);
+    return outcome;
+}

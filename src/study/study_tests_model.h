@@ -1,0 +1,63 @@
+// The study's tests as a table, one row per readings file, in the order they were read: each
+// value as the record gives it, "—" where it is not known. The sort role holds what a column
+// sorts by (numbers as numbers, times as times).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "study/study_comparison.h"
+#include "study/study_test.h"
+
+class StudyTestsModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column {
+        file,
+        person_type,
+        study_id,
+        skin_type,
+        test_number,
+        operator_name,
+        started,
+        readings,
+        excluded,
+        sensor,
+        record,
+        compared,
+        column_count
+    };
+    static constexpr int sort_role = Qt::UserRole;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // More tests, after those held; their standings follow with set_standings().
+    void add(std::vector<StudyTest> tests);
+    void set_standings(std::vector<TestStanding> standings);
+
+    const std::vector<StudyTest>& tests() const { return tests_; }
+    const std::vector<TestStanding>& standings() const { return standings_; }
+
+    // How the Record column names a state: "ok", "changed since saved", "unreadable",
+    // "no record".
+    static QString record_text(RecordState state);
+    static QString standing_text(const TestStanding& standing);
+
+  private:
+    QVariant shown(const StudyTest& test, std::size_t row, int column) const;
+    QVariant sorted_by(const StudyTest& test, std::size_t row, int column) const;
+
+    std::vector<StudyTest> tests_;
+    std::vector<TestStanding> standings_;
+};
+
+// A value of the selections (person type, skin type) in the window's language.
+QString shown_selection(const QString& value);
+// What a table shows where a value is not known.
+inline const QString unknown_value = QStringLiteral("\u2014");

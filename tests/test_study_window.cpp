@@ -1,0 +1,251 @@
+// The study window through the program: File > Open Study on a folder of saved tests, its tables
+// and plot, a test opened for review from it, the overview saved, rows copied, and Cancel.
+#include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTableView>
+#include <QTest>
+
+#include "review/review_window.h"
+#include "study/overview_csv.h"
+#include "study/study_comparison_model.h"
+#include "study/study_tests_model.h"
+#include "study_window/study_plot.h"
+#include "study_window/study_window.h"
+#include "support/app_harness.h"
+#include "support/file_bytes.h"
+#include "support/sample_study.h"
+
+namespace {
+
+// Opens folder as the operator does, through the File menu, and waits for it to be read, the
+// main window's passes running meanwhile.
+QPointer<StudyWindow> open_study(AppHarness& harness, const QString& folder) {
+    harness.dialogs->folder_answer = folder;
+    harness.app->window().open_study_action->trigger();
+    const std::vector<StudyWindow*> windows = harness.app->study_windows();
+    if (windows.size() != 1) {
+        return nullptr;
+    }
+    QPointer<StudyWindow> window = windows.front();
+    if (!QTest::qWaitFor([&window] { return !window || !window->is_loading(); }, 10000)) {
+        return nullptr;
+    }
+    return window;
+}
+
+// The row of the tests table (as sorted) that shows the file name.
+int row_of(const QTableView* view, const QString& name) {
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, StudyTestsModel::file).data() == name) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+class StudyWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void open_study_lists_compares_and_plots_the_folder() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QCOMPARE(harness.dialogs->folder_requests.size(), 1);
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("Study: ") + QFileInfo(study.dir.path()).fileName());
+        QVERIFY(!window->progress_bar()->isVisible());
+        QVERIFY(!window->cancel_button()->isVisible());
+        QTableView* tests = window->tests_view();
+        QCOMPARE(tests->accessibleName(), QStringLiteral("Study tests"));
+        QStringList headings;
+        for (int column = 0; column < tests->model()->columnCount(); ++column) {
+            headings << tests->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        QCOMPARE(headings,
+                 (QStringList{"File", "Person Type", "Study ID", "Skin Type", "Test", "Operator",
+                              "Started", "Readings", "Excluded", "Sensor", "Record", "Compared"}));
+        QCOMPARE(tests->model()->rowCount(), 15);
+        // Sorted by file name to begin with, whatever the letters' case, and by the number of
+        // readings when asked.
+        QCOMPARE(tests->model()->index(0, 0).data().toString(), QStringLiteral("copies/P_L2.csv"));
+        QCOMPARE(tests->model()->index(1, 0).data().toString(),
+                 QStringLiteral("old/V_N1_first.csv"));
+        QCOMPARE(tests->model()->index(2, 0).data().toString(), QStringLiteral("P_L1.csv"));
+        tests->sortByColumn(StudyTestsModel::readings, Qt::AscendingOrder);
+        QCOMPARE(tests->model()->index(0, 0).data().toString(), QStringLiteral("P_N2.csv"));
+        QCOMPARE(window->skipped_model()->stringList().size(), 1);
+        QVERIFY(window->skipped_model()->stringList()[0].startsWith(QStringLiteral("notes.csv: ")));
+        QCOMPARE(window->comparison_view()->accessibleName(), QStringLiteral("Study comparison"));
+        QCOMPARE(window->comparison_model()->rows(),
+                 compare(window->tests_model()->tests(), window->tests_model()->standings()));
+        QCOMPARE(window->comparison_model()->rowCount(), 12);
+        QCOMPARE(window->plot()->accessibleName(), QStringLiteral("Study plot"));
+        QCOMPARE(window->plot()->data().lines.size(), study.counted.size());
+        QVERIFY(window->save_overview_action()->isEnabled());
+    }
+
+    void a_test_opens_for_review_data() {
+        QTest::addColumn<bool>("with_enter");
+        QTest::newRow("double-click") << false;
+        QTest::newRow("Enter") << true;
+    }
+    void a_test_opens_for_review() {
+        QFETCH(bool, with_enter);
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QTableView* tests = window->tests_view();
+        const int row = row_of(tests, QStringLiteral("copies/P_L2.csv"));
+        QVERIFY(row >= 0);
+        const QModelIndex index = tests->model()->index(row, 0);
+        tests->scrollTo(index);
+        if (with_enter) {
+            tests->setFocus();
+            tests->setCurrentIndex(index);
+            QTest::keyClick(tests, Qt::Key_Return);
+        } else {
+            const QPoint centre = tests->visualRect(index).center();
+            QTest::mouseClick(tests->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(tests->viewport(), Qt::LeftButton, {}, centre);
+        }
+        const std::vector<ReviewWindow*> reviews = harness.app->review_windows();
+        QCOMPARE(reviews.size(), std::size_t(1));
+        QCOMPARE(reviews[0]->path(), study.dir.filePath(QStringLiteral("copies/P_L2.csv")));
+        QPointer<ReviewWindow> review = reviews[0];
+        QVERIFY(QTest::qWaitFor([&review] { return !review || !review->is_reading(); }, 10000));
+        QVERIFY(review);
+        QCOMPARE(review->readings().size(), std::size_t(18));
+    }
+
+    void save_overview_writes_the_comparison() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QTemporaryDir out;
+        harness.dialogs->save_answer = out.filePath(QStringLiteral("overview.csv"));
+        window->save_overview_action()->trigger();
+        QVERIFY(window->is_saving());
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving(); }, 10000));
+        QCOMPARE(file_bytes(*harness.dialogs->save_answer),
+                 overview_csv(window->comparison_model()->rows()));
+        QVERIFY(window->status_label()->text().startsWith(QStringLiteral("Overview saved to ")));
+        // A folder that takes no file: the box says why, and nothing stands there.
+        harness.dialogs->save_answer = out.filePath(QStringLiteral("gone/overview.csv"));
+        window->save_overview_action()->trigger();
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving(); }, 10000));
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t(1));
+        QVERIFY(harness.dialogs->boxes[0].message.startsWith(
+            QStringLiteral("The overview could not be saved to ")));
+        QVERIFY(!QFileInfo::exists(*harness.dialogs->save_answer));
+    }
+
+    void copy_puts_the_selected_rows_on_the_clipboard_as_shown() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QTableView* comparison = window->comparison_view();
+        comparison->setFocus();
+        comparison->selectRow(1);
+        window->copy_action()->trigger();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+        QCOMPARE(lines.size(), 3);  // the headings, the row and the last line's end
+        QCOMPARE(lines[0].split(u'\t').size(), StudyComparisonModel::column_count);
+        QCOMPARE(lines[0].split(u'\t')[5], QStringLiteral("Mean (pF)"));
+        QStringList shown;
+        for (int column = 0; column < StudyComparisonModel::column_count; ++column) {
+            shown << comparison->model()->index(1, column).data().toString();
+        }
+        QCOMPARE(lines[1], shown.join(u'\t'));
+    }
+
+    void cancel_keeps_what_was_read_and_reads_no_more() {
+        SampleStudy study;
+        AppHarness harness;
+        StudyWindow* window = harness.app->open_study_folder(study.dir.path());
+        QVERIFY(window->is_loading());
+        QVERIFY(window->cancel_button()->isVisible());
+        QTest::mouseClick(window->cancel_button(), Qt::LeftButton);
+        QVERIFY(!window->is_loading());
+        QVERIFY(window->status_label()->text().startsWith(QStringLiteral("Reading stopped: ")));
+        // Whatever the threads still finish is never shown.
+        QVERIFY(harness.app->review_readers()->wait(std::chrono::seconds(10)));
+        harness.pass(3);
+        QCOMPARE(window->tests_model()->rowCount(), 0);
+        QVERIFY(window->save_overview_action()->isEnabled());
+    }
+
+    void a_folder_that_cannot_be_read_is_said_so() {
+        QTemporaryDir dir;
+        AppHarness harness;
+        const QPointer<StudyWindow> window =
+            open_study(harness, dir.filePath(QStringLiteral("gone")));
+        QVERIFY(window);
+        QVERIFY(window->status_label()->text().startsWith(
+            QStringLiteral("The folder cannot be read: ")));
+    }
+
+    void every_control_is_named_for_assistive_technology() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QStringList unnamed;
+        for (const QWidget* widget : window->findChildren<QWidget*>()) {
+            // Qt's own parts of a table and of the menu bar are named by Qt.
+            if (qobject_cast<const QHeaderView*>(widget) ||
+                widget->objectName().startsWith(QStringLiteral("qt_")) ||
+                widget->inherits("QTableCornerButton")) {
+                continue;
+            }
+            const bool control = qobject_cast<const QAbstractButton*>(widget) ||
+                                 qobject_cast<const QAbstractItemView*>(widget) ||
+                                 qobject_cast<const QProgressBar*>(widget) ||
+                                 qobject_cast<const StudyPlot*>(widget);
+            if (control && (widget->accessibleName().isEmpty() || widget->objectName().isEmpty())) {
+                unnamed << QString::fromLatin1(widget->metaObject()->className()) +
+                               QLatin1Char(' ') + widget->objectName();
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        for (const QAction* action : window->findChildren<QAction*>()) {
+            // A menu's own entry in the bar is named by its menu.
+            if (!action->isSeparator() && !action->text().isEmpty() && !action->menu<QMenu*>()) {
+                QVERIFY2(!action->objectName().isEmpty(), qPrintable(action->text()));
+            }
+        }
+        QCOMPARE(window->save_overview_action()->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(window->copy_action()->shortcut(), QKeySequence(QKeySequence::Copy));
+        QCOMPARE(harness.app->window().open_study_action->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+        QCOMPARE(harness.app->window().open_study_action->text().remove(u'&'),
+                 QStringLiteral("Open Study\u2026"));
+    }
+
+    void closing_the_main_window_closes_the_study() {
+        SampleStudy study;
+        auto harness = std::make_unique<AppHarness>();
+        const QPointer<StudyWindow> window = open_study(*harness, study.dir.path());
+        QVERIFY(window);
+        harness->root.close();
+        QTRY_VERIFY(!window);
+    }
+};
+
+QTEST_MAIN(StudyWindowTest)
+#include "test_study_window.moc"
