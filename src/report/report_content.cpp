@@ -59,7 +59,7 @@ std::vector<ReportContent::Field> fields_of(const SavedRecord& record, std::size
          text(QT_TRANSLATE_NOOP("Report", "%1 %2 (Qt %3)"))
              .arg(record.program.name, record.program.version, record.program.qt)},
         {text(QT_TRANSLATE_NOOP("Report", "CSV file")), record.csv_file},
-        {text(QT_TRANSLATE_NOOP("Report", "SHA-256")), record.csv_sha256},
+        {text(QT_TRANSLATE_NOOP("Report", "SHA-256")), record.csv_sha256, true},
         {text(QT_TRANSLATE_NOOP("Report", "Readings")), QString::number(readings)},
     };
 }

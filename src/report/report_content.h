@@ -15,6 +15,8 @@ struct ReportContent {
     struct Field {
         QString label;
         QString value;
+        // Set in letters of one width: a digest is read against another character by character.
+        bool fixed_width = false;
 
         friend bool operator==(const Field&, const Field&) = default;
     };

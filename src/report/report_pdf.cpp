@@ -21,13 +21,14 @@ namespace {
 // The package depends on this font: the same glyphs on every machine, and every character the
 // program's languages write.
 constexpr char font_family[] = "DejaVu Sans";
+constexpr char fixed_font_family[] = "DejaVu Sans Mono";
 constexpr int resolution = 300;        // dots per inch of the layout
 constexpr double margin_mm = 18;       // around the page
 constexpr double footer_points = 9.0;  // the page number's size
 
-QFont font_of(double points, bool bold = false) {
-    QFont font(QString::fromLatin1(font_family));
-    font.setStyleHint(QFont::SansSerif);
+QFont font_of(double points, bool bold = false, bool fixed = false) {
+    QFont font(QString::fromLatin1(fixed ? fixed_font_family : font_family));
+    font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
     // Letters as they are, never joined into a ligature: "fi" is copied and found as "fi".
@@ -67,6 +68,24 @@ class Layout {
         cursor_.insertText(text, plain_);
     }
 
+    // A label and its value a row, the labels in a narrow column of their own.
+    void fields(const std::vector<ReportContent::Field>& fields) {
+        QTextTableFormat format = table_format(0);
+        format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 20),
+                                          QTextLength(QTextLength::PercentageLength, 80)});
+        cursor_.insertBlock();
+        QTextTable* table = cursor_.insertTable(static_cast<int>(fields.size()), 2, format);
+        QTextCharFormat fixed;
+        fixed.setFont(font_of(9, false, true));
+        for (int row = 0; row < static_cast<int>(fields.size()); ++row) {
+            const ReportContent::Field& field = fields[std::size_t(row)];
+            table->cellAt(row, 0).firstCursorPosition().insertText(field.label, plain_);
+            table->cellAt(row, 1).firstCursorPosition().insertText(
+                field.value, field.fixed_width ? fixed : plain_);
+        }
+        cursor_.movePosition(QTextCursor::End);
+    }
+
     // Rows of cells; the first row, when heads, in bold. Columns after the first stand right
     // when figures, so that their decimal points line up.
     void table(const std::vector<std::vector<QString>>& rows, bool heads, bool figures) {
@@ -74,12 +93,7 @@ class Layout {
             return;
         }
         const int columns = static_cast<int>(rows.front().size());
-        QTextTableFormat format;
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-        format.setCellPadding(points(2));
-        format.setCellSpacing(0);
-        format.setHeaderRowCount(heads ? 1 : 0);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        const QTextTableFormat format = table_format(heads ? 1 : 0);
         cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, format);
         for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
@@ -116,6 +130,16 @@ class Layout {
     }
 
   private:
+    static QTextTableFormat table_format(int header_rows) {
+        QTextTableFormat format;
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        format.setCellPadding(points(2));
+        format.setCellSpacing(0);
+        format.setHeaderRowCount(header_rows);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        return format;
+    }
+
     // Points as the layout's device pixels.
     static double points(double value) { return value * resolution / 72.0; }
 
@@ -129,12 +153,7 @@ void lay_out(QTextDocument& document, const ReportContent& content, const QImage
              double width) {
     Layout layout(document, width);
     layout.title(content.title);
-    std::vector<std::vector<QString>> fields;
-    fields.reserve(content.fields.size());
-    for (const ReportContent::Field& field : content.fields) {
-        fields.push_back({field.label, field.value});
-    }
-    layout.table(fields, false, false);
+    layout.fields(content.fields);
     if (!plot.isNull()) {
         layout.heading(content.plot_heading);
         layout.image(plot);
