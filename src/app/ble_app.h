@@ -44,6 +44,7 @@
 #include "ui/dialogs.h"
 #include "ui/exclusion_actions.h"
 
+class CapacitancePlot;
 class QEvent;
 class QTimer;
 class QWidget;
@@ -189,7 +190,7 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // Writes the report of collection, the file at csv_path that record describes, with the
     // plot's picture, asking where first; the writing goes on without the window.
     void export_report_of(const QString& csv_path, const Collection& collection,
-                          const SavedRecord& record, QWidget* plot);
+                          const SavedRecord& record, CapacitancePlot* plot);
     // Export Report follows whether the collection is still the file just saved.
     void follow_saved_file(const Collection& shown, const Collection::Changes& changes);
     // Asks where to save, starting in the folder of the last successful save.

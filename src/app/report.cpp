@@ -3,8 +3,6 @@
 // where; the report is laid out and written on a thread of its own.
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,26 +10,6 @@
 #include "app/main_window.h"
 #include "report/report_writing.h"
 #include "ui/capacitance_plot.h"
-
-namespace {
-
-// The plot as the window shows it, at twice its pixels so that it stays sharp on paper.
-QImage plot_picture(QWidget* plot) {
-    if (!plot || plot->size().isEmpty()) {
-        return {};
-    }
-    constexpr qreal scale = 2;
-    QImage picture(plot->size() * scale, QImage::Format_RGB32);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    plot->render(&painter);
-    painter.end();
-    picture.setDevicePixelRatio(1);
-    return picture;
-}
-
-}  // namespace
 
 void BLEApp::export_report() {
     if (saved_file_) {
@@ -41,12 +19,13 @@ void BLEApp::export_report() {
 }
 
 void BLEApp::export_report_of(const QString& csv_path, const Collection& source,
-                              const SavedRecord& record, QWidget* plot) {
+                              const SavedRecord& record, CapacitancePlot* plot) {
     // Taken before the dialog, while the collection is the one asked for: readings may arrive,
     // and a review window close, while it is open.
     Collection copy = source;
     SavedRecord record_copy = record;
-    QImage picture = plot_picture(plot);
+    // Twice the screen's pixels: sharp on paper.
+    QImage picture = plot ? plot->picture(2) : QImage();
     const auto path = ask_save_path(
         {.proposed_name = QFileInfo(csv_path).completeBaseName() + QStringLiteral(".pdf"),
          .default_suffix = QStringLiteral("pdf"),
