@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/translations.h"
 #include "collection/saved_record.h"
 #include "review/review_window.h"
 #include "support/app_harness.h"
@@ -121,6 +122,36 @@ class TestReportExport : public QObject {
                                         QDir::toNativeSeparators(pdf) + ".");
         check_report_text(pdf_text(pdf), record_beside(csv),
                           all_readings_row(*harness.app->window().summary_model));
+    }
+
+    // In the window's language: its headings, its fields and the foot of its pages.
+    void in_german() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const Translations translations(QLocale(QLocale::German, QLocale::Germany));
+        QString text;
+        {
+            AppHarness harness;
+            QTemporaryDir folder;
+            collect_and_save(harness, folder.filePath(QStringLiteral("PAB_de.csv")));
+            QAction* action = harness.app->window().export_report_action;
+            QCOMPARE(action->text(), QStringLiteral("Bericht e&xportieren\u2026"));
+            const QString pdf = folder.filePath(QStringLiteral("bericht.pdf"));
+            harness.dialogs->save_answer = pdf;
+            QVERIFY(export_with(harness, action));
+            text = pdf_text(pdf);
+        }
+        QLocale::setDefault(before);
+        for (const QString& expected :
+             {QStringLiteral("Bericht zu PAB_de.csv"), QStringLiteral("Proband(in)"),
+              QStringLiteral("Messende Person"), QStringLiteral("Übersicht nach Druckstufe"),
+              QStringLiteral("Messwert 2: Sensor slipped"),
+              QStringLiteral("PAB_de.csv \u2014 Seite 1 von ")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
     }
 
     // On from a successful Save Data until the collection changes: the report is of the file.

@@ -5,7 +5,7 @@
 // status line and the boxes), connection.cpp (the link as the window draws it, and what the link
 // asks of the window), collection.cpp (Start and Stop), notification_handler.cpp (one reading),
 // notes.cpp (the operator's notes), save_and_clear.cpp (Save Data, Clear Data, closing),
-// recovery.cpp (the readings of a program that died), reconnection.cpp (the reconnection line)
+// recovery.cpp (the readings of a program that died), reconnection.cpp (the reconnection line),
 // review.cpp (saved files opened for review, the About box) and report.cpp (Export Report). The
 // window's building, and the buttons it enables by a row of the control-state table
 // (control_states.h) with the keyboard focus that goes with them, are main_window.cpp's. The link

@@ -71,8 +71,8 @@ class Layout {
     // A label and its value a row, the labels in a narrow column of their own.
     void fields(const std::vector<ReportContent::Field>& fields) {
         QTextTableFormat format = table_format(0);
-        format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 20),
-                                          QTextLength(QTextLength::PercentageLength, 80)});
+        format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 25),
+                                          QTextLength(QTextLength::PercentageLength, 75)});
         cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(static_cast<int>(fields.size()), 2, format);
         QTextCharFormat fixed;
