@@ -294,6 +294,39 @@ class TestReport : public QObject {
         }
     }
 
+    // No heading stands last on a page, parted from what it heads, wherever the plot's height
+    // leaves the headings after it (its picture, which follows its own heading, has no text).
+    void headings_stay_with_their_sections() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        Collection collection = four_readings();
+        collection.add_span_event(EventKind::excluded, 1, 1, start + 1000,
+                                  QStringLiteral("Sensor slipped"));
+        collection.publish();
+        const ReportContent content = report_content(collection, record_of(collection));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        for (int height = 200; height <= 560; height += 8) {
+            QImage plot(400, height, QImage::Format_RGB32);
+            plot.fill(Qt::darkBlue);
+            QCOMPARE(write_report_pdf(path, content, plot), std::nullopt);
+            for (const QString& page :
+                 ::pdf_text(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+                QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                // The foot of the page.
+                lines.removeLast();
+                for (const QString& heading : {content.summary_heading, content.exclusions_heading,
+                                               content.events_heading}) {
+                    QVERIFY2(
+                        lines.isEmpty() || lines.last() != heading,
+                        qPrintable(
+                            QStringLiteral("%1 under a plot %2 high").arg(heading).arg(height)));
+                }
+            }
+        }
+    }
+
     // A report that cannot be written says why, and leaves nothing under its name, nor any piece
     // of itself beside it; an earlier file of the name stays as it was.
     void failed_writing_data() {

@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -61,6 +62,24 @@ class Layout {
         format.setFont(font_of(12, true));
         cursor_.insertBlock(block, format);
         cursor_.insertText(text, format);
+        headings_.push_back(cursor_.block());
+    }
+
+    // A heading that the page's foot would part from what it heads starts the next page. Each
+    // moved heading moves the rest: they are seen to in order.
+    void keep_headings_with_their_sections(double page_height) {
+        QAbstractTextDocumentLayout* layout = cursor_.document()->documentLayout();
+        // The line a table stands after, its heads and a row with their padding; or three lines.
+        const double followed_by = points(5 * 14);
+        for (const QTextBlock& heading : headings_) {
+            const QRectF shape = layout->blockBoundingRect(heading);
+            const double on_page = std::fmod(shape.top(), page_height);
+            if (on_page > 0 && on_page + shape.height() + followed_by > page_height) {
+                QTextBlockFormat format;
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(heading).mergeBlockFormat(format);
+            }
+        }
     }
 
     void line(const QString& text) {
@@ -147,11 +166,12 @@ class Layout {
     double width_;
     QTextCharFormat plain_;
     QTextCharFormat bold_;
+    std::vector<QTextBlock> headings_;
 };
 
 void lay_out(QTextDocument& document, const ReportContent& content, const QImage& plot,
-             double width) {
-    Layout layout(document, width);
+             QSizeF page) {
+    Layout layout(document, page.width());
     layout.title(content.title);
     layout.fields(content.fields);
     if (!plot.isNull()) {
@@ -176,6 +196,7 @@ void lay_out(QTextDocument& document, const ReportContent& content, const QImage
     for (const QString& event : content.events) {
         layout.line(event);
     }
+    layout.keep_headings_with_their_sections(page.height());
 }
 
 }  // namespace
@@ -202,7 +223,7 @@ QByteArray report_pdf(const ReportContent& content, const QImage& plot) {
     document.setDefaultFont(font_of(10));
     document.setDocumentMargin(0);
     document.setPageSize(body);
-    lay_out(document, content, plot, body.width());
+    lay_out(document, content, plot, body);
 
     QPainter painter;
     if (!painter.begin(&writer)) {
