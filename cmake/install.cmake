@@ -50,8 +50,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The package depends on exactly the libraries the program links.
+# The package depends on exactly the libraries the program links, and on the font its reports are
+# set in, which the program finds through fontconfig rather than links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # The program's own translations are built into it; Qt's, for the buttons of its boxes, come from
 # the system.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bluez, qt6-translations-l10n")

@@ -505,7 +505,7 @@ class ReviewTest : public QObject {
     }
 
     // A review window has its own File menu: Open (Ctrl+O) opens another review, Save Plot saves
-    // its plot, Close (Ctrl+W) closes it.
+    // its plot, Export Report prints it, Close (Ctrl+W) closes it.
     void a_review_window_has_the_keys_people_expect() {
         AppHarness harness;
         QTemporaryDir dir;
@@ -522,7 +522,8 @@ class ReviewTest : public QObject {
                 items << action->text();
             }
         }
-        QCOMPARE(items, (QStringList{"&Open\u2026", "Save &Plot\u2026", "Save &Record", "&Close"}));
+        QCOMPARE(items, (QStringList{"&Open\u2026", "Save &Plot\u2026", "Save &Record",
+                                     "&Export Report\u2026", "&Close"}));
         // Ctrl+S here is Save Record, never the main window's Save Data.
         QCOMPARE(window->save_record_action()->shortcut(), QKeySequence(QKeySequence::Save));
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);

@@ -364,6 +364,26 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>Open Study</source>
         <translation>Studie öffnen</translation>
     </message>
+    <message>
+        <source>&amp;Export Report…</source>
+        <translation>Bericht e&amp;xportieren…</translation>
+    </message>
+    <message>
+        <source>PDF files</source>
+        <translation>PDF-Dateien</translation>
+    </message>
+    <message>
+        <source>Export Report</source>
+        <translation>Bericht exportieren</translation>
+    </message>
+    <message>
+        <source>The report could not be saved to %1: %2</source>
+        <translation>Der Bericht konnte nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>The report was saved to %1.</source>
+        <translation>Der Bericht wurde in %1 gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -1077,6 +1097,117 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>Report</name>
+    <message>
+        <source>not known</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 from reading %2, signal %3 dBm</source>
+        <translation>%1 ab Messwert %2, Signal %3 dBm</translation>
+    </message>
+    <message>
+        <source>%1 from reading %2, signal not known</source>
+        <translation>%1 ab Messwert %2, Signal unbekannt</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation>Person</translation>
+    </message>
+    <message>
+        <source>Study ID</source>
+        <translation>Studien-ID</translation>
+    </message>
+    <message>
+        <source>Skin type</source>
+        <translation>Hautbereich</translation>
+    </message>
+    <message>
+        <source>Test number</source>
+        <translation>Testnummer</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Messende Person</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Beginn</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>%1 %2 (Qt %3)</source>
+        <translation>%1 %2 (Qt %3)</translation>
+    </message>
+    <message>
+        <source>CSV file</source>
+        <translation>CSV-Datei</translation>
+    </message>
+    <message>
+        <source>SHA-256</source>
+        <translation>SHA-256</translation>
+    </message>
+    <message>
+        <source>Readings</source>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>Messwert %1</translation>
+    </message>
+    <message>
+        <source>Readings %1 to %2</source>
+        <translation>Messwerte %1 bis %2</translation>
+    </message>
+    <message>
+        <source>Report of %1</source>
+        <translation>Bericht zu %1</translation>
+    </message>
+    <message>
+        <source>Summary by pressure level</source>
+        <translation>Übersicht nach Druckstufe</translation>
+    </message>
+    <message>
+        <source>Readings excluded: %1 of %2, left out of every figure.</source>
+        <translation>Ausgeschlossene Messwerte: %1 von %2, in keiner Kennzahl enthalten.</translation>
+    </message>
+    <message>
+        <source>Notes and events</source>
+        <translation>Notizen und Ereignisse</translation>
+    </message>
+    <message>
+        <source>None.</source>
+        <translation>Keine.</translation>
+    </message>
+    <message>
+        <source>Excluded readings</source>
+        <translation>Ausgeschlossene Messwerte</translation>
+    </message>
+    <message>
+        <source>No reading is excluded.</source>
+        <translation>Kein Messwert ist ausgeschlossen.</translation>
+    </message>
+    <message>
+        <source>%1 — page %2 of %3</source>
+        <translation>%1 — Seite %2 von %3</translation>
+    </message>
+    <message>
+        <source>the report could not be laid out</source>
+        <translation>der Bericht konnte nicht gesetzt werden</translation>
+    </message>
+</context>
+<context>
     <name>ReviewWindow</name>
     <message>
         <source>Reading the file</source>
@@ -1184,6 +1315,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Readings can be excluded only in a file whose record of this program belongs to it.</source>
         <translation>Messwerte lassen sich nur in einer Datei ausschließen, zu der ein Protokoll dieses Programms gehört.</translation>
+    </message>
+    <message>
+        <source>&amp;Export Report…</source>
+        <translation>Bericht e&amp;xportieren…</translation>
     </message>
 </context>
 <context>

@@ -106,6 +106,8 @@ BLEApp::~BLEApp() {
     // The program is ending and its window is gone: a file still being read stops after its
     // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
     review_readers_->wait(std::chrono::seconds(2));
+    // A report being written is given the time a large one takes, so that it lands whole.
+    report_writers_->wait(std::chrono::seconds(5));
     // The window's views and their models read the collection: they go while it is still there,
     // and the keeper that holds it goes last.
     qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -123,6 +125,7 @@ void BLEApp::wire_window() {
         {window.open_study_action, &BLEApp::open_study},
         {window.save_data_action, &BLEApp::save_data},
         {window.save_plot_action, &BLEApp::save_plot},
+        {window.export_report_action, &BLEApp::export_report},
         {window.about_action, &BLEApp::show_about},
         {window.about_qt_action, &BLEApp::show_about_qt}};
     for (const auto& [action, operation] : entries) {
@@ -198,6 +201,7 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     if (!changes.any) {
         return;
     }
+    follow_saved_file(shown, changes);
     // The table, the plot, the summary and the notes took the changes in themselves; what is
     // left is the window's own.
     if (shown.records().size() > changes.first_reading) {

@@ -5,12 +5,13 @@
 // status line and the boxes), connection.cpp (the link as the window draws it, and what the link
 // asks of the window), collection.cpp (Start and Stop), notification_handler.cpp (one reading),
 // notes.cpp (the operator's notes), save_and_clear.cpp (Save Data, Clear Data, closing),
-// recovery.cpp (the readings of a program that died), reconnection.cpp (the reconnection line)
-// and review.cpp (saved files opened for review, the About box). The window's building, and the
-// buttons it enables by a row of the control-state table (control_states.h) with the keyboard
-// focus that goes with them, are main_window.cpp's. The link itself (connecting, collecting, the
-// loss, reconnecting) is the LinkController's, in src/link_control; the collection's life (its
-// journal, saving, clearing, recovery) is the CollectionKeeper's, in src/keeper.
+// recovery.cpp (the readings of a program that died), reconnection.cpp (the reconnection line),
+// review.cpp (saved files opened for review, the About box) and report.cpp (Export Report). The
+// window's building, and the buttons it enables by a row of the control-state table
+// (control_states.h) with the keyboard focus that goes with them, are main_window.cpp's. The link
+// itself (connecting, collecting, the loss, reconnecting) is the LinkController's, in
+// src/link_control; the collection's life (its journal, saving, clearing, recovery) is the
+// CollectionKeeper's, in src/keeper.
 #pragma once
 
 #include <QByteArray>
@@ -43,6 +44,7 @@
 #include "ui/dialogs.h"
 #include "ui/exclusion_actions.h"
 
+class CapacitancePlot;
 class QEvent;
 class QTimer;
 class QWidget;
@@ -79,6 +81,11 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     void clear_data();
     // From the plot's context menu.
     void save_plot();
+    // File > Export Report: the report of the file the last Save Data wrote, while the
+    // collection is as it was saved.
+    void export_report();
+    // The threads writing reports, until each report stands whole or failed.
+    const std::shared_ptr<RunningThreads>& report_writers() const { return report_writers_; }
     // File > Open: asks for a saved file and opens it in a review window.
     void open_file();
     // A review window for path, shown at once; it reads the file by itself.
@@ -186,6 +193,12 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     void update_reading_count();
     // Save Data's work; true when the file was written.
     bool save_readings();
+    // Writes the report of collection, the file at csv_path that record describes, with the
+    // plot's picture, asking where first; the writing goes on without the window.
+    void export_report_of(const QString& csv_path, const Collection& collection,
+                          const SavedRecord& record, CapacitancePlot* plot);
+    // Export Report follows whether the collection is still the file just saved.
+    void follow_saved_file(const Collection& shown, const Collection::Changes& changes);
     // Asks where to save, starting in the folder of the last successful save.
     std::optional<QString> ask_save_path(Dialogs::SaveRequest request);
     void saved_to(const QString& path);
@@ -244,6 +257,13 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     std::vector<QPointer<ReviewWindow>> reviews_;
     std::vector<QPointer<StudyWindow>> studies_;
     std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
+    std::shared_ptr<RunningThreads> report_writers_ = std::make_shared<RunningThreads>();
+    // The file the last Save Data wrote and its record, while the collection is still as saved.
+    struct SavedFile {
+        QString path;
+        SavedRecord record;
+    };
+    std::optional<SavedFile> saved_file_;
     // Where the last successful save of this run went: the next save dialog starts there.
     QString last_save_folder_;
     std::ostream* out_;

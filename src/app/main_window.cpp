@@ -117,6 +117,9 @@ void MainWindow::build_menu_bar(QBoxLayout* layout) {
     save_data_action =
         add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"), QKeySequence::Save);
     save_plot_action = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"));
+    export_report_action =
+        add(file, QStringLiteral("export_report_action"), tr("&Export Report\u2026"));
+    export_report_action->setEnabled(false);
     file->addSeparator();
     quit_action = add(file, QStringLiteral("quit_action"), tr("&Quit"), QKeySequence::Quit);
     QMenu* help = help_menu = bar->addMenu(tr("&Help"));

@@ -109,6 +109,8 @@ class MainWindow {
     QAction* open_study_action = nullptr;
     QAction* save_data_action = nullptr;
     QAction* save_plot_action = nullptr;
+    // The report of the file just saved, until the collection changes.
+    QAction* export_report_action = nullptr;
     QAction* quit_action = nullptr;
     QAction* about_action = nullptr;
     QAction* about_qt_action = nullptr;

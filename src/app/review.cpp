@@ -67,6 +67,12 @@ ReviewWindow* BLEApp::open_review(const QString& path) {
         });
     });
     QObject::connect(window, &ReviewWindow::open_requested, this, &BLEApp::open_file);
+    QObject::connect(window, &ReviewWindow::export_report_requested, this, [this, window] {
+        if (window->record()) {
+            export_report_of(window->path(), window->collection(), *window->record(),
+                             window->area().plot);
+        }
+    });
     window->show();
     return window;
 }

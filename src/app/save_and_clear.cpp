@@ -63,6 +63,8 @@ bool BLEApp::save_readings() {
         return false;
     }
     saved_to(*path);
+    saved_file_ = SavedFile{*path, std::move(*saved.record)};
+    window_->export_report_action->setEnabled(true);
     show_journal_state();
     // What arrives while the box is open is not in the file.
     show_info(tr("Save Data"), tr("Data saved successfully"));

@@ -100,6 +100,7 @@ CollectionKeeper::SaveOutcome CollectionKeeper::save(const QString& path, Record
     // The notes and the rest of the story travel in the record only: they count as saved only
     // when it landed, so that otherwise the close asks and the journal keeps them.
     collection_.set_saved(rows, outcome.record_problem ? collection_.saved_events() : events);
+    outcome.record = record;
     collection_.publish();
     return outcome;
 }

@@ -58,6 +58,8 @@ class CollectionKeeper {
         std::optional<QString> readings_problem;  // the file was not saved: why
         QString record_path;
         std::optional<QString> record_problem;  // the readings were, their record not: why
+        // What the record says of the saved file, landed or not; empty when the readings did not.
+        std::optional<SavedRecord> record;
     };
     // Writes the readings held now to path, and their record beside it.
     SaveOutcome save(const QString& path, RecordProgram program, RecordStudy study,

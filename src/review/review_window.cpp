@@ -120,6 +120,12 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     save_record_action_->setShortcut(QKeySequence::Save);
     save_record_action_->setEnabled(false);
     connect(save_record_action_, &QAction::triggered, this, [this] { save_record(); });
+    // Only where the file's record belongs to it: the report says whose test it is.
+    export_report_action_ = file->addAction(tr("&Export Report\u2026"));
+    export_report_action_->setObjectName(QStringLiteral("export_report_action"));
+    export_report_action_->setEnabled(false);
+    connect(export_report_action_, &QAction::triggered, this,
+            &ReviewWindow::export_report_requested);
     file->addSeparator();
     QAction* close_window = file->addAction(tr("&Close"));
     close_window->setObjectName(QStringLiteral("close_action"));
@@ -234,6 +240,7 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
         show_record(*contents.record);
         record_ = std::move(contents.record);
         exclusions_->set_available(true);
+        export_report_action_->setEnabled(true);
     } else {
         exclusions_->set_available(
             false, tr("Readings can be excluded only in a file whose record of this program "

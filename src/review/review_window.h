@@ -57,6 +57,9 @@ class ReviewWindow : public RootWindow {
     // Edit: setting the file's readings apart, where its record belongs to it.
     ExclusionActions* exclusions() const { return exclusions_; }
     QAction* save_record_action() const { return save_record_action_; }
+    QAction* export_report_action() const { return export_report_action_; }
+    // The record that belongs to the file, as read and as saved again here; empty without one.
+    const std::optional<SavedRecord>& record() const { return record_; }
 
     // The boxes this window asks and tells through; without them it sets nothing apart.
     void use_dialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
@@ -75,6 +78,8 @@ class ReviewWindow : public RootWindow {
     void unreadable(const QString& path, const QString& reason);
     // File > Open in this window: another file, in a review window of its own.
     void open_requested();
+    // File > Export Report: the report of the file, with what its record says.
+    void export_report_requested();
 
   private:
     void show_progress(qint64 read, qint64 size);
@@ -109,6 +114,7 @@ class ReviewWindow : public RootWindow {
     Collection::Listening listening_;
     ExclusionActions* exclusions_ = nullptr;
     QAction* save_record_action_ = nullptr;
+    QAction* export_report_action_ = nullptr;
     // The record that belongs to the file, as read.
     std::optional<SavedRecord> record_;
     Dialogs* dialogs_ = nullptr;

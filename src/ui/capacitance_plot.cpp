@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
@@ -687,6 +688,21 @@ void CapacitancePlot::draw_markers(QPainter* painter, Markers markers, const QPe
 
 bool CapacitancePlot::save_png(const QString& path) {
     return grab().save(path, "PNG");
+}
+
+QImage CapacitancePlot::picture(qreal scale) {
+    if (size().isEmpty()) {
+        return {};
+    }
+    QImage image(size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    render(&painter);
+    painter.end();
+    // Its pixels are the picture's size wherever it goes.
+    image.setDevicePixelRatio(1);
+    return image;
 }
 
 void CapacitancePlot::wheelEvent(QWheelEvent* event) {

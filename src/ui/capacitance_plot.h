@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QChartView>
+#include <QImage>
 #include <QPointF>
 #include <QRegion>
 #include <QStringList>
@@ -96,6 +97,9 @@ class CapacitancePlot : public QChartView {
     QValueAxis* reading_axis() const { return x_axis_; }
     QValueAxis* capacitance_axis() const { return y_axis_; }
     bool save_png(const QString& path);
+    // What the plot shows now, at scale times its pixels: sharp enough for paper at 2. Null while
+    // it has no size.
+    QImage picture(qreal scale);
 
     QSize sizeHint() const override;
 

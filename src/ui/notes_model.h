@@ -9,12 +9,7 @@
 #include <vector>
 
 #include "collection/collection.h"
-
-// One note's line in the list; any other event's says what happened.
-QString note_line(const CollectionEvent& note);
-// A sensor's line among all events: "after reading N, HH:MM:SS: Sensor ADDRESS from here", at the
-// time its first reading arrived.
-QString sensor_line(const CollectionSensor& sensor, std::optional<WallMillis> first_arrival);
+#include "collection/event_lines.h"
 
 class QCheckBox;
 class QListView;

@@ -1,0 +1,79 @@
+#include "collection/event_lines.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace {
+
+QString place_line(std::size_t after_reading, std::optional<WallMillis> at, const QString& what) {
+    const QString when =
+        at ? QDateTime::fromMSecsSinceEpoch(*at).toLocalTime().toString(QStringLiteral("HH:mm:ss"))
+           : QStringLiteral("--:--:--");
+    return QCoreApplication::translate("NotesModel", "after reading %1, %2: %3")
+        .arg(QString::number(after_reading), when, what);
+}
+
+QString what_happened(const CollectionEvent& event) {
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("NotesModel", source);
+    };
+    switch (event.kind) {
+        case EventKind::note:
+            return event.text;
+        case EventKind::sensor_removal:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Sensor removal notice"));
+        case EventKind::link_lost:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Link lost"));
+        case EventKind::link_back:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Link back"));
+        case EventKind::collection_started:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Collection started"));
+        case EventKind::collection_stopped:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Collection stopped"));
+        case EventKind::recovered:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Program ended; recovered"));
+        case EventKind::excluded:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 excluded: %3"))
+                .arg(QString::number(event.first_reading + 1),
+                     QString::number(event.last_reading + 1), event.text);
+        case EventKind::included:
+            return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 included again: %3"))
+                .arg(QString::number(event.first_reading + 1),
+                     QString::number(event.last_reading + 1), event.text);
+    }
+    return event.text;
+}
+
+}  // namespace
+
+QString note_line(const CollectionEvent& note) {
+    return place_line(note.after_reading, note.at, what_happened(note));
+}
+
+QString sensor_line(const CollectionSensor& sensor, std::optional<WallMillis> first_arrival) {
+    return place_line(
+        sensor.from, first_arrival,
+        QCoreApplication::translate("NotesModel", "Sensor %1 from here").arg(sensor.address));
+}
+
+std::vector<QString> all_event_lines(const Collection& collection) {
+    const auto& events = collection.events();
+    const auto& sensors = collection.sensors();
+    std::vector<QString> lines;
+    lines.reserve(events.size() + sensors.size());
+    std::size_t sensor = 0;
+    const auto take_sensor = [&] {
+        lines.push_back(sensor_line(sensors[sensor], collection.arrival(sensors[sensor].from)));
+        ++sensor;
+    };
+    for (const CollectionEvent& event : events) {
+        while (sensor < sensors.size() && sensors[sensor].from <= event.after_reading) {
+            take_sensor();
+        }
+        lines.push_back(note_line(event));
+    }
+    while (sensor < sensors.size()) {
+        take_sensor();
+    }
+    return lines;
+}

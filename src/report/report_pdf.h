@@ -1,0 +1,20 @@
+// The report laid out on A4 pages as a PDF of real text (copyable and searchable, in a font the
+// program's package brings), with the plot's picture and the page's number at the foot of each
+// page. Neither widgets nor the GUI thread are needed: it is laid out and written on a thread of
+// its own.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+#include "report/report_content.h"
+
+// The PDF's bytes; plot may be null, and the report then has no picture.
+QByteArray report_pdf(const ReportContent& content, const QImage& plot);
+
+// The report written whole to path: nothing once it stands there, otherwise why not, as the
+// operator should read it. A partial file never stands under the name.
+std::optional<QString> write_report_pdf(const QString& path, const ReportContent& content,
+                                        const QImage& plot);

@@ -1,0 +1,389 @@
+// The printed report of a saved test on its own: what it says of a collection and its record,
+// section by section, and the PDF it is laid out as, read back as text.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "collection/collection.h"
+#include "collection/saved_record.h"
+#include "report/report_content.h"
+#include "report/report_pdf.h"
+#include "support/file_permissions.h"
+#include "support/pdf_text.h"
+#include "support/small_disk.h"
+
+namespace {
+
+constexpr WallMillis start = 1'765'966'500'000;  // 2025-12-17, 10:15 UTC
+const QString sha =
+    QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+
+ReadingRecord reading(const char* level, double capacitance) {
+    return {level, 120, 6700000, capacitance};
+}
+
+// Level 1 at 10, 12 and 14 pF, then Level 2 at 20 pF.
+Collection four_readings() {
+    Collection collection;
+    collection.use_sensor(QStringLiteral("C0:FF:EE:00:12:34"), -52);
+    const double values[] = {10, 12, 14};
+    WallMillis at = start;
+    for (const double value : values) {
+        collection.add_reading(reading("Level 1", value), at += 100);
+    }
+    collection.add_reading(reading("Level 2", 20), at += 100);
+    collection.publish();
+    return collection;
+}
+
+SavedRecord record_of(const Collection& collection, const QString& operator_name = {}) {
+    return record_of(
+        collection, collection.records().size(),
+        {QStringLiteral("BLE Device Interface"), QStringLiteral("1.2.3"), QStringLiteral("6.4.2")},
+        QStringLiteral("PAB_Lesional1_1015_17_12_2025.csv"), sha,
+        {QStringLiteral("Volunteer"), QStringLiteral("00-AB-000-00"), QStringLiteral("Lesional"),
+         QStringLiteral("1"), operator_name},
+        QDateTime::fromMSecsSinceEpoch(start + 60'000));
+}
+
+QString field(const ReportContent& content, const QString& label) {
+    for (const ReportContent::Field& each : content.fields) {
+        if (each.label == label) {
+            return each.value;
+        }
+    }
+    return QStringLiteral("(no field %1)").arg(label);
+}
+
+QString joined(const std::vector<QString>& cells) {
+    return QStringList(cells.begin(), cells.end()).join(QLatin1Char(' '));
+}
+
+// Each summary row as one line of its cells.
+QStringList summary_lines(const ReportContent& content) {
+    QStringList lines;
+    for (const std::vector<QString>& row : content.summary_rows) {
+        lines << joined(row);
+    }
+    return lines;
+}
+
+}  // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void fields_data() {
+        QTest::addColumn<QString>("operator_name");
+        QTest::addColumn<bool>("times_known");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("value");
+        const QString started =
+            QLocale().toString(QDateTime::fromMSecsSinceEpoch(start + 100), QLocale::LongFormat);
+        QTest::newRow("person") << "A. B." << true << "Person"
+                                << "Volunteer";
+        QTest::newRow("study ID") << "A. B." << true << "Study ID"
+                                  << "00-AB-000-00";
+        QTest::newRow("skin type") << "A. B." << true << "Skin type"
+                                   << "Lesional";
+        QTest::newRow("test number") << "A. B." << true << "Test number"
+                                     << "1";
+        QTest::newRow("operator") << "A. B." << true << "Operator"
+                                  << "A. B.";
+        QTest::newRow("no operator") << "" << true << "Operator"
+                                     << "not known";
+        QTest::newRow("sensor") << "" << true << "Sensor"
+                                << "C0:FF:EE:00:12:34 from reading 1, signal -52 dBm";
+        QTest::newRow("started") << "" << true << "Started" << started;
+        QTest::newRow("start not known") << "" << false << "Started"
+                                         << "not known";
+        QTest::newRow("saved") << "" << true << "Saved"
+                               << QLocale().toString(QDateTime::fromMSecsSinceEpoch(start + 60'000),
+                                                     QLocale::LongFormat);
+        QTest::newRow("program") << "" << true << "Program"
+                                 << "BLE Device Interface 1.2.3 (Qt 6.4.2)";
+        QTest::newRow("CSV file") << "" << true << "CSV file"
+                                  << "PAB_Lesional1_1015_17_12_2025.csv";
+        QTest::newRow("SHA-256") << "" << true << "SHA-256" << sha;
+        QTest::newRow("readings") << "" << true << "Readings"
+                                  << "4";
+    }
+    void fields() {
+        QFETCH(QString, operator_name);
+        QFETCH(bool, times_known);
+        QFETCH(QString, label);
+        QFETCH(QString, value);
+        const Collection collection = four_readings();
+        SavedRecord record = record_of(collection, operator_name);
+        if (!times_known) {
+            record.started.reset();
+        }
+        const ReportContent content = report_content(collection, record);
+        QCOMPARE(field(content, label), value);
+        QCOMPARE(content.file_name, QStringLiteral("PAB_Lesional1_1015_17_12_2025.csv"));
+        QVERIFY(content.title.contains(content.file_name));
+    }
+
+    // The figures leave the readings set apart out, and count them, by level and in all.
+    void summary_data() {
+        QTest::addColumn<QList<int>>("excluded");  // first and last of each run, 0-based
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("none set apart")
+            << QList<int>{}
+            << QStringList{"Level 1 3 12.000 2.000 10.000 14.000 0",
+                           "Level 2 1 20.000 \u2014 20.000 20.000 0",
+                           "All readings 4 14.000 4.320 10.000 20.000 0"}
+            << "";
+        QTest::newRow("the middle of Level 1")
+            << QList<int>{1, 1}
+            << QStringList{"Level 1 2 12.000 2.828 10.000 14.000 1",
+                           "Level 2 1 20.000 \u2014 20.000 20.000 0",
+                           "All readings 3 14.667 5.033 10.000 20.000 1"}
+            << "Readings excluded: 1 of 4, left out of every figure.";
+        QTest::newRow("all of Level 2")
+            << QList<int>{3, 3}
+            << QStringList{"Level 1 3 12.000 2.000 10.000 14.000 0",
+                           "Level 2 0 \u2014 \u2014 \u2014 \u2014 1",
+                           "All readings 3 12.000 2.000 10.000 14.000 1"}
+            << "Readings excluded: 1 of 4, left out of every figure.";
+        QTest::newRow("two runs") << QList<int>{0, 0, 2, 3}
+                                  << QStringList{"Level 1 1 12.000 \u2014 12.000 12.000 2",
+                                                 "Level 2 0 \u2014 \u2014 \u2014 \u2014 1",
+                                                 "All readings 1 12.000 \u2014 12.000 12.000 3"}
+                                  << "Readings excluded: 3 of 4, left out of every figure.";
+    }
+    void summary() {
+        QFETCH(QList<int>, excluded);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, note);
+        Collection collection = four_readings();
+        for (qsizetype run = 0; run + 1 < excluded.size(); run += 2) {
+            collection.add_span_event(EventKind::excluded, std::size_t(excluded[run]),
+                                      std::size_t(excluded[run + 1]), start + 1000,
+                                      QStringLiteral("Sensor slipped"));
+        }
+        collection.publish();
+        const ReportContent content = report_content(collection, record_of(collection));
+        QCOMPARE(joined(content.summary_columns),
+                 QStringLiteral("Pressure Level Readings Mean (pF) SD (pF) Min (pF) Max (pF) "
+                                "Excluded"));
+        QCOMPARE(summary_lines(content), rows);
+        QCOMPARE(content.summary_note, note);
+    }
+
+    // The readings set apart as they stand now: the latest word on a reading wins.
+    void exclusions_data() {
+        QTest::addColumn<QStringList>("made");  // "excluded|included first last reason"
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::newRow("one reading")
+            << QStringList{"excluded 2 2 Patient moved"} << QStringList{"Reading 3: Patient moved"};
+        QTest::newRow("a run") << QStringList{"excluded 0 2 Sensor slipped"}
+                               << QStringList{"Readings 1 to 3: Sensor slipped"};
+        QTest::newRow("two reasons")
+            << QStringList{"excluded 0 1 Sensor slipped", "excluded 3 3 Other: cable pulled"}
+            << QStringList{"Readings 1 to 2: Sensor slipped", "Reading 4: Other: cable pulled"};
+        QTest::newRow("partly taken back")
+            << QStringList{"excluded 0 3 Sensor slipped", "included 1 2 Sensor slipped"}
+            << QStringList{"Reading 1: Sensor slipped", "Reading 4: Sensor slipped"};
+        QTest::newRow("all taken back")
+            << QStringList{"excluded 0 3 Sensor slipped", "included 0 3 Sensor slipped"}
+            << QStringList{};
+    }
+    void exclusions() {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, listed);
+        Collection collection = four_readings();
+        for (const QString& each : made) {
+            const QStringList parts = each.split(QLatin1Char(' '));
+            collection.add_span_event(
+                parts[0] == "excluded" ? EventKind::excluded : EventKind::included,
+                parts[1].toULongLong(), parts[2].toULongLong(), start + 1000,
+                parts.mid(3).join(QLatin1Char(' ')));
+        }
+        collection.publish();
+        const ReportContent content = report_content(collection, record_of(collection));
+        QStringList lines;
+        for (const ReportContent::Exclusion& exclusion : content.exclusions) {
+            lines << exclusion.readings + ": " + exclusion.reason;
+        }
+        QCOMPARE(lines, listed);
+        QCOMPARE(content.no_exclusions, QStringLiteral("No reading is excluded."));
+    }
+
+    // Every event in its place, each sensor where it took over: before what happens at its first
+    // reading's place.
+    void events() {
+        Collection collection = four_readings();
+        collection.add_event(EventKind::note, start + 450, QStringLiteral("patient moved"));
+        collection.use_sensor(QStringLiteral("C0:FF:EE:00:56:78"), std::nullopt);
+        collection.add_reading(reading("Level 2", 21), start + 500);
+        collection.add_event(EventKind::sensor_removal, start + 550);
+        collection.publish();
+        const ReportContent content = report_content(collection, record_of(collection));
+        const auto at = [](WallMillis time) {
+            return QDateTime::fromMSecsSinceEpoch(time).toString(QStringLiteral("HH:mm:ss"));
+        };
+        QCOMPARE(QStringList(content.events.begin(), content.events.end()),
+                 (QStringList{
+                     "after reading 0, " + at(start + 100) + ": Sensor C0:FF:EE:00:12:34 from here",
+                     "after reading 4, " + at(start + 500) + ": Sensor C0:FF:EE:00:56:78 from here",
+                     "after reading 4, " + at(start + 450) + ": patient moved",
+                     "after reading 5, " + at(start + 550) + ": Sensor removal notice"}));
+    }
+    void no_events() {
+        Collection collection;
+        collection.add_reading(reading("Level 1", 10), start);
+        collection.publish();
+        const ReportContent content = report_content(collection, record_of(collection));
+        QCOMPARE(QStringList(content.events.begin(), content.events.end()), QStringList{"None."});
+    }
+
+    // The PDF's text is the report's own, copyable, with the page's number on every page.
+    void pdf_text_data() {
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<int>("pages");
+        // The plot takes the rest of the first page.
+        QTest::newRow("a short report") << 0 << 2;
+        QTest::newRow("300 notes") << 300 << 6;
+    }
+    void pdf_text() {
+        QFETCH(int, notes);
+        QFETCH(int, pages);
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        Collection collection = four_readings();
+        for (int note = 1; note <= notes; ++note) {
+            collection.add_event(EventKind::note, start + 500, QStringLiteral("note %1").arg(note));
+        }
+        collection.add_span_event(EventKind::excluded, 1, 1, start + 1000,
+                                  QStringLiteral("Sensor slipped"));
+        collection.publish();
+        const ReportContent content =
+            report_content(collection, record_of(collection, QStringLiteral("Ärztin Müller")));
+        QImage plot(400, 200, QImage::Format_RGB32);
+        plot.fill(Qt::darkBlue);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        QCOMPARE(write_report_pdf(path, content, plot), std::nullopt);
+        const QString text = ::pdf_text(path);
+        QVERIFY2(text.startsWith(content.title), qPrintable(text.left(200)));
+        for (const QString& expected :
+             {sha, QStringLiteral("00-AB-000-00"), QStringLiteral("Ärztin Müller"),
+              QStringLiteral("Volunteer"), QStringLiteral("14.667"), QStringLiteral("5.033"),
+              QStringLiteral("Reading 2: Sensor slipped"),
+              QStringLiteral("Readings excluded: 1 of 4, left out of every figure.")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
+        if (notes > 0) {
+            QVERIFY(text.contains(QStringLiteral(": note %1\n").arg(notes)));
+        }
+        const QStringList on_pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY2(on_pages.size() >= pages, qPrintable(QString::number(on_pages.size())));
+        for (qsizetype page = 0; page < on_pages.size(); ++page) {
+            const QString footer = QStringLiteral("%1 \u2014 page %2 of %3")
+                                       .arg(content.file_name)
+                                       .arg(page + 1)
+                                       .arg(on_pages.size());
+            QVERIFY2(on_pages[page].contains(footer), qPrintable(footer));
+        }
+    }
+
+    // No heading stands last on a page, parted from what it heads, wherever the plot's height
+    // leaves the headings after it (its picture, which follows its own heading, has no text).
+    void headings_stay_with_their_sections() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        Collection collection = four_readings();
+        collection.add_span_event(EventKind::excluded, 1, 1, start + 1000,
+                                  QStringLiteral("Sensor slipped"));
+        collection.publish();
+        const ReportContent content = report_content(collection, record_of(collection));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        for (int height = 200; height <= 560; height += 8) {
+            QImage plot(400, height, QImage::Format_RGB32);
+            plot.fill(Qt::darkBlue);
+            QCOMPARE(write_report_pdf(path, content, plot), std::nullopt);
+            for (const QString& page :
+                 ::pdf_text(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+                QStringList lines = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                // The foot of the page.
+                lines.removeLast();
+                for (const QString& heading : {content.summary_heading, content.exclusions_heading,
+                                               content.events_heading}) {
+                    QVERIFY2(
+                        lines.isEmpty() || lines.last() != heading,
+                        qPrintable(
+                            QStringLiteral("%1 under a plot %2 high").arg(heading).arg(height)));
+                }
+            }
+        }
+    }
+
+    // A report that cannot be written says why, and leaves nothing under its name, nor any piece
+    // of itself beside it; an earlier file of the name stays as it was.
+    void failed_writing_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("earlier_file");
+        QTest::newRow("folder not writable") << "read-only folder" << false;
+        QTest::newRow("folder not writable, earlier report") << "read-only folder" << true;
+        QTest::newRow("disk full") << "full disk" << false;
+        QTest::newRow("disk full, earlier report") << "full disk" << true;
+    }
+    void failed_writing() {
+        QFETCH(QString, where);
+        QFETCH(bool, earlier_file);
+        std::optional<SmallDisk> disk;
+        QTemporaryDir plain;
+        QString folder = plain.path();
+        if (where == "full disk") {
+            disk.emplace(64 * 1024);
+            if (!disk->mounted()) {
+                QSKIP(qPrintable(disk->why_not()));
+            }
+            folder = disk->folder();
+        }
+        const QString path = QDir(folder).filePath(QStringLiteral("report.pdf"));
+        const QByteArray earlier("an earlier report\n");
+        if (earlier_file) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(earlier) == earlier.size());
+        }
+        if (disk) {
+            QVERIFY(disk->leave_free(4096));
+        } else {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const Collection collection = four_readings();
+        QImage plot(1200, 600, QImage::Format_RGB32);
+        plot.fill(Qt::darkBlue);
+        std::optional<QString> problem;
+        {
+            WithoutFileOverride not_even_root;
+            problem =
+                write_report_pdf(path, report_content(collection, record_of(collection)), plot);
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(problem);
+        QVERIFY2(disk ? problem->contains(QStringLiteral("No space left on device"))
+                      : problem->contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(*problem));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        if (earlier_file) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), earlier);
+        }
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
