@@ -173,10 +173,7 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
                     progress_->setValue(0);
                 },
             .read = [this](std::vector<StudyFile> files) { take_in(std::move(files)); },
-            .done =
-                [this] {
-                    finish(tr("%Ln file(s) read.", nullptr, static_cast<int>(read_)));
-                },
+            .done = [this] { finish(tr("%Ln file(s) read.", nullptr, static_cast<int>(read_))); },
             .failed =
                 [this](const QString& problem) {
                     finish(tr("The folder cannot be read: %1.").arg(problem));
