@@ -496,6 +496,19 @@ class StoryTest : public QObject {
                      kinds[0].endsWith(QStringLiteral(" from here")),
                  qPrintable(kinds[0]));
         QCOMPARE(kinds.mid(1), (QStringList{"0 Collection started", "2 patient moved"}));
+        // A run of one reading is named as one, a longer run by its ends.
+        harness.app->collection.add_span_event(EventKind::excluded, 1, 1, 0,
+                                               QStringLiteral("Sensor slipped"), {});
+        harness.app->collection.add_span_event(EventKind::included, 0, 2, 0,
+                                               QStringLiteral("Other: cable pulled"), {});
+        harness.pass();
+        const QStringList lines = notes_shown(harness);
+        QVERIFY2(lines.size() == 5, qPrintable(lines.join(" | ")));
+        QVERIFY2(lines[3].endsWith(QStringLiteral(": Reading 2 excluded: Sensor slipped")),
+                 qPrintable(lines[3]));
+        QVERIFY2(lines[4].endsWith(
+                     QStringLiteral(": Readings 1 to 3 included again: Other: cable pulled")),
+                 qPrintable(lines[4]));
         all->setChecked(false);
         QCOMPARE(notes_shown(harness).size(), 1);
     }

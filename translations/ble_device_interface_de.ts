@@ -898,6 +898,14 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Show all events</source>
         <translation>Alle Ereignisse zeigen</translation>
     </message>
+    <message>
+        <source>Reading %1 excluded: %2</source>
+        <translation>Messwert %1 ausgeschlossen: %2</translation>
+    </message>
+    <message>
+        <source>Reading %1 included again: %2</source>
+        <translation>Messwert %1 wieder einbezogen: %2</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

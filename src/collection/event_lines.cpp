@@ -33,10 +33,18 @@ QString what_happened(const CollectionEvent& event) {
         case EventKind::recovered:
             return text(QT_TRANSLATE_NOOP("NotesModel", "Program ended; recovered"));
         case EventKind::excluded:
+            if (event.first_reading == event.last_reading) {
+                return text(QT_TRANSLATE_NOOP("NotesModel", "Reading %1 excluded: %2"))
+                    .arg(QString::number(event.first_reading + 1), event.text);
+            }
             return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 excluded: %3"))
                 .arg(QString::number(event.first_reading + 1),
                      QString::number(event.last_reading + 1), event.text);
         case EventKind::included:
+            if (event.first_reading == event.last_reading) {
+                return text(QT_TRANSLATE_NOOP("NotesModel", "Reading %1 included again: %2"))
+                    .arg(QString::number(event.first_reading + 1), event.text);
+            }
             return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 included again: %3"))
                 .arg(QString::number(event.first_reading + 1),
                      QString::number(event.last_reading + 1), event.text);
