@@ -1274,10 +1274,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <translation>Dia&amp;gramm speichern…</translation>
     </message>
     <message>
-        <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
-    </message>
-    <message>
         <source>This file was changed after it was saved: it is not the file its record %1 describes. Its times, notes and sensor are not shown.</source>
         <translation>Diese Datei wurde nach dem Speichern verändert: Sie ist nicht die Datei, die ihr Protokoll %1 beschreibt. Ihre Zeiten, Notizen und ihr Sensor werden nicht angezeigt.</translation>
     </message>
@@ -1327,6 +1323,13 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>&amp;Export Report…</source>
         <translation>Bericht e&amp;xportieren…</translation>
+    </message>
+</context>
+<context>
+    <name>RootWindow</name>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
     </message>
 </context>
 <context>
@@ -1601,10 +1604,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Save &amp;Overview…</source>
         <translation>Ü&amp;bersicht speichern…</translation>
-    </message>
-    <message>
-        <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
     </message>
     <message>
         <source>&amp;Edit</source>

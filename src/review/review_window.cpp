@@ -127,17 +127,7 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     connect(export_report_action_, &QAction::triggered, this,
             &ReviewWindow::export_report_requested);
     file->addSeparator();
-    QAction* close_window = file->addAction(tr("&Close"));
-    close_window->setObjectName(QStringLiteral("close_action"));
-    // Ctrl+W everywhere, and whatever else the desktop closes a window with.
-    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
-    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
-        if (!keys.contains(key)) {
-            keys << key;
-        }
-    }
-    close_window->setShortcuts(keys);
-    connect(close_window, &QAction::triggered, this, &QWidget::close);
+    add_close_action(file);
     exclusions_ = new ExclusionActions(
         bar, nullptr, area_.table, collection_,
         [this]() -> std::optional<QString> {

@@ -221,16 +221,7 @@ void StudyWindow::build_menu_bar(QBoxLayout* layout) {
     save_overview_->setEnabled(false);
     connect(save_overview_, &QAction::triggered, this, &StudyWindow::save_overview);
     file->addSeparator();
-    QAction* close_window = file->addAction(tr("&Close"));
-    close_window->setObjectName(QStringLiteral("close_action"));
-    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
-    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
-        if (!keys.contains(key)) {
-            keys << key;
-        }
-    }
-    close_window->setShortcuts(keys);
-    connect(close_window, &QAction::triggered, this, &QWidget::close);
+    add_close_action(file);
     QMenu* edit = bar->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("edit_menu"));
     copy_ = edit->addAction(tr("&Copy"));

@@ -1,5 +1,8 @@
 #include "ui/root_window.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QScreen>
 
 namespace {
@@ -14,4 +17,18 @@ void fit_to_screen(QWidget* window, QSize wanted) {
         wanted = wanted.boundedTo(shown_on->availableSize() - window_frame_allowance);
     }
     window->resize(wanted);
+}
+
+QAction* RootWindow::add_close_action(QMenu* menu) {
+    QAction* close_window = menu->addAction(tr("&Close"));
+    close_window->setObjectName(QStringLiteral("close_action"));
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!keys.contains(key)) {
+            keys << key;
+        }
+    }
+    close_window->setShortcuts(keys);
+    connect(close_window, &QAction::triggered, this, &QWidget::close);
+    return close_window;
 }

@@ -4,10 +4,17 @@
 
 #include <QWidget>
 
+class QMenu;
+class QAction;
+
 class RootWindow : public QWidget {
     Q_OBJECT
   public:
     using QWidget::QWidget;
+
+    // "Close" at the end of menu: Ctrl+W everywhere, and whatever else the desktop closes a
+    // window with.
+    QAction* add_close_action(QMenu* menu);
 };
 
 // Resizes window to wanted, or less where the screen's free area, less a title bar and the
