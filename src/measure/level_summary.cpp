@@ -87,3 +87,16 @@ std::string three_decimals(double value) {
     }
     return written;
 }
+
+std::array<std::string, 6> summary_figures(const RunningStatistics& statistics,
+                                           std::size_t excluded) {
+    const std::string none = "\u2014";
+    const bool kept = statistics.count() > 0;
+    const std::optional<double> deviation = statistics.standard_deviation();
+    return {std::to_string(statistics.count()),
+            kept ? three_decimals(statistics.mean()) : none,
+            deviation ? three_decimals(*deviation) : none,
+            kept ? three_decimals(statistics.minimum()) : none,
+            kept ? three_decimals(statistics.maximum()) : none,
+            std::to_string(excluded)};
+}

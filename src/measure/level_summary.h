@@ -5,6 +5,7 @@
 // where a sum of squares would lose them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -83,3 +84,9 @@ class LevelSummary {
 
 // A figure of the summary: three decimals, rounded from the exact value, never "-0.000".
 std::string three_decimals(double value);
+
+// What a row of the summary shows after its level, in UTF-8, wherever it is shown (the window,
+// a report): the readings kept, their mean, SD, minimum and maximum ("—" where there is none),
+// and the readings set apart.
+std::array<std::string, 6> summary_figures(const RunningStatistics& statistics,
+                                           std::size_t excluded);

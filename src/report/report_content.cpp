@@ -76,17 +76,11 @@ constexpr const char* summary_headings[] = {
 
 std::vector<QString> summary_row(QString level, const RunningStatistics& statistics,
                                  std::size_t excluded) {
-    const auto figure = [](double value) { return QString::fromStdString(three_decimals(value)); };
-    const QString none = QStringLiteral("\u2014");
-    const bool kept = statistics.count() > 0;
-    const std::optional<double> deviation = statistics.standard_deviation();
-    return {std::move(level),
-            QString::number(statistics.count()),
-            kept ? figure(statistics.mean()) : none,
-            deviation ? figure(*deviation) : none,
-            kept ? figure(statistics.minimum()) : none,
-            kept ? figure(statistics.maximum()) : none,
-            QString::number(excluded)};
+    std::vector<QString> row{std::move(level)};
+    for (const std::string& figure : summary_figures(statistics, excluded)) {
+        row.push_back(QString::fromStdString(figure));
+    }
+    return row;
 }
 
 LevelSummary summary_of(const Collection& collection) {

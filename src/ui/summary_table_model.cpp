@@ -155,17 +155,14 @@ void SummaryTableModel::clear() {
 
 SummaryTableModel::RowTexts SummaryTableModel::texts_of(const RunningStatistics& statistics,
                                                         std::size_t excluded, QString level) const {
-    auto figure = [](double value) { return QString::fromStdString(three_decimals(value)); };
-    const QString none = QString::fromUtf8(no_deviation_text);
-    const std::optional<double> deviation = statistics.standard_deviation();
-    const bool kept = statistics.count() > 0;
-    return {std::move(level),
-            QString::number(statistics.count()),
-            kept ? figure(statistics.mean()) : none,
-            deviation ? figure(*deviation) : none,
-            kept ? figure(statistics.minimum()) : none,
-            kept ? figure(statistics.maximum()) : none,
-            QString::number(excluded)};
+    RowTexts texts;
+    static_assert(std::tuple_size_v<RowTexts> == 7, "the level, then the six figures");
+    texts[0] = std::move(level);
+    const std::array<std::string, 6> figures = summary_figures(statistics, excluded);
+    for (std::size_t column = 0; column < figures.size(); ++column) {
+        texts[column + 1] = QString::fromStdString(figures[column]);
+    }
+    return texts;
 }
 
 const SummaryTableModel::RowTexts& SummaryTableModel::row_texts(int row) const {
