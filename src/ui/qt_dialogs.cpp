@@ -11,6 +11,25 @@
 
 namespace {
 
+// Save, Discard or Cancel, Save the default and Escape Cancel: what closing asks when something
+// would be lost.
+Dialogs::CloseAnswer ask_save_discard_cancel(const QString& title, const QString& message,
+                                             QWidget* over) {
+    QMessageBox box(QMessageBox::Question, title, message,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, over);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return Dialogs::CloseAnswer::save;
+        case QMessageBox::Discard:
+            return Dialogs::CloseAnswer::discard;
+        default:
+            return Dialogs::CloseAnswer::cancel;
+    }
+}
+
 // A box's message names files, addresses, study IDs and what the system said: it shows as the
 // characters it is, never as markup, whatever it looks like, and a sensor's address on one line.
 void show_message(QMessageBox::Icon icon, const QString& title, const QString& message,
@@ -92,20 +111,8 @@ void QtDialogs::alert() {
 }
 
 Dialogs::CloseAnswer QtDialogs::ask_save_before_close(const QString& message) {
-    QMessageBox box(QMessageBox::Question, parent_ ? parent_->window()->windowTitle() : QString(),
-                    with_unbroken_addresses(message),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
-        case QMessageBox::Save:
-            return CloseAnswer::save;
-        case QMessageBox::Discard:
-            return CloseAnswer::discard;
-        default:
-            return CloseAnswer::cancel;
-    }
+    return ask_save_discard_cancel(parent_ ? parent_->window()->windowTitle() : QString(),
+                                   with_unbroken_addresses(message), parent_);
 }
 
 Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
@@ -164,17 +171,6 @@ std::optional<QString> QtDialogs::ask_exclusion_reason() {
 
 Dialogs::CloseAnswer QtDialogs::ask_save_exclusions(const QString& message) {
     QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : parent_.data();
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Save Record"),
-                    message, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, over);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
-        case QMessageBox::Save:
-            return CloseAnswer::save;
-        case QMessageBox::Discard:
-            return CloseAnswer::discard;
-        default:
-            return CloseAnswer::cancel;
-    }
+    return ask_save_discard_cancel(QCoreApplication::translate("QtDialogs", "Save Record"), message,
+                                   over);
 }
