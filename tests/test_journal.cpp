@@ -261,6 +261,40 @@ class JournalTest : public QObject {
         QCOMPARE(journal.events(), std::vector<CollectionEvent>{next});
     }
 
+    // What the operator entered after readings that never reached the disk cannot be entered
+    // again: a note and an exclusion stay, cut to the readings kept; an exclusion of none of them
+    // concerns nothing and goes.
+    void a_note_and_an_exclusion_past_the_readings_on_disk_stay_cut_to_them() {
+        std::vector<ReadingRecord> records;
+        for (int row = 0; row < 40; ++row) {
+            records.push_back({"Level 1", 100 + row, 6'700'000 + row, 2.5});
+        }
+        const auto exclusion = [](std::size_t first, std::size_t last, std::size_t after) {
+            return CollectionEvent{EventKind::excluded,
+                                   after,
+                                   1'765'000'000'000,
+                                   QStringLiteral("Sensor slipped"),
+                                   first,
+                                   last,
+                                   QStringLiteral("A. B.")};
+        };
+        const CollectionEvent early_note{EventKind::note, 5, 1'765'000'000'000, "cuff on"};
+        const CollectionEvent late_note{EventKind::note, 40, 1'765'000'000'001, "gel dried"};
+        const CollectionEvent late_loss{EventKind::link_lost, 40, 1'765'000'000'002, {}};
+        JournalState state;
+        state.events = {early_note, exclusion(9, 39, 40), late_note, exclusion(34, 39, 40),
+                        late_loss};
+        const std::vector<ReadingRecord> on_disk(records.begin(), records.begin() + 30);
+        const FoundJournal found =
+            parse_journal(journal_state_json(state), csv_of(on_disk), std::nullopt, std::nullopt);
+        QCOMPARE(found.records.size(), 30u);
+        CollectionEvent kept_note = late_note;
+        kept_note.after_reading = 30;
+        QCOMPARE(found.state.events,
+                 (std::vector<CollectionEvent>{early_note, exclusion(9, 29, 30), kept_note}));
+        QVERIFY(found.has_unsaved());
+    }
+
     // Each reading's arrival comes back with it, through a death and a recovery that goes on.
     void arrival_times_come_back_with_their_readings() {
         QTemporaryDir dir;

@@ -93,14 +93,36 @@ FoundJournal parse_journal(const QByteArray& state, const std::optional<QByteArr
     }
     found.arrivals.resize(found.records.size(), std::numeric_limits<WallMillis>::min());
     // The description goes to the disk before its pass's readings: a death between leaves it
-    // speaking of readings that never arrived. Not damage; what it says of them goes with them.
+    // speaking of readings that never arrived. Not damage. What the operator entered after them
+    // (a note, an exclusion) stays, cut to the readings kept, since it cannot be entered again; a
+    // mark of the sensor or the link past them told of readings that are gone, and goes with them.
     const std::size_t on_disk = found.records.size();
     JournalState& kept = found.state;
     kept.saved = std::min(kept.saved, on_disk);
     const auto past = [on_disk](std::size_t count) { return count > on_disk; };
-    std::erase_if(kept.events,
-                  [&past](const CollectionEvent& event) { return past(event.after_reading); });
-    kept.saved_events = std::min(kept.saved_events, kept.events.size());
+    const auto concerns_kept = [on_disk, &past](const CollectionEvent& event) {
+        if (spans_readings(event.kind)) {
+            return event.first_reading < on_disk;
+        }
+        return event.kind == EventKind::note || !past(event.after_reading);
+    };
+    std::size_t saved_left = kept.saved_events;
+    std::vector<CollectionEvent> cut;
+    cut.reserve(kept.events.size());
+    for (std::size_t index = 0; index < kept.events.size(); ++index) {
+        CollectionEvent& event = kept.events[index];
+        if (!concerns_kept(event)) {
+            saved_left -= index < kept.saved_events ? 1 : 0;
+            continue;
+        }
+        if (spans_readings(event.kind)) {
+            event.last_reading = std::min(event.last_reading, on_disk - 1);
+        }
+        event.after_reading = std::min(event.after_reading, on_disk);
+        cut.push_back(std::move(event));
+    }
+    kept.events = std::move(cut);
+    kept.saved_events = std::min(saved_left, kept.events.size());
     // A sensor that took over past those readings gave none of the ones kept.
     std::erase_if(kept.sensors, [&past](const JournalSensor& sensor) { return past(sensor.from); });
     return found;
