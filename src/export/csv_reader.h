@@ -40,9 +40,6 @@ class ReadingsCsvReader {
     // The bytes ended; rest is what the last feed left. Throws CsvUnreadable when a saved file
     // ends inside a line or holds nothing. A journal's line cut short is left out.
     void finish(std::string_view rest) const;
-
-    // Whether the column headings have been read.
-    bool has_header() const { return header_read_; }
     // Lines read so far, as a text editor counts them.
     std::size_t lines() const { return lines_; }
 

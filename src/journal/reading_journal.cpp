@@ -16,14 +16,7 @@ ReadingJournal::ReadingJournal(QString folder, Clock clock, DiskSync sync)
     QPointer<QObject> receiver = reports_.get();
     writer_ = std::make_unique<JournalWriter>(folder_, std::move(sync), [this, receiver] {
         QMetaObject::invokeMethod(
-            receiver,
-            [this] {
-                take_in_progress();
-                if (on_progress_) {
-                    on_progress_();
-                }
-            },
-            Qt::QueuedConnection);
+            receiver, [this] { take_in_progress(); }, Qt::QueuedConnection);
     });
 }
 

@@ -101,8 +101,6 @@ class ReadingJournal {
     bool settle(std::chrono::milliseconds limit = JournalWriter::close_wait);
     // Whether the writer has done everything handed over so far, waiting for it at most limit.
     bool written(std::chrono::milliseconds limit) const { return writer_->wait_until_idle(limit); }
-    // Called on the GUI thread when the writer reported something new.
-    void on_progress(std::function<void()> callback) { on_progress_ = std::move(callback); }
 
   private:
     void hand_over(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
@@ -132,7 +130,6 @@ class ReadingJournal {
     std::string texts_chunk_;
     std::string arrivals_chunk_;
     std::string readings_chunk_;
-    std::function<void()> on_progress_;
     // Receives the writer's reports on the GUI thread; made before the writer, gone after it.
     std::unique_ptr<QObject> reports_;
     std::unique_ptr<JournalWriter> writer_;
