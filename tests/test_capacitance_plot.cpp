@@ -470,7 +470,7 @@ class CapacitancePlotTest : public QObject {
         QCOMPARE(harness.dialogs->summary(),
                  QStringList{"error: Save Plot: The plot could not be saved to " +
                              QDir::toNativeSeparators(folder.filePath("no such folder/plot.png")) +
-                             "."});
+                             ": No such file or directory"});
     }
 
     // The plot draws again only the stretch of line a pass added, where its axes stay: what the

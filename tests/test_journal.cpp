@@ -23,6 +23,7 @@
 
 #ifdef __linux__
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 using namespace std::chrono_literals;
@@ -837,6 +838,9 @@ class JournalTest : public QObject {
         const QString problem = journal.problem();
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
         QVERIFY2(problem.contains("cannot write"), qPrintable(problem));
+        // The write the disk took part of goes on with the rest, which the system refuses with
+        // its own words.
+        QVERIFY2(problem.endsWith(": File too large"), qPrintable(problem));
 
         time.now += ReadingJournal::retry_interval;
         journal.keep(records, {});
@@ -871,6 +875,60 @@ class JournalTest : public QObject {
         QVERIFY(refused);
         QCOMPARE(file_bytes(files.state()), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"journal-full.json"});
+    }
+
+    // What stands at the description's name that is no regular file is refused and left as it
+    // is: a link there is never written through, whatever it points to.
+    void the_description_is_never_written_through_its_name_data() {
+        QTest::addColumn<QString>("in_place");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link") << "link"
+                                << "it is a link";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "it is not a regular file";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is not a regular file";
+    }
+    void the_description_is_never_written_through_its_name() {
+        QFETCH(QString, in_place);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("readings.csv"));
+        const QByteArray other_file("PressureLevel,PressureValue\nLevel 1,100\n");
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(other_file), other_file.size());
+        }
+        const JournalFiles files{dir.filePath(QStringLiteral("journal-planted"))};
+        const QByteArray name = QFile::encodeName(files.state());
+        if (in_place == "link") {
+            QVERIFY(QFile::link(target, files.state()));
+        } else if (in_place == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkdir(files.state()));
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+        QString problem;
+        try {
+            write_journal_state(files, journal_state_json(JournalState{}));
+        } catch (const JournalFault& fault) {
+            problem = QString::fromStdString(fault.reason());
+        }
+        QCOMPARE(problem,
+                 "cannot write " + QDir::toNativeSeparators(files.state()) + ": " + reason);
+        QCOMPARE(file_bytes(target), other_file);
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{"journal-planted.json"});
     }
 
     // After a sync that failed, the journal writes everything again; when that rewrite fails too

@@ -170,13 +170,11 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // A file dragged onto the window, or dropped there: opened for review.
     bool take_drop(QEvent* event);
     void close_reviews();
-    // What became of a plot's picture: the plot may be gone by the time the save dialog closes
-    // (its review window was closed meanwhile).
-    enum class PlotPicture { plot_gone, not_written, written };
-    // Saves a plot as a picture; source is the file it shows, empty for the live readings. write
-    // writes the picture to the chosen path.
+    // Saves a plot as a picture; source is the file it shows, empty for the live readings.
+    // picture gives the PNG's bytes once a path is chosen, or nothing when the plot is gone by
+    // then (its review window was closed while the dialog was open).
     void save_plot_of(const QString& source,
-                      const std::function<PlotPicture(const QString& path)>& write);
+                      const std::function<std::optional<QByteArray>()>& picture);
     // What the proposed file name is made of, as it stands.
     JournalSelections selections() const;
     void restore_selections(const JournalSelections& selections);

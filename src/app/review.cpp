@@ -60,11 +60,8 @@ ReviewWindow* BLEApp::open_review(const QString& path) {
         Qt::QueuedConnection);
     QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this, [this, window] {
         const QPointer<CapacitancePlot> plot(window->area().plot);
-        save_plot_of(window->path(), [plot](const QString& path) {
-            return !plot                  ? PlotPicture::plot_gone
-                   : plot->save_png(path) ? PlotPicture::written
-                                          : PlotPicture::not_written;
-        });
+        save_plot_of(window->path(),
+                     [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; });
     });
     QObject::connect(window, &ReviewWindow::open_requested, this, &BLEApp::open_file);
     QObject::connect(window, &ReviewWindow::export_report_requested, this, [this, window] {

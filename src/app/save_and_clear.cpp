@@ -10,6 +10,7 @@
 #include "app/ble_app.h"
 #include "app/main_window.h"
 #include "export/file_name.h"
+#include "files/whole_file.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/readings_table_model.h"
@@ -110,15 +111,11 @@ void BLEApp::clear_data() {
 
 void BLEApp::save_plot() {
     const QPointer<CapacitancePlot> plot(window_->capacitance_plot);
-    save_plot_of(QString(), [plot](const QString& path) {
-        return !plot                  ? PlotPicture::plot_gone
-               : plot->save_png(path) ? PlotPicture::written
-                                      : PlotPicture::not_written;
-    });
+    save_plot_of(QString(), [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; });
 }
 
 void BLEApp::save_plot_of(const QString& source,
-                          const std::function<PlotPicture(const QString& path)>& write) {
+                          const std::function<std::optional<QByteArray>()>& picture) {
     const QString proposed = source.isEmpty()
                                  ? QStringLiteral("capacitance.png")
                                  : QFileInfo(source).completeBaseName() + QStringLiteral(".png");
@@ -129,17 +126,19 @@ void BLEApp::save_plot_of(const QString& source,
     if (!path) {
         return;
     }
-    switch (write(*path)) {
-        case PlotPicture::plot_gone:
-            // A review window may have been closed while the dialog was open.
-            return;
-        case PlotPicture::not_written:
-            show_error(
-                tr("Save Plot"),
-                tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
-            return;
-        case PlotPicture::written:
-            break;
+    const std::optional<QByteArray> png = picture();
+    if (!png) {
+        return;
+    }
+    if (png->isEmpty()) {
+        show_error(tr("Save Plot"),
+                   tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
+        return;
+    }
+    if (const auto reason = write_whole_file(*path, *png)) {
+        show_error(tr("Save Plot"), tr("The plot could not be saved to %1: %2")
+                                        .arg(QDir::toNativeSeparators(*path), *reason));
+        return;
     }
     saved_to(*path);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QUuid>
+#include <cstring>
 
 #include "files/whole_file.h"
 
@@ -72,11 +73,33 @@ JournalFault file_fault(const char* what, const QFileDevice& file) {
     return fault;
 }
 
+JournalFault whole_file_fault(const char* what, const QString& path,
+                              const WholeFileFailure& failure) {
+    const QString file = QDir::toNativeSeparators(path);
+    if (failure.kind != WholeFileFailure::Kind::system || !failure.words.isEmpty()) {
+        return JournalFault(what, file, whole_file_reason(failure));
+    }
+    const bool known = failure.error != 0;
+    JournalFault fault(what, file,
+                       known ? QString::fromLocal8Bit(std::strerror(failure.error))
+                             : QString::fromLatin1(unknown_error));
+    fault.second_unknown_ = !known;
+    return fault;
+}
+
 void write_journal_state(const JournalFiles& files, const QByteArray& json) {
     // A new file beside the old one, private before its first byte, renamed over it only once it
     // stands whole: a full disk leaves the description before it, never a cut one.
-    if (const auto reason = write_whole_file(files.state(), json, PRIVATE_FILE)) {
-        throw JournalFault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"),
-                           QDir::toNativeSeparators(files.state()), *reason);
+    const auto failure = write_file_whole(
+        files.state(),
+        [&json](const WritePiece& write) {
+            return write(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+        },
+        {.permissions = PRIVATE_FILE, .sync = {}});
+    if (failure) {
+        throw whole_file_fault(failure->in_sync
+                                   ? QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2")
+                                   : QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"),
+                               files.state(), *failure);
     }
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "files/whole_file.h"
 #include "journal/journal_format.h"
 
 // A journal's files could not be made, written or removed. Made on the journal's threads, which
@@ -22,6 +23,8 @@ class JournalFault : public std::runtime_error {
 
   private:
     friend JournalFault file_fault(const char* what, const QFileDevice& file);
+    friend JournalFault whole_file_fault(const char* what, const QString& path,
+                                         const WholeFileFailure& failure);
     const char* text_;
     QString first_;
     QString second_;
@@ -68,3 +71,7 @@ std::string fault_text(const char* what, const QFileDevice& file);
 // The same as a fault, looked up only where it is shown; so is the "Unknown error" of a file the
 // system gave no reason for (a sync refused).
 JournalFault file_fault(const char* what, const QFileDevice& file);
+// The same for a file written whole to path. The system's reasons are taken as it gave them,
+// looked up nowhere on the thread.
+JournalFault whole_file_fault(const char* what, const QString& path,
+                              const WholeFileFailure& failure);

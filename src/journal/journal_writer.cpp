@@ -1,7 +1,6 @@
 #include "journal/journal_writer.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -137,14 +136,19 @@ struct JournalWriter::Shared {
         }
     }
     void write_all(QFile& file, const std::string& bytes, qint64& size) {
-        if (bytes.empty()) {
-            return;
+        // A write the disk took only part of (a signal, the last free block) goes on with the
+        // rest; the write that takes nothing carries the system's reason.
+        // Until the last byte is taken the file is counted as it was: a failed write is cut off
+        // before the next.
+        std::string_view rest(bytes);
+        while (!rest.empty()) {
+            const qint64 count = file.write(rest.data(), static_cast<qint64>(rest.size()));
+            if (count <= 0) {
+                throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
+            }
+            rest.remove_prefix(static_cast<std::size_t>(count));
         }
-        const auto length = static_cast<qint64>(bytes.size());
-        if (file.write(bytes.data(), length) != length) {
-            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
-        }
-        size += length;
+        size += static_cast<qint64>(bytes.size());
     }
     // first_state, when the journal is new, goes to the disk before its readings file exists:
     // a readings file without its description could not be recovered.
@@ -181,22 +185,14 @@ struct JournalWriter::Shared {
     // bytes as the whole of path: a new private file beside it, put on the disk, then renamed over
     // it. Until the rename the old file stays as it was, whatever fails.
     void replace_whole(const QString& path, const std::string& bytes) {
-        QSaveFile file(path);
-        // Unbuffered: a write the disk refuses fails here, not in a last flush that a commit
-        // would not report.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-            !file.setPermissions(PRIVATE_FILE)) {
-            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
-        }
-        const auto length = static_cast<qint64>(bytes.size());
-        if (file.write(bytes.data(), length) != length) {
-            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
-        }
-        if (!disk_sync(file)) {
-            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2"), file);
-        }
-        if (!file.commit()) {
-            throw file_fault(QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"), file);
+        const auto failure =
+            write_file_whole(path, [&bytes](const WritePiece& write) { return write(bytes); },
+                             {.permissions = PRIVATE_FILE, .sync = disk_sync});
+        if (failure) {
+            throw whole_file_fault(failure->in_sync
+                                       ? QT_TRANSLATE_NOOP("Journal", "cannot put on disk %1: %2")
+                                       : QT_TRANSLATE_NOOP("Journal", "cannot write %1: %2"),
+                                   path, *failure);
         }
     }
     // The files written anew with everything handed over since the failed sync, the sent texts

@@ -1,5 +1,6 @@
 #include "ui/capacitance_plot.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -686,8 +687,14 @@ void CapacitancePlot::draw_markers(QPainter* painter, Markers markers, const QPe
     painter->restore();
 }
 
-bool CapacitancePlot::save_png(const QString& path) {
-    return grab().save(path, "PNG");
+QByteArray CapacitancePlot::png() {
+    // Encoded in memory, so that the file is written whole, beside its name, like every other.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !grab().save(&buffer, "PNG")) {
+        return {};
+    }
+    return bytes;
 }
 
 QImage CapacitancePlot::picture(qreal scale) {

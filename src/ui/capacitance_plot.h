@@ -96,7 +96,8 @@ class CapacitancePlot : public QChartView {
     QString notes_at(QPoint viewport_point) const;
     QValueAxis* reading_axis() const { return x_axis_; }
     QValueAxis* capacitance_axis() const { return y_axis_; }
-    bool save_png(const QString& path);
+    // What the plot shows now as a PNG file's bytes; empty when it cannot be encoded.
+    QByteArray png();
     // What the plot shows now, at scale times its pixels: sharp enough for paper at 2. Null while
     // it has no size.
     QImage picture(qreal scale);
