@@ -1,7 +1,9 @@
 // A study's folder read into its tests' figures: which files are tests and which are skipped and
 // why, what each record is to its file, which tests count, and the comparison and its overview
 // file, each figure checked against one this test works out from the readings it wrote.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QSet>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include "study/natural_order.h"
 #include "study/overview_csv.h"
 #include "study/study_comparison.h"
+#include "study/study_folder.h"
 #include "study/study_loader.h"
 #include "study/study_plot_data.h"
 #include "study/study_tests_model.h"
@@ -91,6 +94,23 @@ bool near(std::optional<double> a, std::optional<double> b) {
 QString figure(std::optional<double> value, int decimals) {
     return value ? QString::number(*value, 'f', decimals) : QString();
 }
+
+// Files named by bytes that are not UTF-8, removed when it goes.
+struct RawNames {
+    RawNames(const QByteArray& folder, std::initializer_list<QByteArray> names) {
+        for (const QByteArray& name : names) {
+            paths.push_back(folder + name);
+        }
+    }
+    ~RawNames() {
+        for (const QByteArray& path : paths) {
+            ::unlink(path.constData());
+        }
+    }
+    RawNames(const RawNames&) = delete;
+    RawNames& operator=(const RawNames&) = delete;
+    std::vector<QByteArray> paths;
+};
 
 }  // namespace
 
@@ -282,6 +302,67 @@ class TestStudy : public QObject {
                  qPrintable(loaded.skipped[0]));
         QVERIFY2(loaded.skipped[0].size() > 10, qPrintable(loaded.skipped[0]));
         QVERIFY2(loaded.skipped[0].contains(reason), qPrintable(loaded.skipped[0]));
+    }
+
+    // Every file the study meets is listed and counted, those it cannot open or should not read
+    // too: a name of another system's encoding, and the files of a hidden folder.
+    void every_file_met_is_listed_with_why_it_is_not_read() {
+        QTemporaryDir dir;
+        const SavedTest kept{QStringLiteral("V_N1.csv"), volunteer("Non-Lesional", "1"),
+                             level_readings(sample_levels, 3, 6'000'000)};
+        QVERIFY(write_saved_test(dir.path(), kept));
+        SavedTest hidden = kept;
+        hidden.name = QStringLiteral(".backup/V_N1.csv");
+        QVERIFY(write_saved_test(dir.path(), hidden));
+        const QByteArray csv = file_bytes(dir.filePath(kept.name));
+        // Latin-1 "café", and a name whose valid part is shown as it is. Removed by their bytes:
+        // the temporary folder's removal goes by names as Qt decodes them.
+        const RawNames raw(QFile::encodeName(dir.path()) + '/',
+                           {QByteArray("caf\xe9.csv"), QByteArray("\xff\xfe\xc3\xbc.CSV")});
+        for (const QByteArray& path : raw.paths) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, csv.constData(), static_cast<std::size_t>(csv.size())),
+                     static_cast<ssize_t>(csv.size()));
+            ::close(fd);
+        }
+        const LoadedStudy loaded = load(dir.path());
+        QVERIFY(loaded.problem.isEmpty());
+        QCOMPARE(loaded.listed, std::size_t(4));
+        QCOMPARE(loaded.tests.size(), std::size_t(1));
+        QCOMPARE(loaded.tests[0].name, kept.name);
+        QStringList skipped = loaded.skipped;
+        skipped.sort();
+        QCOMPARE(skipped,
+                 (QStringList{QStringLiteral(".backup/V_N1.csv: in a hidden folder"),
+                              QStringLiteral("\\xFF\\xFE\u00fc.CSV: its name is not valid UTF-8"),
+                              QStringLiteral("caf\\xE9.csv: its name is not valid UTF-8")}));
+    }
+
+    void a_name_is_shown_with_the_bytes_outside_its_characters_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("P_L1.csv") << QStringLiteral("P_L1.csv");
+        QTest::newRow("UTF-8") << QByteArray(
+                                      "Pr\xc3\xbc"
+                                      "fung \xe2\x82\xac \xf0\x9f\x98\x80.csv")
+                               << QStringLiteral("Pr\u00fcfung \u20ac \U0001F600.csv");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.csv") << QStringLiteral("caf\\xE9.csv");
+        QTest::newRow("cut character")
+            << QByteArray("a\xe2\x82.csv") << QStringLiteral("a\\xE2\\x82.csv");
+        QTest::newRow("lead before ASCII") << QByteArray(
+                                                  "\xc3"
+                                                  "A.csv")
+                                           << QStringLiteral("\\xC3A.csv");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf.csv") << QStringLiteral("\\xC0\\xAF.csv");
+        QTest::newRow("surrogate")
+            << QByteArray("\xed\xa0\x80.csv") << QStringLiteral("\\xED\\xA0\\x80.csv");
+        QTest::newRow("at the end") << QByteArray("x.csv\xf0") << QStringLiteral("x.csv\\xF0");
+    }
+    void a_name_is_shown_with_the_bytes_outside_its_characters() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QCOMPARE(shown_file_name(name), shown);
     }
 
     void a_folder_that_cannot_be_read_is_said_so() {
