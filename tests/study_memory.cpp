@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const StudyEntry& entry : listing.entries) {
+        if (!entry.skipped_reason.isEmpty()) {
+            std::printf("%s skipped\n", qPrintable(entry.name));
+            continue;
+        }
         const StudyFile file = read_study_file(entry.path, entry.name);
         std::printf("%s %s\n", qPrintable(file.name),
                     file.test ? state_name(file.test->record_state) : "skipped");
