@@ -1,8 +1,12 @@
 // A study's folder read into its tests' figures: which files are tests and which are skipped and
 // why, what each record is to its file, which tests count, and the comparison and its overview
 // file, each figure checked against one this test works out from the readings it wrote.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,8 +21,10 @@
 #include "study/natural_order.h"
 #include "study/overview_csv.h"
 #include "study/study_comparison.h"
+#include "study/study_folder.h"
 #include "study/study_loader.h"
 #include "study/study_plot_data.h"
+#include "study/study_record.h"
 #include "study/study_tests_model.h"
 #include "support/file_bytes.h"
 #include "support/sample_study.h"
@@ -91,6 +97,23 @@ bool near(std::optional<double> a, std::optional<double> b) {
 QString figure(std::optional<double> value, int decimals) {
     return value ? QString::number(*value, 'f', decimals) : QString();
 }
+
+// Files named by bytes that are not UTF-8, removed when it goes.
+struct RawNames {
+    RawNames(const QByteArray& folder, std::initializer_list<QByteArray> names) {
+        for (const QByteArray& name : names) {
+            paths.push_back(folder + name);
+        }
+    }
+    ~RawNames() {
+        for (const QByteArray& path : paths) {
+            ::unlink(path.constData());
+        }
+    }
+    RawNames(const RawNames&) = delete;
+    RawNames& operator=(const RawNames&) = delete;
+    std::vector<QByteArray> paths;
+};
 
 }  // namespace
 
@@ -282,6 +305,218 @@ class TestStudy : public QObject {
                  qPrintable(loaded.skipped[0]));
         QVERIFY2(loaded.skipped[0].size() > 10, qPrintable(loaded.skipped[0]));
         QVERIFY2(loaded.skipped[0].contains(reason), qPrintable(loaded.skipped[0]));
+    }
+
+    // Every file the study meets is listed and counted, those it cannot open or should not read
+    // too: a name of another system's encoding, and the files of a hidden folder.
+    void every_file_met_is_listed_with_why_it_is_not_read() {
+        QTemporaryDir dir;
+        const SavedTest kept{QStringLiteral("V_N1.csv"), volunteer("Non-Lesional", "1"),
+                             level_readings(sample_levels, 3, 6'000'000)};
+        QVERIFY(write_saved_test(dir.path(), kept));
+        SavedTest hidden = kept;
+        hidden.name = QStringLiteral(".backup/V_N1.csv");
+        QVERIFY(write_saved_test(dir.path(), hidden));
+        const QByteArray csv = file_bytes(dir.filePath(kept.name));
+        // Latin-1 "café", and a name whose valid part is shown as it is. Removed by their bytes:
+        // the temporary folder's removal goes by names as Qt decodes them.
+        const RawNames raw(QFile::encodeName(dir.path()) + '/',
+                           {QByteArray("caf\xe9.csv"), QByteArray("\xff\xfe\xc3\xbc.CSV")});
+        for (const QByteArray& path : raw.paths) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, csv.constData(), static_cast<std::size_t>(csv.size())),
+                     static_cast<ssize_t>(csv.size()));
+            ::close(fd);
+        }
+        const LoadedStudy loaded = load(dir.path());
+        QVERIFY(loaded.problem.isEmpty());
+        QCOMPARE(loaded.listed, std::size_t(4));
+        QCOMPARE(loaded.tests.size(), std::size_t(1));
+        QCOMPARE(loaded.tests[0].name, kept.name);
+        QStringList skipped = loaded.skipped;
+        skipped.sort();
+        QCOMPARE(skipped,
+                 (QStringList{QStringLiteral(".backup/V_N1.csv: in a hidden folder"),
+                              QStringLiteral("\\xFF\\xFE\u00fc.CSV: its name is not valid UTF-8"),
+                              QStringLiteral("caf\\xE9.csv: its name is not valid UTF-8")}));
+    }
+
+    void a_name_is_shown_with_the_bytes_outside_its_characters_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("P_L1.csv") << QStringLiteral("P_L1.csv");
+        QTest::newRow("UTF-8") << QByteArray(
+                                      "Pr\xc3\xbc"
+                                      "fung \xe2\x82\xac \xf0\x9f\x98\x80.csv")
+                               << QStringLiteral("Pr\u00fcfung \u20ac \U0001F600.csv");
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.csv") << QStringLiteral("caf\\xE9.csv");
+        QTest::newRow("cut character")
+            << QByteArray("a\xe2\x82.csv") << QStringLiteral("a\\xE2\\x82.csv");
+        QTest::newRow("lead before ASCII") << QByteArray(
+                                                  "\xc3"
+                                                  "A.csv")
+                                           << QStringLiteral("\\xC3A.csv");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf.csv") << QStringLiteral("\\xC0\\xAF.csv");
+        QTest::newRow("surrogate")
+            << QByteArray("\xed\xa0\x80.csv") << QStringLiteral("\\xED\\xA0\\x80.csv");
+        QTest::newRow("at the end") << QByteArray("x.csv\xf0") << QStringLiteral("x.csv\\xF0");
+    }
+    void a_name_is_shown_with_the_bytes_outside_its_characters() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QCOMPARE(shown_file_name(name), shown);
+    }
+
+    // The study reads a record in pieces, its arrivals counted and never held: every record is
+    // read as parse_record() reads it (without the arrival times), or refused where it refuses.
+    void a_record_is_read_or_refused_as_the_program_reads_it_data() {
+        QTest::addColumn<QByteArray>("from");  // "" before all, "all" for the whole record
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("as written") << QByteArray("\"format\"") << QByteArray("\"format\"");
+        QTest::newRow("not JSON") << QByteArray("all") << QByteArray("{");
+        QTest::newRow("empty") << QByteArray("all") << QByteArray();
+        QTest::newRow("a JSON array") << QByteArray("all") << QByteArray("[]");
+        QTest::newRow("a byte-order mark") << QByteArray() << QByteArray("\xef\xbb\xbf");
+        QTest::newRow("more after the record") << QByteArray("]\n}") << QByteArray("]\n}x");
+        QTest::newRow("an arrival going back") << QByteArray("[0, 50,") << QByteArray("[0, -50,");
+        QTest::newRow("a fraction of a millisecond")
+            << QByteArray("[0, 50,") << QByteArray("[0, 50.5,");
+        QTest::newRow("a first arrival after the start")
+            << QByteArray("[0, 50,") << QByteArray("[10, 50,");
+        QTest::newRow("no arrival known") << QByteArray("[0, 50, 100, 150, 200, 250]")
+                                          << QByteArray("[null, null, null, null, null, null]");
+        QTest::newRow("the first arrival not known")
+            << QByteArray("[0, 50,") << QByteArray("[null, 0,");
+        QTest::newRow("an arrival not known") << QByteArray("[0, 50,") << QByteArray("[0, null,");
+        QTest::newRow("going back after one not known")
+            << QByteArray("100, 150") << QByteArray("null, 40");
+        QTest::newRow("fewer arrivals than readings")
+            << QByteArray("\"readings\": 6") << QByteArray("\"readings\": 7");
+        QTest::newRow("arrivals as a number")
+            << QByteArray("[0, 50, 100, 150, 200, 250]") << QByteArray("6");
+        QTest::newRow("an arrival that is a list")
+            << QByteArray("[0, 50,") << QByteArray("[0, [50, [1]],");
+        QTest::newRow("an arrival as text") << QByteArray("[0, 50,") << QByteArray("[0, \"50\",");
+        QTest::newRow("an arrival past 2200")
+            << QByteArray("[0, 50,") << QByteArray("[0, 9007199254740992,");
+        QTest::newRow("an arrival too small for a double")
+            << QByteArray("[0, 50,") << QByteArray("[0, 1e-400,");
+        QTest::newRow("an arrival written with an exponent")
+            << QByteArray("[0, 50,") << QByteArray("[0, 5e1,");
+        QTest::newRow("readings too many for a double")
+            << QByteArray("\"readings\": 6") << QByteArray("\"readings\": 1e400");
+        QTest::newRow("readings beyond every whole number")
+            << QByteArray("\"readings\": 6") << QByteArray("\"readings\": 18446744073709551616");
+        QTest::newRow("arrivals given twice, the last as written")
+            << QByteArray("\"arrival_ms\": [")
+            << QByteArray("\"arrival_ms\": 5, \"arrival_ms\": [");
+        QTest::newRow("arrivals given twice, the last a number")
+            << QByteArray("]\n}") << QByteArray("], \"arrival_ms\": 7\n}");
+        QTest::newRow("a lone surrogate")
+            << QByteArray("\"operator\": \"Ben\"") << QByteArray("\"operator\": \"\\ud800\"");
+        QTest::newRow("an escaped letter")
+            << QByteArray("\"operator\": \"Ben\"") << QByteArray("\"operator\": \"B\\u00e9n\"");
+        QTest::newRow("a format with a point")
+            << QByteArray("\"format\": 2") << QByteArray("\"format\": 2.0");
+        QTest::newRow("nested deeper than a record")
+            << QByteArray("\"format\": 2")
+            << QByteArray("\"format\": 2, \"x\": ") + QByteArray(100, '[') + QByteArray(100, ']');
+    }
+    void a_record_is_read_or_refused_as_the_program_reads_it() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QTemporaryDir dir;
+        SavedTest test{QStringLiteral("V_L1.csv"), volunteer("Lesional", "1"),
+                       level_readings(sample_levels, 2, 6'000'000)};
+        test.excluded_first = 1;
+        test.excluded_last = 2;
+        QVERIFY(write_saved_test(dir.path(), test));
+        const QString path = record_path_for(dir.filePath(test.name));
+        QByteArray json = file_bytes(path);
+        if (from == "all") {
+            json = to;
+        } else {
+            QVERIFY2(json.contains(from), json.constData());
+            json.replace(json.indexOf(from), from.size(), to);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(json), json.size());
+        file.close();
+        std::optional<SavedRecord> expected;
+        try {
+            expected = parse_record(json);
+        } catch (const RecordUnreadable&) {
+        }
+        const StudyRecord read = read_study_record(path);
+        if (!expected) {
+            QCOMPARE(read.outcome, StudyRecord::Outcome::unreadable);
+            QVERIFY(!read.record);
+            return;
+        }
+        QCOMPARE(read.outcome, StudyRecord::Outcome::read);
+        QCOMPARE(read.readings, expected->arrival_ms.size());
+        expected->arrival_ms.clear();
+        QVERIFY(read.record == expected);
+    }
+
+    // A record that says it holds millions of arrivals costs a study what a short one costs: its
+    // arrivals are counted as they are read, never held. Each study is read in a process of its
+    // own, so that its peak is its own.
+    void a_record_of_millions_of_arrivals_costs_what_a_short_one_costs() {
+        QTemporaryDir small;
+        QTemporaryDir large;
+        const SavedTest test{QStringLiteral("V_L1.csv"), volunteer("Lesional", "1"),
+                             level_readings(sample_levels, 2, 6'000'000)};
+        QVERIFY(write_saved_test(small.path(), test));
+        QVERIFY(write_saved_test(large.path(), test));
+        // The record as written, but of 33 million readings arriving all at once: 66 MB, within
+        // the largest a record may be.
+        constexpr qint64 arrivals = 33'000'000;
+        const QString record = record_path_for(large.filePath(test.name));
+        QByteArray head = file_bytes(record);
+        head.truncate(head.indexOf("\"arrival_ms\": ["));
+        QVERIFY(head.contains("\"readings\": 6,"));
+        head.replace("\"readings\": 6,", "\"readings\": " + QByteArray::number(arrivals) + ',');
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(head + "\"arrival_ms\": ["), head.size() + 15);
+        QByteArray zeros;
+        for (int i = 0; i < 1'000'000; ++i) {
+            zeros += "0,";
+        }
+        for (qint64 written = 0; written < arrivals - 1; written += 1'000'000) {
+            const qint64 count = std::min<qint64>(1'000'000, arrivals - 1 - written);
+            QCOMPARE(file.write(zeros.constData(), 2 * count), 2 * count);
+        }
+        QCOMPARE(file.write("0]\n}\n"), qint64(5));
+        file.close();
+        QVERIFY(QFileInfo(record).size() > 66'000'000);
+        QVERIFY(QFileInfo(record).size() <= largest_record_bytes);
+
+        const auto peak_kib = [](const QString& folder, const QByteArray& found) -> qint64 {
+            QProcess study;
+            study.start(QStringLiteral(STUDY_MEMORY), {folder});
+            if (!study.waitForFinished(120'000) || study.exitCode() != 0) {
+                qWarning() << study.readAllStandardError();
+                return -1;
+            }
+            const QList<QByteArray> lines = study.readAllStandardOutput().trimmed().split('\n');
+            if (lines.size() != 2 || lines[0] != found || !lines[1].startsWith("peak_kib ")) {
+                qWarning() << lines;
+                return -1;
+            }
+            return lines[1].mid(9).toLongLong();
+        };
+        const qint64 empty = peak_kib(small.path(), "V_L1.csv ok");
+        // Read as a record, of other readings than the file's.
+        const qint64 full = peak_kib(large.path(), "V_L1.csv changed");
+        QVERIFY(empty > 0);
+        QVERIFY(full > 0);
+        QVERIFY2(
+            full - empty < 50 * 1024,
+            qPrintable(QStringLiteral("%1 KiB more than %2 KiB").arg(full - empty).arg(empty)));
     }
 
     void a_folder_that_cannot_be_read_is_said_so() {

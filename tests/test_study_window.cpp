@@ -14,6 +14,7 @@
 #include <QStringListModel>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 
 #include "review/review_window.h"
 #include "study/overview_csv.h"
@@ -51,6 +52,16 @@ int row_of(const QTableView* view, const QString& name) {
         }
     }
     return -1;
+}
+
+// What a tooltip of text reads, as Qt draws it: as markup where Qt takes it for markup.
+QString tooltip_reads(const QString& tooltip) {
+    if (!Qt::mightBeRichText(tooltip)) {
+        return tooltip;
+    }
+    QTextDocument document;
+    document.setHtml(tooltip);
+    return document.toPlainText();
 }
 
 }  // namespace
@@ -95,6 +106,30 @@ class StudyWindowTest : public QObject {
         QCOMPARE(window->plot()->accessibleName(), QStringLiteral("Study plot"));
         QCOMPARE(window->plot()->data().lines.size(), study.counted.size());
         QVERIFY(window->save_overview_action()->isEnabled());
+    }
+
+    // A file's name is outside text: its tooltip reads as the characters it holds, markup and all.
+    void a_files_tooltip_reads_as_its_path_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold") << QStringLiteral("<b>bold</b>.csv");
+        QTest::newRow("image") << QStringLiteral("<img src=x.png> pic.csv");
+        QTest::newRow("entity") << QStringLiteral("a &amp; b.csv");
+        QTest::newRow("spaces") << QStringLiteral("<i>a</i>   b.csv");
+    }
+    void a_files_tooltip_reads_as_its_path() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(write_saved_test(dir.path(), {name, volunteer("Lesional", "1"),
+                                              level_readings(sample_levels, 2, 6'000'000)}));
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        QTableView* tests = window->tests_view();
+        const int row = row_of(tests, name);
+        QVERIFY(row >= 0);
+        const QString tooltip =
+            tests->model()->index(row, StudyTestsModel::file).data(Qt::ToolTipRole).toString();
+        QCOMPARE(tooltip_reads(tooltip), dir.filePath(name));
     }
 
     void a_test_opens_for_review_data() {

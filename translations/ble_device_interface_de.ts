@@ -1438,6 +1438,14 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>%1 is not a folder that can be read</source>
         <translation>%1 ist kein Ordner, der gelesen werden kann</translation>
     </message>
+    <message>
+        <source>its name is not valid UTF-8</source>
+        <translation>sein Name ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>in a hidden folder</source>
+        <translation>in einem versteckten Ordner</translation>
+    </message>
 </context>
 <context>
     <name>StudyPlot</name>

@@ -141,17 +141,14 @@ QByteArray record_json(const SavedRecord& record) {
     return json;
 }
 
-SavedRecord parse_record(QByteArrayView bytes) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not readable (%1)"),
-                         error.errorString());
-    }
+namespace {
+
+// The record of document, its arrivals taken into counted already when given, or else read from it.
+SavedRecord record_from(const QJsonValue& document, const RecordArrivals* counted) {
     if (!document.isObject()) {
         throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not a JSON object"));
     }
-    const QJsonObject object = document.object();
+    const QJsonObject object = document.toObject();
     const QJsonValue format_value = object.value(QStringLiteral("format"));
     const int format = format_value == QJsonValue(2) ? 2 : format_value == QJsonValue(1) ? 1 : 0;
     if (format == 0) {
@@ -213,30 +210,21 @@ SavedRecord parse_record(QByteArrayView bytes) {
     }
     record.saved = *saved;
     const auto readings = whole_in(object.value(QStringLiteral("readings")), 0, largest_ms);
-    const QJsonValue arrivals = object.value(QStringLiteral("arrival_ms"));
-    if (!readings || !arrivals.isArray() || arrivals.toArray().size() != *readings) {
+    const QJsonValue listed = object.value(QStringLiteral("arrival_ms"));
+    if (!readings || !listed.isArray() ||
+        (counted ? static_cast<qint64>(counted->count()) : listed.toArray().size()) != *readings) {
         throw damaged("arrival_ms");
     }
-    std::optional<qint64> last_known;
-    record.arrival_ms.reserve(static_cast<std::size_t>(*readings));
-    for (const QJsonValue& value : arrivals.toArray()) {
-        if (value.isNull()) {
-            record.arrival_ms.emplace_back();
-            continue;
+    RecordArrivals held;
+    if (!counted) {
+        record.arrival_ms.reserve(static_cast<std::size_t>(*readings));
+        for (const QJsonValue& value : listed.toArray()) {
+            held.add(value);
+            record.arrival_ms.push_back(value.isNull() ? std::nullopt
+                                                       : whole_in(value, 0, largest_ms));
         }
-        const auto ms = whole_in(value, 0, largest_ms);
-        if (!ms || !record.started || (last_known && *ms < *last_known) ||
-            !is_wall_time(record.started->toMSecsSinceEpoch() + *ms)) {
-            throw damaged("arrival_ms");
-        }
-        // The record starts at its first known arrival: any other start contradicts the times.
-        if (!last_known && *ms != 0) {
-            throw unreadable(
-                QT_TRANSLATE_NOOP("Record", "its first arrival is not when it says it started"));
-        }
-        last_known = ms;
-        record.arrival_ms.push_back(ms);
     }
+    (counted ? *counted : held).check(record.started);
     try {
         record.sensors = sensors_from_json(object.value(QStringLiteral("sensors")), *readings - 1);
         record.events = events_from_json(
@@ -247,6 +235,63 @@ SavedRecord parse_record(QByteArrayView bytes) {
         throw damaged(damage.entry());
     }
     return record;
+}
+
+}  // namespace
+
+SavedRecord parse_record(QByteArrayView bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not readable (%1)"),
+                         error.errorString());
+    }
+    return record_from(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), nullptr);
+}
+
+SavedRecord record_without_arrivals(const QJsonValue& document, const RecordArrivals& arrivals) {
+    return record_from(document, &arrivals);
+}
+
+void RecordArrivals::add(const QJsonValue& value) {
+    ++count_;
+    if (value.isNull() || broken_) {
+        return;
+    }
+    const auto ms = whole_in(value, 0, largest_ms);
+    if (!known_) {
+        known_ = true;
+        first_ = ms;
+    }
+    if (!ms || *ms < last_) {
+        broken_ = true;
+        return;
+    }
+    last_ = *ms;
+}
+
+void RecordArrivals::check(const std::optional<QDateTime>& started) const {
+    if (!known_) {
+        return;
+    }
+    // The arrivals in order, as far as they are times, never go back: the last of them is the
+    // latest, and the first a time that stands for no reading's arrival is where they break.
+    const auto is_a_time = [&started](qint64 ms) {
+        return is_wall_time(started->toMSecsSinceEpoch() + ms);
+    };
+    if (!first_ || !started || !is_a_time(*first_)) {
+        throw unreadable(QT_TRANSLATE_NOOP("Record", "its entry \"%1\" is damaged"),
+                         QStringLiteral("arrival_ms"));
+    }
+    // The record starts at its first known arrival: any other start contradicts the times.
+    if (*first_ != 0) {
+        throw unreadable(
+            QT_TRANSLATE_NOOP("Record", "its first arrival is not when it says it started"));
+    }
+    if (broken_ || !is_a_time(last_)) {
+        throw unreadable(QT_TRANSLATE_NOOP("Record", "its entry \"%1\" is damaged"),
+                         QStringLiteral("arrival_ms"));
+    }
 }
 
 bool is_program_record(QByteArrayView bytes, const QString& program_name) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <cstddef>
 #include <optional>
@@ -71,6 +72,30 @@ class RecordUnreadable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 SavedRecord parse_record(QByteArrayView json);  // throws RecordUnreadable
+
+// A record's arrival times taken one at a time and never held, for a reader that needs only how
+// many there are: whether they are as parse_record() accepts them is known with the record's start.
+class RecordArrivals {
+  public:
+    void add(const QJsonValue& value);
+    std::size_t count() const { return count_; }
+    // Throws RecordUnreadable with parse_record()'s reason when they contradict a record of
+    // started.
+    void check(const std::optional<QDateTime>& started) const;
+
+  private:
+    std::size_t count_ = 0;
+    bool known_ = false;           // an arrival that is not null
+    std::optional<qint64> first_;  // the first such, when it is a time at all
+    bool broken_ = false;          // one that is no time, or one before the one before it
+    qint64 last_ = 0;              // the last known before any broken one
+};
+
+// The record of document (a JSON value read by other means) whose "arrival_ms", an empty array in
+// document, were taken into arrivals: what parse_record() reads of the same text, without the
+// arrival times, or the same refusal. Its readings are arrivals.count().
+SavedRecord record_without_arrivals(const QJsonValue& document,
+                                    const RecordArrivals& arrivals);  // throws RecordUnreadable
 
 // Whether bytes are a record of this program's, of any format: the only file a save replaces.
 bool is_program_record(QByteArrayView bytes, const QString& program_name);

@@ -8,6 +8,9 @@
 struct StudyEntry {
     QString path;
     QString name;  // within the folder: "test.csv", or "subfolder/test.csv"
+    // Why the file is listed without being read, as the operator reads it: its name is not one
+    // the program can open, or it stands in a hidden folder. Empty for a file to read.
+    QString skipped_reason = {};
 };
 
 struct StudyListing {
@@ -16,4 +19,10 @@ struct StudyListing {
 };
 
 // The files whose names end in ".csv", in any letter case; a record beside one is not listed.
+// Every such file is listed, also those that are not read: a name that is not valid UTF-8
+// (shown with each byte outside a character as "\xHH") and the files of a hidden subfolder.
 StudyListing list_study_folder(const QString& folder);
+
+// A file's name as the operator reads it: its characters as they are, and each byte that is no
+// part of a UTF-8 character as "\xHH".
+QString shown_file_name(const QByteArray& name);

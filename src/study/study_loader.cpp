@@ -51,7 +51,9 @@ void work(const std::shared_ptr<StudyLoader::Shared>& shared) {
             break;
         }
         const StudyEntry& entry = shared->entries[index];
-        StudyFile file = read_study_file(entry.path, entry.name, stopped);
+        StudyFile file = entry.skipped_reason.isEmpty()
+                             ? read_study_file(entry.path, entry.name, stopped)
+                             : StudyFile{std::nullopt, entry.name, entry.skipped_reason};
         if (stopped()) {
             break;
         }

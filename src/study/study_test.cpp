@@ -9,8 +9,8 @@
 
 #include "collection/excluded_readings.h"
 #include "export/csv_reader.h"
-#include "export/record_file.h"
 #include "files/regular_file.h"
+#include "study/study_record.h"
 
 namespace {
 
@@ -18,28 +18,24 @@ constexpr qint64 piece_size = 1 << 20;
 
 // The record beside the file, when it is one this program wrote; its state otherwise.
 struct RecordFound {
-    std::optional<SavedRecord> record;
+    std::optional<SavedRecord> record;  // without its arrival times, which a study does not show
+    std::size_t readings = 0;
     RecordState state = RecordState::absent;
 };
 
 RecordFound read_record(const QString& csv_path, const std::function<bool()>& stopped) {
     // Bounded and never blocking: a FIFO or a device in the record's place holds nothing.
-    const FileContents contents = read_regular_file(record_path_for(csv_path), largest_record_bytes,
-                                                    FollowLinks::no, stopped);
-    switch (contents.outcome) {
-        case FileContents::Outcome::absent:
-        case FileContents::Outcome::stopped:
-            return {};
-        case FileContents::Outcome::read:
+    StudyRecord read = read_study_record(record_path_for(csv_path), stopped);
+    switch (read.outcome) {
+        case StudyRecord::Outcome::read:
+            return {std::move(read.record), read.readings, RecordState::ok};
+        case StudyRecord::Outcome::unreadable:
+            return {std::nullopt, 0, RecordState::unreadable};
+        case StudyRecord::Outcome::absent:
+        case StudyRecord::Outcome::stopped:
             break;
-        default:
-            return {std::nullopt, RecordState::unreadable};
     }
-    try {
-        return {parse_record(contents.bytes), RecordState::ok};
-    } catch (const RecordUnreadable&) {
-        return {std::nullopt, RecordState::unreadable};
-    }
+    return {};
 }
 
 // Each level's sum and count, in the order the levels first arrived: the mean as a spreadsheet
@@ -142,8 +138,7 @@ StudyFile read_study_file(const QString& path, const QString& name,
     test.csv_sha256 = QString::fromLatin1(digest.result().toHex());
     test.readings = rows;
     test.record_state = found.state;
-    if (found.record &&
-        (found.record->csv_sha256 != test.csv_sha256 || found.record->readings() != rows)) {
+    if (found.record && (found.record->csv_sha256 != test.csv_sha256 || found.readings != rows)) {
         test.record_state = RecordState::changed;
     }
     if (test.record_state == RecordState::ok) {

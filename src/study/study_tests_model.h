@@ -1,6 +1,7 @@
 // The study's tests as a table, one row per readings file, in the order they were read: each
 // value as the record gives it, "—" where it is not known. The sort role holds what a column
-// sorts by (numbers as numbers, times as times).
+// sorts by (numbers as numbers, times as times). The file's tooltip is its path as it stands,
+// outside text: the view shows it as plain text (plain_tooltip).
 #pragma once
 
 #include <QAbstractTableModel>

@@ -31,6 +31,7 @@
 #include "study/study_tests_model.h"
 #include "study_window/study_plot.h"
 #include "ui/dialogs.h"
+#include "ui/plain_text.h"
 #include "ui/row_copying.h"
 
 namespace {
@@ -73,6 +74,20 @@ void fit_columns(QTableView* view) {
     }
 }
 
+// The tests as sorted, a file's path in its tooltip as the characters it holds: a name is outside
+// text, and a tooltip would draw "<b>x</b>.csv" as bold.
+class SortedTests : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        QVariant value = QSortFilterProxyModel::data(index, role);
+        if (role == Qt::ToolTipRole && !value.isNull()) {
+            return plain_tooltip(value.toString());
+        }
+        return value;
+    }
+};
+
 }  // namespace
 
 StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
@@ -81,7 +96,7 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
       poster_(poster),
       readers_(readers),
       tests_model_(new StudyTestsModel(this)),
-      sorted_tests_(new QSortFilterProxyModel(this)),
+      sorted_tests_(new SortedTests(this)),
       comparison_model_(new StudyComparisonModel(this)),
       skipped_model_(new QStringListModel(this)) {
     setObjectName(QStringLiteral("study_window"));
