@@ -2,6 +2,7 @@
 // and following, and saving it as a picture.
 #include <QApplication>
 #include <QImage>
+#include <QLineSeries>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -9,11 +10,16 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "measure/level_summary.h"
+#include "measure/reading.h"
 #include "support/app_harness.h"
 #include "ui/axis_ticks.h"
 #include "ui/capacitance_plot.h"
 #include "ui/min_max_pyramid.h"
+#include "ui/summary_table_model.h"
 
 namespace {
 
@@ -128,6 +134,25 @@ double purple_share_at(const CapacitancePlot* plot, double reading_place) {
         }
     }
     return rows > 0 ? double(purple) / rows : 0.0;
+}
+
+// How many pixels of the plot area in picture are drawn in the line's colour.
+int line_pixels(CapacitancePlot* plot, const QImage& picture) {
+    const QColor line =
+        static_cast<const QLineSeries*>(plot->chart()->series().front())->pen().color();
+    const QRect area = plot->chart()->plotArea().toAlignedRect() & picture.rect();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor here = picture.pixelColor(x, y);
+            if (std::abs(here.red() - line.red()) + std::abs(here.green() - line.green()) +
+                    std::abs(here.blue() - line.blue()) <
+                60) {
+                ++count;
+            }
+        }
+    }
+    return count;
 }
 
 }  // namespace
@@ -253,6 +278,65 @@ class CapacitancePlotTest : public QObject {
         QVERIFY(plot->visible_range().y() >= 501);
     }
 
+    // The counts whose capacitance lies furthest from a skin's: near zero the resonance formula
+    // gives petafarads, at the 64-bit ends a tank of almost nothing. Each is drawn on axes that
+    // hold it, in a few round ticks, and summed up digit for digit, alone or after ordinary
+    // readings.
+    void extreme_counts_are_drawn_and_summed_data() {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<bool>("after_ordinary");
+        for (const char* count :
+             {"1", "2", "3", "-1", "2147483647", "9223372036854775807", "-9223372036854775808"}) {
+            QTest::addRow("%s alone", count) << QByteArray(count) << false;
+            QTest::addRow("%s after ordinary readings", count) << QByteArray(count) << true;
+        }
+    }
+    void extreme_counts_are_drawn_and_summed() {
+        QFETCH(QByteArray, count);
+        QFETCH(bool, after_ordinary);
+        AppHarness harness;
+        harness.connect_and_start();
+        CapacitancePlot* plot = plot_of(harness);
+        if (after_ordinary) {
+            for (int i = 0; i < 20; ++i) {
+                harness.link()->deliver("Level 1, 100, " + QByteArray::number(6700000 + 997 * i));
+            }
+            harness.pass();
+        }
+        const QByteArray extreme = "Level 2, 120, " + count;
+        const double value =
+            interpret_notification(extreme.toStdString()).record.total_capacitance_pf;
+        for (int i = 0; i < 3; ++i) {
+            harness.link()->deliver(extreme);
+            harness.pass();
+            // Drawn as the window draws a pass, from the parts that changed.
+            QVERIFY(!harness.shown_in_window(plot).isNull());
+        }
+        QCOMPARE(harness.rows(), after_ordinary ? 23 : 3);
+        const QValueAxis* axis = plot->capacitance_axis();
+        QVERIFY2(axis->min() <= value && value <= axis->max(),
+                 qPrintable(QStringLiteral("%1 on %2 to %3")
+                                .arg(value, 0, 'g', 17)
+                                .arg(axis->min(), 0, 'g', 17)
+                                .arg(axis->max(), 0, 'g', 17)));
+        verify_reads_like_a_lab_chart(axis, false);
+        verify_reads_like_a_lab_chart(plot->reading_axis(), true);
+        // The line stands in the plot area, as on paper.
+        const QImage picture = plot->picture(1);
+        QVERIFY2(line_pixels(plot, picture) > plot->chart()->plotArea().width() / 4,
+                 qPrintable(QString::number(line_pixels(plot, picture))));
+        const SummaryTableModel* summary =
+            harness.root.findChild<SummaryTableModel*>(QStringLiteral("summary_model"));
+        const int row = after_ordinary ? 1 : 0;
+        QCOMPARE(summary->cell_text(row, 0), QStringLiteral("Level 2"));
+        QCOMPARE(summary->cell_text(row, 1), QStringLiteral("3"));
+        for (const int column : {2, 4, 5}) {
+            QCOMPARE(summary->cell_text(row, column),
+                     QString::fromStdString(three_decimals(value)));
+        }
+        QCOMPARE(summary->cell_text(row, 3), QStringLiteral("0.000"));
+    }
+
     void round_ticks_data() {
         QTest::addColumn<double>("span");
         QTest::addColumn<int>("most_steps");
@@ -271,6 +355,9 @@ class CapacitancePlotTest : public QObject {
         QTest::newRow("tens of pF") << 73.0 << 5 << 0.0 << 20.0 << 0;
         QTest::newRow("no span") << 0.0 << 5 << 0.0 << 0.2 << 1;
         QTest::newRow("no number") << std::nan("") << 5 << 0.0 << 0.2 << 1;
+        QTest::newRow("a thousand steps asked, nineteen given") << 1e6 << 1000 << 1.0 << 1e5 << 0;
+        // Ten to the power of a subnormal's exponent is not a double: the step would be 0.
+        QTest::newRow("a subnormal span") << 1e-320 << 5 << 0.0 << 1e-290 << 290;
     }
     void round_ticks() {
         QFETCH(double, span);
@@ -281,6 +368,76 @@ class CapacitancePlotTest : public QObject {
         const AxisTicks ticks = ::round_ticks(span, most_steps, smallest_step);
         QCOMPARE(ticks.step, step);
         QCOMPARE(ticks.decimals, decimals);
+    }
+
+    // Whatever the values, an axis holds them in a few ticks that rise: the sensor's smallest
+    // counts give petafarads, which a step of a hundredth no longer changes, and a saved file may
+    // hold any double at all.
+    void axis_scale_is_a_few_rising_ticks_data() {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<int>("most_steps");
+        const double largest = std::numeric_limits<double>::max();
+        const double count_1 = 2427181089874261.5;
+        QTest::newRow("ordinary") << 2.3 << 11.7 << 6;
+        QTest::newRow("a count of 1, flat") << count_1 << count_1 << 6;
+        QTest::newRow("a count of 1 with a hundredth of margin")
+            << count_1 - 0.01 << count_1 + 0.01 << 6;
+        QTest::newRow("a count of 1 beside ordinary readings") << 3.5 << count_1 << 6;
+        QTest::newRow("a count of -1 on a tall plot") << count_1 - 0.01 << count_1 + 0.01 << 1000;
+        QTest::newRow("the 64-bit ends, flat") << -47.0 << -47.0 << 6;
+        QTest::newRow("tiny and flat") << 1e-300 << 1e-300 << 6;
+        QTest::newRow("tiny apart") << 1e-300 << 2e-300 << 6;
+        QTest::newRow("subnormals") << 5e-324 << 1e-320 << 6;
+        QTest::newRow("the largest double, flat") << largest << largest << 6;
+        QTest::newRow("the largest doubles either side") << -largest << largest << 6;
+        QTest::newRow("near the largest, apart by a step of it") << largest / 2 << largest << 6;
+        QTest::newRow("infinities") << -std::numeric_limits<double>::infinity()
+                                    << std::numeric_limits<double>::infinity() << 6;
+        QTest::newRow("no numbers") << std::nan("") << std::nan("") << 6;
+        QTest::newRow("upside down") << 10.0 << -10.0 << 6;
+        QTest::newRow("no steps asked") << 0.0 << 1.0 << 0;
+        QTest::newRow("steps asked below none") << 0.0 << 1.0 << -5;
+    }
+    void axis_scale_is_a_few_rising_ticks() {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(int, most_steps);
+        const AxisScale scale = axis_scale(low, high, most_steps);
+        QVERIFY2(scale.count >= 2 && scale.count <= most_ticks,
+                 qPrintable(QString::number(scale.count)));
+        QVERIFY(std::isfinite(scale.ticks.step) && scale.ticks.step > 0);
+        QVERIFY(scale.ticks.decimals >= 0 && scale.ticks.decimals <= 290);
+        for (int i = 0; i + 1 < scale.count; ++i) {
+            QVERIFY2(scale.tick(i) < scale.tick(i + 1), qPrintable(QString::number(i)));
+        }
+        QVERIFY(scale.range.low < scale.range.high);
+        QCOMPARE(scale.tick(0), scale.range.low);
+        // Up to the rounding of doubles of the axis's size.
+        const double rounding =
+            std::max(scale.ticks.step * 1e-6,
+                     std::max(std::abs(scale.range.low), std::abs(scale.range.high)) * 1e-14);
+        QVERIFY(std::abs(scale.tick(scale.count - 1) - scale.range.high) <= rounding);
+        // The values lie on the axis, as far as an axis reaches.
+        for (double value : {low, high}) {
+            if (std::isnan(value)) {
+                continue;
+            }
+            value = std::clamp(value, -largest_drawn, largest_drawn);
+            QVERIFY2(scale.range.low <= value + rounding && value - rounding <= scale.range.high,
+                     qPrintable(QStringLiteral("%1 on %2 to %3")
+                                    .arg(value, 0, 'g', 17)
+                                    .arg(scale.range.low, 0, 'g', 17)
+                                    .arg(scale.range.high, 0, 'g', 17)));
+        }
+        // Added up one step at a time, as Qt Charts places them, the ticks rise as counted.
+        int added = 0;
+        for (double tick = scale.range.low;
+             tick <= scale.range.high + scale.ticks.step / 2 && added <= most_ticks;
+             tick += scale.ticks.step) {
+            ++added;
+        }
+        QCOMPARE(added, scale.count);
     }
 
     void whole_steps_hold_the_range_data() {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -517,6 +518,60 @@ class TestStudy : public QObject {
         QVERIFY2(
             full - empty < 50 * 1024,
             qPrintable(QStringLiteral("%1 KiB more than %2 KiB").arg(full - empty).arg(empty)));
+    }
+
+    // A saved file may hold "inf" or "nan" where a capacitance stands, which no count of the
+    // sensor gives: its test is listed and says why it is not compared, and no figure of the
+    // study, its overview or its plot is one that is no number.
+    void a_capacitance_that_is_not_a_number_leaves_its_test_out_data() {
+        QTest::addColumn<double>("capacitance");
+        QTest::addColumn<bool>("set_apart");
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false;
+        QTest::newRow("nan among the readings set apart")
+            << std::numeric_limits<double>::quiet_NaN() << true;
+    }
+    void a_capacitance_that_is_not_a_number_leaves_its_test_out() {
+        QFETCH(double, capacitance);
+        QFETCH(bool, set_apart);
+        QTemporaryDir dir;
+        SavedTest odd{QStringLiteral("P_L1.csv"), patient("Lesional", "1"),
+                      level_readings(sample_levels, 3, 6'500'000)};
+        odd.readings[4].total_capacitance_pf = capacitance;
+        if (set_apart) {
+            odd.excluded_first = odd.excluded_last = 4;
+        }
+        SavedTest other{QStringLiteral("P_L2.csv"), patient("Lesional", "2"),
+                        level_readings(sample_levels, 3, 6'600'000)};
+        other.saved_minute = 1;
+        QVERIFY(write_saved_test(dir.path(), odd));
+        QVERIFY(write_saved_test(dir.path(), other));
+        const LoadedStudy loaded = load(dir.path());
+        QVERIFY(loaded.problem.isEmpty());
+        QVERIFY(loaded.skipped.isEmpty());
+        QCOMPARE(loaded.tests.size(), std::size_t(2));
+        const std::vector<TestStanding> standings = standings_of(loaded.tests);
+        StudyTestsModel model;
+        model.add(loaded.tests);
+        model.set_standings(standings);
+        QCOMPARE(model.index(0, StudyTestsModel::file).data().toString(), odd.name);
+        QCOMPARE(model.index(0, StudyTestsModel::record).data().toString(), QStringLiteral("ok"));
+        QCOMPARE(model.index(0, StudyTestsModel::compared).data().toString(),
+                 QStringLiteral("no: a capacitance is not a number"));
+        QCOMPARE(model.index(1, StudyTestsModel::compared).data().toString(),
+                 QStringLiteral("yes"));
+        const std::vector<ComparisonRow> rows = compare(loaded.tests, standings);
+        QCOMPARE(rows.size(), sample_levels.size());
+        for (const ComparisonRow& row : rows) {
+            QCOMPARE(row.tests, std::size_t(1));
+            QVERIFY(std::isfinite(row.mean));
+        }
+        const QByteArray overview = overview_csv(rows);
+        QVERIFY2(!overview.contains("inf") && !overview.contains("nan"), overview.constData());
+        const StudyPlotData plot = plot_data(loaded.tests, standings);
+        QCOMPARE(plot.lines.size(), std::size_t(1));
+        QCOMPARE(plot.lines.front().name, other.name);
     }
 
     void a_folder_that_cannot_be_read_is_said_so() {

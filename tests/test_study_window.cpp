@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -13,8 +15,13 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "review/review_window.h"
 #include "study/overview_csv.h"
@@ -62,6 +69,51 @@ QString tooltip_reads(const QString& tooltip) {
     QTextDocument document;
     document.setHtml(tooltip);
     return document.toPlainText();
+}
+
+// Ends the test program when a step has not ended within its bound: an endless loop in a paint
+// would otherwise hold the whole suite, saying nothing of where.
+class Deadline {
+  public:
+    Deadline(std::chrono::seconds bound, const char* step)
+        : watch_([this, bound, step] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, bound, [this] { return done_; })) {
+                  qFatal("%s did not end within %lld s", step,
+                         static_cast<long long>(bound.count()));
+              }
+          }) {}
+    ~Deadline() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        watch_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watch_;
+};
+
+// How many columns of image hold a pixel of colour, give or take the antialiasing of a thin line.
+int columns_with(const QImage& image, const QColor& colour) {
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor here = image.pixelColor(x, y);
+            if (std::abs(here.red() - colour.red()) + std::abs(here.green() - colour.green()) +
+                    std::abs(here.blue() - colour.blue()) <
+                90) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
 }
 
 }  // namespace
@@ -130,6 +182,53 @@ class StudyWindowTest : public QObject {
         const QString tooltip =
             tests->model()->index(row, StudyTestsModel::file).data(Qt::ToolTipRole).toString();
         QCOMPARE(tooltip_reads(tooltip), dir.filePath(name));
+    }
+
+    // The sensor's smallest counts give petafarads, which a step of a tenth no longer changes:
+    // a study of such tests opens, and its plot is drawn, each line in the plot area, in a
+    // moment.
+    void a_study_of_the_smallest_counts_is_drawn_data() {
+        QTest::addColumn<QList<qint64>>("counts");  // one test of each, lesional and then not
+        QTest::newRow("a count of 1") << QList<qint64>{1};
+        QTest::newRow("a count of 2") << QList<qint64>{2};
+        QTest::newRow("a count of 3") << QList<qint64>{3};
+        QTest::newRow("a count of -1") << QList<qint64>{-1};
+        QTest::newRow("counts of 1 and 3") << QList<qint64>{1, 3};
+    }
+    void a_study_of_the_smallest_counts_is_drawn() {
+        QFETCH(QList<qint64>, counts);
+        QTemporaryDir dir;
+        for (qsizetype i = 0; i < counts.size(); ++i) {
+            std::vector<ReadingRecord> readings;
+            for (const std::string& level : sample_levels) {
+                for (int reading = 0; reading < 3; ++reading) {
+                    readings.push_back({level, 100, counts[i], skin_capacitance(counts[i])});
+                }
+            }
+            const bool lesional = i % 2 == 0;
+            SavedTest test{QStringLiteral("P_%1.csv").arg(i),
+                           patient(lesional ? "Lesional" : "Non-Lesional", "1"), readings};
+            QVERIFY(write_saved_test(dir.path(), test));
+        }
+        AppHarness harness;
+        const Deadline deadline(std::chrono::seconds(10), "the study of the smallest counts");
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        QCOMPARE(window->plot()->data().lines.size(), std::size_t(counts.size()));
+        StudyPlot* plot = window->plot();
+        plot->resize(plot->sizeHint());
+        QImage picture(plot->size(), QImage::Format_RGB32);
+        QElapsedTimer drawing;
+        drawing.start();
+        plot->render(&picture);
+        QVERIFY2(drawing.elapsed() < 5000, qPrintable(QString::number(drawing.elapsed())));
+        // Each skin's line across the levels, inside the plot's frame, not squeezed to an edge.
+        for (qsizetype i = 0; i < counts.size(); ++i) {
+            const QColor colour = StudyPlot::pen_for(i % 2 == 0).color();
+            const QImage inside = picture.copy(picture.rect().adjusted(40, 30, -20, -40));
+            QVERIFY2(columns_with(inside, colour) > inside.width() / 3,
+                     qPrintable(QString::number(columns_with(inside, colour))));
+        }
     }
 
     void a_test_opens_for_review_data() {

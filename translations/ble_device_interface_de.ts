@@ -1562,6 +1562,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Compared</source>
         <translation>Verglichen</translation>
     </message>
+    <message>
+        <source>no: a capacitance is not a number</source>
+        <translation>nein: eine Kapazität ist keine Zahl</translation>
+    </message>
 </context>
 <context>
     <name>StudyWindow</name>

@@ -66,7 +66,9 @@ std::vector<TestStanding> standings_of(const std::vector<StudyTest>& tests) {
     std::vector<TestStanding> standings(tests.size());
     for (std::size_t i = 0; i < tests.size(); ++i) {
         if (tests[i].record_state == RecordState::ok && tests[i].study) {
-            standings[i].kind = TestStanding::Kind::counted;
+            // No mean of it would be a number: it takes no other test's place either.
+            standings[i].kind = tests[i].capacitance_not_a_number ? TestStanding::Kind::not_a_number
+                                                                  : TestStanding::Kind::counted;
         }
     }
     if (tests.empty()) {

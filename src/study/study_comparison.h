@@ -18,6 +18,7 @@ struct TestStanding {
         not_compared,  // its record is not one that belongs to it
         superseded,    // a later test of the same person, skin type and number was saved
         saved_twice,   // the same bytes as another file, which counts in its place
+        not_a_number,  // a capacitance of its file is infinite or not a number
     };
     Kind kind = Kind::not_compared;
     QString by;  // the name of the file that counts instead, for superseded and saved twice

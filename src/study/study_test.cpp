@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <cmath>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -99,6 +100,7 @@ StudyFile read_study_file(const QString& path, const QString& name,
     LevelFigures figures;
     std::size_t rows = 0;
     std::size_t set_apart = 0;
+    bool not_a_number = false;
     std::vector<ReadingRecord> records;
     std::string pending;
     std::string piece(static_cast<std::size_t>(piece_size), '\0');
@@ -121,6 +123,7 @@ StudyFile read_study_file(const QString& path, const QString& name,
             records.clear();
             pending.erase(0, reader.feed(pending, records));
             for (const ReadingRecord& record : records) {
+                not_a_number = not_a_number || !std::isfinite(record.total_capacitance_pf);
                 if (excluded.is_excluded(rows++)) {
                     ++set_apart;
                 } else {
@@ -138,6 +141,7 @@ StudyFile read_study_file(const QString& path, const QString& name,
     test.csv_sha256 = QString::fromLatin1(digest.result().toHex());
     test.readings = rows;
     test.record_state = found.state;
+    test.capacitance_not_a_number = not_a_number;
     if (found.record && (found.record->csv_sha256 != test.csv_sha256 || found.readings != rows)) {
         test.record_state = RecordState::changed;
     }

@@ -43,6 +43,9 @@ struct StudyTest {
     std::optional<std::size_t> excluded;
     // The levels with a reading kept, in the order they first arrived.
     std::vector<LevelMean> levels;
+    // A reading's capacitance, kept or set apart, is infinite or not a number: the file reader
+    // takes "inf" and "nan", which no count of the sensor gives.
+    bool capacitance_not_a_number = false;
 };
 
 // A file of the study's folder as read: the test, or why it is no readings file.

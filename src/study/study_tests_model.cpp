@@ -37,6 +37,8 @@ QString StudyTestsModel::standing_text(const TestStanding& standing) {
             return tr("superseded by %1").arg(standing.by);
         case TestStanding::Kind::saved_twice:
             return tr("saved twice: the same test as %1").arg(standing.by);
+        case TestStanding::Kind::not_a_number:
+            return tr("no: a capacitance is not a number");
         case TestStanding::Kind::not_compared:
             break;
     }

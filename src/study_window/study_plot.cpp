@@ -57,9 +57,16 @@ void StudyPlot::paintEvent(QPaintEvent*) {
         low -= 0.5;
         high += 0.5;
     }
-    const AxisTicks ticks = round_ticks(high - low, 6);
-    const AxisRange range = whole_steps(low, high, ticks.step);
-    const int left = metrics.horizontalAdvance(QStringLiteral("0000.000")) + 12;
+    const AxisScale scale = axis_scale(low, high, 6);
+    const AxisRange& range = scale.range;
+    QStringList labels;
+    int widest_label = metrics.horizontalAdvance(QStringLiteral("0000.000"));
+    for (int i = 0; i < scale.count; ++i) {
+        labels << QString::number(scale.tick(i), 'f', scale.ticks.decimals);
+        widest_label = std::max(widest_label, metrics.horizontalAdvance(labels.back()));
+    }
+    // Room for the widest label, up to half the plot: petafarads take sixteen digits.
+    const int left = std::min(widest_label, width() / 2) + 12;
     const int legend_height = metrics.height() + 8;
     const QRect area(left, legend_height + 6, std::max(10, width() - left - 16),
                      std::max(10, height() - legend_height - 6 - 2 * metrics.height() - 10));
@@ -68,18 +75,18 @@ void StudyPlot::paintEvent(QPaintEvent*) {
         return area.left() + area.width() * (static_cast<double>(level) + 0.5) / columns;
     };
     const auto y_of = [&](double value) {
+        value = std::clamp(value, -largest_drawn, largest_drawn);  // as the axis took it
         return area.bottom() - area.height() * (value - range.low) / (range.high - range.low);
     };
     const QColor text = palette().color(QPalette::Text);
     painter.setPen(QColor(220, 220, 220));
-    for (double tick = range.low; tick <= range.high + ticks.step / 2; tick += ticks.step) {
-        const double y = y_of(tick);
+    for (int i = 0; i < scale.count; ++i) {
+        const double y = y_of(scale.tick(i));
         painter.setPen(QColor(225, 225, 225));
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
         painter.setPen(text);
         painter.drawText(QRectF(0, y - metrics.height() / 2.0, left - 6, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         QString::number(tick, 'f', ticks.decimals));
+                         Qt::AlignRight | Qt::AlignVCenter, labels[i]);
     }
     painter.setPen(text);
     painter.drawRect(area);
@@ -105,7 +112,8 @@ void StudyPlot::paintEvent(QPaintEvent*) {
         QPainterPath path;
         bool drawing = false;
         for (std::size_t level = 0; level < line.means.size(); ++level) {
-            if (!line.means[level]) {
+            // A mean that overflowed has no place on the axis, as one not taken has none.
+            if (!line.means[level] || !std::isfinite(*line.means[level])) {
                 drawing = false;
                 continue;
             }

@@ -44,7 +44,7 @@ int steps_for(double pixels, double pixels_per_step) {
     if (!(pixels > 0) || pixels > 100000) {
         return 5;
     }
-    return std::max(2, static_cast<int>(pixels / pixels_per_step));
+    return std::clamp(static_cast<int>(pixels / pixels_per_step), 2, most_ticks - 1);
 }
 
 // Sets only what changed: each change lays the whole chart out again. Of the range and the step,
@@ -258,7 +258,9 @@ void CapacitancePlot::show_range(double first, double last) {
 }
 
 std::size_t CapacitancePlot::point_budget() const {
-    const auto width = static_cast<std::size_t>(std::max(100.0, chart()->plotArea().width()));
+    const double pixels = chart()->plotArea().width();
+    const auto width = static_cast<std::size_t>(
+        std::isfinite(pixels) ? std::clamp(pixels, 100.0, 100000.0) : 100.0);
     return points_per_pixel * width;
 }
 
@@ -291,13 +293,19 @@ void CapacitancePlot::redraw() {
     line.reserve(static_cast<qsizetype>(points.size()));
     double low = 0;
     double high = 1;
-    if (!points.empty()) {
-        low = high = points.front().y;
-    }
     for (const MinMaxPyramid::Point& point : points) {
-        line.append({point.x, point.y});
-        low = std::min(low, point.y);
-        high = std::max(high, point.y);
+        // A file may hold any number: one that is none has no place on the line, and one beyond
+        // what an axis spans is drawn at its edge.
+        if (std::isnan(point.y)) {
+            continue;
+        }
+        const double y = std::clamp(point.y, -largest_drawn, largest_drawn);
+        if (line.isEmpty()) {
+            low = high = y;
+        }
+        line.append({point.x, y});
+        low = std::min(low, y);
+        high = std::max(high, y);
     }
     // Where the axes stay, the line before the first point that changed is drawn as it was.
     const auto unchanged = std::mismatch(line_.cbegin(), line_.cend(), line.cbegin(), line.cend());
@@ -313,7 +321,7 @@ void CapacitancePlot::redraw() {
         show_axis(x_axis_, first_, last_,
                   round_ticks(last_ - first_, steps_for(area.width(), pixels_per_reading_step), 1));
     const double shown = y_axis_->max() - y_axis_->min();
-    if (points.empty()) {
+    if (line_.isEmpty()) {
         // Nothing to show: the capacitance starts at 0, with no band below it.
         axes_moved =
             show_axis(y_axis_, 0, 1,
@@ -321,10 +329,10 @@ void CapacitancePlot::redraw() {
             axes_moved;
     } else if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
         const double margin = std::max((high - low) * 0.1, 0.01);
-        const AxisTicks ticks = round_ticks(high - low + 2 * margin,
-                                            steps_for(area.height(), pixels_per_capacitance_step));
-        const AxisRange range = whole_steps(low - margin, high + margin, ticks.step);
-        axes_moved = show_axis(y_axis_, range.low, range.high, ticks) || axes_moved;
+        const AxisScale scale = axis_scale(low - margin, high + margin,
+                                           steps_for(area.height(), pixels_per_capacitance_step));
+        axes_moved =
+            show_axis(y_axis_, scale.range.low, scale.range.high, scale.ticks) || axes_moved;
     }
     if (axes_moved || kept == 0 || pending_ == Pending::everything) {
         pending_ = Pending::everything;
@@ -413,9 +421,18 @@ void CapacitancePlot::draw_changes(const QList<QRectF>& rects) {
         if (pending_ == Pending::new_stretch && line_area.contains(rect)) {
             continue;
         }
-        draw_in_plot(mapFromScene(rect).boundingRect().adjusted(-2, -2, 2, 2));
+        draw_in_plot(view_pixels(rect).adjusted(-2, -2, 2, 2));
     }
     pending_ = Pending::nothing;
+}
+
+QRect CapacitancePlot::view_pixels(const QRectF& scene_rect) const {
+    // Pixels are ints: a rect of the scene is cut to what the view shows before it becomes
+    // pixels, whatever an item reported as changed.
+    const QRectF shown = mapToScene(viewport()->rect().adjusted(-4, -4, 4, 4)).boundingRect();
+    const bool finite = std::isfinite(scene_rect.left()) && std::isfinite(scene_rect.top()) &&
+                        std::isfinite(scene_rect.right()) && std::isfinite(scene_rect.bottom());
+    return mapFromScene(finite ? scene_rect.intersected(shown) : shown).boundingRect();
 }
 
 void CapacitancePlot::place_ticks() {
@@ -809,11 +826,17 @@ void CapacitancePlot::draw_excluded(QPainter* painter) {
     painter->setClipRect(area.adjusted(-1, -1, 1, 1));
     // The axes are linear: two points mapped give every other one, at a fraction of the cost of
     // mapping each.
+    // Taken from the axis's bottom, not from 0 pF: far from 0 its pixels would be the difference
+    // of two huge numbers.
     QLineSeries* series = stretches_.front();
-    const QPointF origin = chart()->mapToScene(chart()->mapToPosition({0, 0}, series));
-    const QPointF unit = chart()->mapToScene(chart()->mapToPosition({1, 1}, series)) - origin;
+    const double bottom = y_axis_->min();
+    const double height = y_axis_->max() - bottom;
+    const QPointF origin = chart()->mapToScene(chart()->mapToPosition({0, bottom}, series));
+    const QPointF corner = chart()->mapToScene(chart()->mapToPosition({1, y_axis_->max()}, series));
+    const QPointF unit(corner.x() - origin.x(), (corner.y() - origin.y()) / height);
     const auto at = [&](qsizetype i) {
-        return QPointF(origin.x() + line_[i].x() * unit.x(), origin.y() + line_[i].y() * unit.y());
+        return QPointF(origin.x() + line_[i].x() * unit.x(),
+                       origin.y() + (line_[i].y() - bottom) * unit.y());
     };
     // Grey over the line, which still shows its course, all in one go; a lone reading is a
     // hollow ring.

@@ -134,6 +134,8 @@ class CapacitancePlot : public QChartView {
     void draw_line_between(double first, double last);
     // Draws region of the viewport again, where it shows part of the plot area.
     void draw_in_plot(const QRegion& region);
+    // The viewport's pixels that show the scene's rect, as far as the view shows it.
+    QRect view_pixels(const QRectF& scene_rect) const;
     // Round tick steps for the axes' ranges and the room the plot has now.
     void place_ticks();
     std::size_t point_budget() const;
