@@ -618,6 +618,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>its description has damaged study fields</source>
         <translation>seine Beschreibung hat beschädigte Studienangaben</translation>
     </message>
+    <message>
+        <source>cannot read %1: it is larger than any journal file</source>
+        <translation>%1 kann nicht gelesen werden: es ist größer als jede Journaldatei</translation>
+    </message>
 </context>
 <context>
     <name>LinkController</name>
