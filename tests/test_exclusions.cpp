@@ -61,6 +61,11 @@ bool read_through(const QPointer<ReviewWindow>& window) {
     return QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 10000);
 }
 
+// Waits, the window's passes running, until window's record is written, or its save refused.
+bool saved_through(const QPointer<ReviewWindow>& window) {
+    return QTest::qWaitFor([&window] { return !window || !window->is_saving(); }, 10000);
+}
+
 // Rows first to last selected as a Shift+click selects them.
 void select_rows(const AppHarness& harness, int first, int last,
                  QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect) {
@@ -341,6 +346,7 @@ class ExclusionsTest : public QObject {
         QVERIFY(window);
 
         QVERIFY(window->save_record());
+        QVERIFY(saved_through(window));
         QCOMPARE(file_bytes(csv), bytes);
         const QJsonArray excluded =
             recorded_events(record_path_for(csv), QStringLiteral("excluded"));
@@ -365,7 +371,12 @@ class ExclusionsTest : public QObject {
         edited.write("Level 1,1,6700000,1.0\n");
         edited.close();
         const QByteArray record_before = file_bytes(record_path_for(csv));
-        QVERIFY(!again->save_record());
+        const std::size_t boxes = harness.dialogs->boxes.size();
+        QVERIFY(again->save_record());
+        QVERIFY(saved_through(again));
+        QTRY_COMPARE(harness.dialogs->boxes.size(), boxes + 1);
+        QVERIFY(!harness.dialogs->boxes.back().inside_pass);
+        QVERIFY(again->has_unsaved_exclusions());
         QCOMPARE(harness.dialogs->boxes.back().title, QStringLiteral("Save Record"));
         QCOMPARE(harness.dialogs->boxes.back().message,
                  QStringLiteral("The record was not saved: the file was changed since its "

@@ -1,6 +1,7 @@
 // The window after a program that died: the recovery question, what Recover and Discard give,
 // when nothing is offered, and the line under the table when the journal cannot be written.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 #ifdef __linux__
 #include <sys/resource.h>
 #endif
+#include <sys/stat.h>
 
 #include "export/csv_writer.h"
 #include "journal/journal_recovery.h"
@@ -324,6 +326,66 @@ class RecoveryTest : public QObject {
         QVERIFY(window.dialogs->boxes[0].message.contains(
             QDir::toNativeSeparators(set_aside_folder(dir.path()))));
         QVERIFY(QFile::exists(set_aside_folder(dir.path()) + "/" + QFileInfo(path).fileName()));
+    }
+
+    // A journal's file replaced by what the program never writes there, and could not read to
+    // its end or without waiting: set aside at once with its reason, as a damaged one is.
+    void a_journal_file_not_regular_or_too_large_is_set_aside_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("its readings a FIFO") << ".csv"
+                                             << "fifo"
+                                             << "it is not a regular file";
+        QTest::newRow("its description a FIFO") << ".json"
+                                                << "fifo"
+                                                << "it is not a regular file";
+        QTest::newRow("its arrivals a link to /dev/zero") << ".times"
+                                                          << "zero"
+                                                          << "it is a link";
+        QTest::newRow("its readings larger than any journal file")
+            << ".csv"
+            << "giant"
+            << "it is larger than any journal file";
+        QTest::newRow("its arrivals larger than any journal file")
+            << ".times"
+            << "giant"
+            << "it is larger than any journal file";
+    }
+    void a_journal_file_not_regular_or_too_large_is_set_aside() {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QString readings;
+        {
+            Window dying(dir.path());
+            dying.collect();
+            readings = dying.app->journal().readings_path();
+        }
+        const QString path = QString(readings).replace(QStringLiteral(".csv"), file);
+        QVERIFY(!QFile::exists(path) || QFile::remove(path));
+        if (what == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what == QStringLiteral("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QFile giant(path);
+            QVERIFY(giant.open(QIODevice::WriteOnly));
+            QVERIFY(giant.resize((qint64{1} << 30) + 1));  // sparse: no disk is taken
+        }
+        QElapsedTimer start;
+        start.start();
+        Window window(dir.path());
+        QVERIFY2(start.elapsed() < 5000, qPrintable(QString::number(start.elapsed())));
+        QCOMPARE(window.dialogs->recover_questions.size(), 0);
+        QCOMPARE(window.dialogs->boxes.size(), 1u);
+        const QString message = window.dialogs->boxes[0].message;
+        QVERIFY2(message.contains(QStringLiteral("could not be read: cannot read %1: %2.")
+                                      .arg(QDir::toNativeSeparators(path), reason)),
+                 qPrintable(message));
+        QVERIFY(
+            QFileInfo::exists(set_aside_folder(dir.path()) + "/" + QFileInfo(readings).fileName()));
     }
 };
 

@@ -7,8 +7,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -16,16 +21,21 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QValueAxis>
 #include <QWindow>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <thread>
 
 #include <string>
 
 #include "export/csv_reader.h"
 #include "export/csv_writer.h"
+#include "export/record_file.h"
 #include "journal/reading_journal.h"
 #include "review/readings_file_reader.h"
 #include "review/review_window.h"
@@ -102,6 +112,116 @@ QStringList rows_of(const QAbstractItemModel& model) {
     }
     return rows;
 }
+
+// Waits, the window's passes running, until window's record is written, or its save refused.
+bool saved_through(const QPointer<ReviewWindow>& window) {
+    return QTest::qWaitFor([&window] { return !window || !window->is_saving(); }, 10000);
+}
+
+// Twelve readings saved with their record by Save Data, at path.
+void save_twelve(AppHarness& harness, const QString& path) {
+    collect(harness, 12);
+    harness.click_and_settle("stop_button");
+    harness.dialogs->save_answer = path;
+    harness.click("save_button");
+}
+
+// Readings first to last (from 1, as the file counts them) set apart in window, for reason.
+void exclude(AppHarness& harness, ReviewWindow& window, int first, int last,
+             const QString& reason) {
+    ReadingsView* table = window.area().table;
+    QAbstractItemModel* model = table->model();
+    table->selectionModel()->select(
+        QItemSelection(model->index(first - 1, 0),
+                       model->index(last - 1, model->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    table->selectionModel()->setCurrentIndex(model->index(last - 1, 0),
+                                             QItemSelectionModel::NoUpdate);
+    harness.dialogs->exclusion_answer = reason;
+    window.exclusions()->exclude_action->trigger();
+}
+
+QJsonObject record_object(const QString& csv) {
+    return QJsonDocument::fromJson(file_bytes(record_path_for(csv))).object();
+}
+
+// The excluded runs in the record beside csv, as "first-last: reason", in the record's order.
+QStringList excluded_in_record(const QString& csv) {
+    QStringList runs;
+    for (const QJsonValue& value : record_object(csv).value(QStringLiteral("events")).toArray()) {
+        const QJsonObject event = value.toObject();
+        if (event.value(QStringLiteral("kind")).toString() == QStringLiteral("excluded")) {
+            runs << QStringLiteral("%1-%2: %3")
+                        .arg(event.value(QStringLiteral("first_reading")).toInt())
+                        .arg(event.value(QStringLiteral("last_reading")).toInt())
+                        .arg(event.value(QStringLiteral("text")).toString());
+        }
+    }
+    return runs;
+}
+
+// The record beside csv changed by hand, as an editor would save it.
+bool edit_record(const QString& csv, const std::function<void(QJsonObject&)>& edit) {
+    QJsonObject record = record_object(csv);
+    edit(record);
+    QFile file(record_path_for(csv));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(QJsonDocument(record).toJson()) > 0;
+}
+
+// The longest time the GUI thread went without taking a tick of a timer that asks every 5 ms:
+// what the window made the operator wait at most, its passes included.
+class LongestPass {
+  public:
+    LongestPass() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, since_.restart()); });
+        since_.start();
+        timer_.start();
+    }
+    qint64 ms() const { return std::max(longest_, since_.elapsed()); }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// Makes a FIFO at path, removing what was there.
+bool put_fifo(const QString& path) {
+    QFile::remove(path);
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// A writer that opens the FIFO at path now and then and closes it at once, until it is let go:
+// a reader that waits for a writer is let go with an empty file, instead of holding the test for
+// good. It never waits itself.
+class FifoNudger {
+  public:
+    explicit FifoNudger(const QString& path) : path_(QFile::encodeName(path)) {
+        thread_ = std::thread([this] {
+            while (!done_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        });
+    }
+    ~FifoNudger() {
+        done_ = true;
+        thread_.join();
+    }
+    FifoNudger(const FifoNudger&) = delete;
+    FifoNudger& operator=(const FifoNudger&) = delete;
+
+  private:
+    QByteArray path_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -467,41 +587,232 @@ class ReviewTest : public QObject {
         QCOMPARE(readers->running(), 0);
     }
 
-    // A read that does not return (a pipe nobody writes to, a stalled network share) cannot hold
-    // the program: the window closes, the program ends without it, and when the read returns at
-    // last, its thread finds nothing of the program and does nothing.
-    void a_read_that_never_returns_does_not_hold_the_program() {
+    // What is not a regular file of a readings file's size is refused at once, with its reason:
+    // the reader waits for no FIFO's writer and reads no device or giant to its end, and no
+    // thread of it is left behind.
+    void a_fifo_a_device_or_a_giant_is_refused_at_once_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "it is not a regular file";
+        QTest::newRow("a link to /dev/zero") << "zero"
+                                             << "it is not a regular file";
+        QTest::newRow("larger than any readings file") << "giant"
+                                                       << "it is larger than any readings file";
+    }
+    void a_fifo_a_device_or_a_giant_is_refused_at_once() {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("pipe.csv"));
-        const QByteArray native_path = QFile::encodeName(path);
-        QCOMPARE(::mkfifo(native_path.constData(), 0600), 0);
+        const QString path = dir.filePath(QStringLiteral("odd.csv"));
+        if (what == QStringLiteral("fifo")) {
+            QVERIFY(put_fifo(path));
+        } else if (what == QStringLiteral("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            // Sparse: no disk is taken, and its headings would be read as well as any.
+            QFile giant(path);
+            QVERIFY(giant.open(QIODevice::WriteOnly));
+            giant.write(bytes_of(header));
+            QVERIFY(giant.resize(ReadingsFileReader::largest_file_bytes + 1));
+        }
+        const FifoNudger nudger(path);
         std::shared_ptr<RunningThreads> readers;
         std::weak_ptr<EventLoop> program_loop;
         {
             AppHarness harness;
             readers = harness.app->review_readers();
             program_loop = harness.app->loop;
+            QElapsedTimer open_to_box;
+            open_to_box.start();
             QPointer<ReviewWindow> window = harness.app->open_review(path);
-            harness.pass(3);
-            QVERIFY(window->is_reading());
-            QCOMPARE(readers->running(), 1);
-            window->close();
+            QTRY_COMPARE_WITH_TIMEOUT(harness.dialogs->boxes.size(), std::size_t(1), 2000);
+            // Long before the writer comes, or a device ends.
+            QVERIFY2(open_to_box.elapsed() < 250,
+                     qPrintable(QString::number(open_to_box.elapsed())));
+            QCOMPARE(harness.dialogs->boxes.front().message,
+                     QStringLiteral("The file %1 cannot be opened: %2.")
+                         .arg(QDir::toNativeSeparators(path), reason));
             QTRY_VERIFY(!window);
         }
         QVERIFY(program_loop.expired());
-        QCOMPARE(readers->running(), 1);  // still waiting for the pipe's writer
+        QVERIFY(readers->wait(std::chrono::seconds(1)));
+    }
 
-        // Someone opens the pipe after all: the read returns, and its thread ends at once, so the
-        // writer finds nobody reading.
-        const int pipe = ::open(native_path.constData(), O_WRONLY);
-        QVERIFY(pipe >= 0);
-        QVERIFY(readers->wait(std::chrono::seconds(10)));
-        const auto no_signal = std::signal(SIGPIPE, SIG_IGN);
-        const std::string bytes = readings_csv(awkward_records());
-        QCOMPARE(::write(pipe, bytes.data(), bytes.size()), ssize_t{-1});
-        QCOMPARE(errno, EPIPE);
-        std::signal(SIGPIPE, no_signal);
-        ::close(pipe);
+    // Two reviews of one file: each appends its exclusions after those the record holds, and
+    // the other's stay.
+    void two_reviews_of_one_file_keep_each_others_exclusions() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("shared.csv"));
+        save_twelve(harness, csv);
+        const QByteArray bytes = file_bytes(csv);
+        QPointer<ReviewWindow> a = harness.app->open_review(csv);
+        QPointer<ReviewWindow> b = harness.app->open_review(csv);
+        QVERIFY(read_through(a));
+        QVERIFY(read_through(b));
+        exclude(harness, *a, 1, 3, QStringLiteral("Sensor slipped"));
+        exclude(harness, *b, 10, 12, QStringLiteral("Patient moved"));
+        QVERIFY(a->save_record());
+        QVERIFY(saved_through(a));
+        QVERIFY(b->save_record());
+        QVERIFY(saved_through(b));
+        QVERIFY(!a->has_unsaved_exclusions());
+        QVERIFY(!b->has_unsaved_exclusions());
+        QCOMPARE(excluded_in_record(csv),
+                 QStringList({"1-3: Sensor slipped", "10-12: Patient moved"}));
+        // Each saves again after the other did: its own last save is what it read.
+        exclude(harness, *a, 5, 5, QStringLiteral("Cough"));
+        QVERIFY(a->save_record());
+        QVERIFY(saved_through(a));
+        QCOMPARE(excluded_in_record(csv),
+                 QStringList({"1-3: Sensor slipped", "10-12: Patient moved", "5-5: Cough"}));
+        QCOMPARE(file_bytes(csv), bytes);
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t(1));  // Save Data's alone
+        QPointer<ReviewWindow> again = harness.app->open_review(csv);
+        QVERIFY(read_through(again));
+        QCOMPARE(again->collection().excluded().count(), std::size_t(7));
+        for (ReviewWindow* window : {a.data(), b.data(), again.data()}) {
+            window->close();
+        }
+        QTRY_VERIFY(!a && !b && !again);
+    }
+
+    // The record changed by hand while a review was open: a change that keeps every event the
+    // window read is kept, the window's exclusions after it; any other is not written over.
+    void a_record_changed_meanwhile_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the study ID corrected") << "study" << true;
+        QTest::newRow("an event added after the others") << "added" << true;
+        QTest::newRow("an event removed") << "removed" << false;
+        QTest::newRow("an event altered") << "altered" << false;
+        QTest::newRow("of another file") << "digest" << false;
+        QTest::newRow("removed") << "gone" << false;
+    }
+    void a_record_changed_meanwhile() {
+        QFETCH(QString, change);
+        QFETCH(bool, kept);
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("edited.csv"));
+        save_twelve(harness, csv);
+        {
+            QPointer<ReviewWindow> first = harness.app->open_review(csv);
+            QVERIFY(read_through(first));
+            exclude(harness, *first, 1, 3, QStringLiteral("Sensor slipped"));
+            QVERIFY(first->save_record());
+            QVERIFY(saved_through(first));
+            first->close();
+            QTRY_VERIFY(!first);
+        }
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        exclude(harness, *window, 10, 12, QStringLiteral("Patient moved"));
+        const QString study_id = QStringLiteral("P01-AB-03-4");
+        QVERIFY(edit_record(csv, [&change, &study_id](QJsonObject& record) {
+            QJsonArray events = record.value(QStringLiteral("events")).toArray();
+            const auto excluded = std::find_if(events.begin(), events.end(), [](const auto& e) {
+                return e.toObject().value(QStringLiteral("kind")) == QStringLiteral("excluded");
+            });
+            const qsizetype at = excluded - events.begin();
+            if (change == QStringLiteral("study")) {
+                QJsonObject study = record.value(QStringLiteral("study")).toObject();
+                study[QStringLiteral("study_id")] = study_id;
+                record[QStringLiteral("study")] = study;
+            } else if (change == QStringLiteral("added")) {
+                QJsonObject event = events[at].toObject();
+                event[QStringLiteral("text")] = QStringLiteral("Added by hand");
+                events.append(event);
+            } else if (change == QStringLiteral("removed")) {
+                events.removeAt(at);
+            } else if (change == QStringLiteral("altered")) {
+                QJsonObject event = events[at].toObject();
+                event[QStringLiteral("last_reading")] = 4;
+                events[at] = event;
+            } else if (change == QStringLiteral("digest")) {
+                record[QStringLiteral("csv_sha256")] = QString(64, u'0');
+            }
+            record[QStringLiteral("events")] = events;
+        }));
+        if (change == QStringLiteral("gone")) {
+            QVERIFY(QFile::remove(record_path_for(csv)));
+        }
+        const QByteArray before = file_bytes(record_path_for(csv));
+        const std::size_t boxes = harness.dialogs->boxes.size();
+        QVERIFY(window->save_record());
+        QVERIFY(saved_through(window));
+        if (kept) {
+            QCOMPARE(excluded_in_record(csv).last(), QStringLiteral("10-12: Patient moved"));
+            QCOMPARE(excluded_in_record(csv).first(), QStringLiteral("1-3: Sensor slipped"));
+            QCOMPARE(excluded_in_record(csv).size(), change == QStringLiteral("added") ? 3 : 2);
+            const QString recorded = record_object(csv)
+                                         .value(QStringLiteral("study"))
+                                         .toObject()
+                                         .value(QStringLiteral("study_id"))
+                                         .toString();
+            QVERIFY(change != QStringLiteral("study") || recorded == study_id);
+            QVERIFY(!window->has_unsaved_exclusions());
+            QCOMPARE(harness.dialogs->boxes.size(), boxes);
+        } else {
+            QTRY_COMPARE(harness.dialogs->boxes.size(), boxes + 1);
+            const RecordingDialogs::Box& box = harness.dialogs->boxes.back();
+            QCOMPARE(box.kind, QStringLiteral("error"));
+            QCOMPARE(box.title, QStringLiteral("Save Record"));
+            QCOMPARE(box.message,
+                     QStringLiteral("The record was not saved: it changed since this window read "
+                                    "it. Close this window and open the file again."));
+            QVERIFY(!box.inside_pass);
+            QCOMPARE(file_bytes(record_path_for(csv)), before);
+            QVERIFY(window->has_unsaved_exclusions());
+            QVERIFY(window->save_record_action()->isEnabled());
+        }
+        harness.dialogs->save_exclusions_answer = Dialogs::CloseAnswer::discard;
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
+    // The CSV file replaced by a FIFO or a device while its review is open: Save Record says why
+    // it was not written, and the window goes on meanwhile.
+    void save_record_refuses_a_fifo_or_a_device_in_the_files_place_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO") << true;
+        QTest::newRow("a link to /dev/zero") << false;
+    }
+    void save_record_refuses_a_fifo_or_a_device_in_the_files_place() {
+        QFETCH(bool, fifo);
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("replaced.csv"));
+        save_twelve(harness, csv);
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        exclude(harness, *window, 1, 3, QStringLiteral("Sensor slipped"));
+        const QByteArray record = file_bytes(record_path_for(csv));
+        if (fifo) {
+            QVERIFY(put_fifo(csv));
+        } else {
+            QVERIFY(QFile::remove(csv));
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), csv));
+        }
+        const FifoNudger nudger(csv);
+        const std::size_t boxes = harness.dialogs->boxes.size();
+        const LongestPass longest;
+        QVERIFY(window->save_record());
+        QVERIFY(saved_through(window));
+        QTRY_COMPARE_WITH_TIMEOUT(harness.dialogs->boxes.size(), boxes + 1, 2000);
+        QVERIFY2(longest.ms() < 100, qPrintable(QString::number(longest.ms())));
+        const RecordingDialogs::Box& box = harness.dialogs->boxes.back();
+        QCOMPARE(box.title, QStringLiteral("Save Record"));
+        QCOMPARE(box.message,
+                 QStringLiteral("The record was not saved: the file %1 cannot be read: it is not "
+                                "a regular file.")
+                     .arg(QDir::toNativeSeparators(csv)));
+        QCOMPARE(file_bytes(record_path_for(csv)), record);
+        QVERIFY(window->has_unsaved_exclusions());
+        harness.dialogs->save_exclusions_answer = Dialogs::CloseAnswer::discard;
+        window->close();
+        QTRY_VERIFY(!window);
     }
 
     // A review window has its own File menu: Open (Ctrl+O) opens another review, Save Plot saves

@@ -622,6 +622,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>its description has damaged study fields</source>
         <translation>seine Beschreibung hat beschädigte Studienangaben</translation>
     </message>
+    <message>
+        <source>cannot read %1: it is larger than any journal file</source>
+        <translation>%1 kann nicht gelesen werden: es ist größer als jede Journaldatei</translation>
+    </message>
 </context>
 <context>
     <name>LinkController</name>
@@ -1293,14 +1297,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         </translation>
     </message>
     <message>
-        <source>the file %1 cannot be read</source>
-        <translation>die Datei %1 kann nicht gelesen werden</translation>
-    </message>
-    <message>
-        <source>the file was changed since its record was written</source>
-        <translation>die Datei wurde geändert, seit ihr Protokoll geschrieben wurde</translation>
-    </message>
-    <message>
         <source>Save &amp;Record</source>
         <translation>&amp;Protokoll speichern</translation>
     </message>
@@ -1327,6 +1323,30 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>&amp;Export Report…</source>
         <translation>Bericht e&amp;xportieren…</translation>
+    </message>
+    <message>
+        <source>there is no such file</source>
+        <translation>diese Datei gibt es nicht</translation>
+    </message>
+    <message>
+        <source>it is larger than any readings file</source>
+        <translation>es ist größer als jede Messwertdatei</translation>
+    </message>
+    <message>
+        <source>The record was not saved: the file %1 cannot be read: %2.</source>
+        <translation>Das Protokoll wurde nicht gespeichert: Die Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The record was not saved: the file was changed since its record was written.</source>
+        <translation>Das Protokoll wurde nicht gespeichert: Die Datei wurde geändert, seit ihr Protokoll geschrieben wurde.</translation>
+    </message>
+    <message>
+        <source>The record was not saved: its file %1 cannot be read: %2.</source>
+        <translation>Das Protokoll wurde nicht gespeichert: Seine Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The record was not saved: it changed since this window read it. Close this window and open the file again.</source>
+        <translation>Das Protokoll wurde nicht gespeichert: Es wurde geändert, seit dieses Fenster es gelesen hat. Schließen Sie dieses Fenster und öffnen Sie die Datei erneut.</translation>
     </message>
 </context>
 <context>

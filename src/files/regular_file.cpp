@@ -88,8 +88,9 @@ OpenedFile open_regular_file(const QString& path, FollowLinks follow) {
     return opened;
 }
 
-FileContents read_regular_file(const QString& path, qint64 limit, FollowLinks follow,
-                               const std::function<bool()>& stopped) {
+FileContents read_regular_file_in_pieces(const QString& path, qint64 limit, FollowLinks follow,
+                                         const FilePiece& take,
+                                         const std::function<bool()>& stopped) {
     FileContents contents;
     OpenedFile opened = open_regular_file(path, follow);
     switch (opened.outcome) {
@@ -109,35 +110,48 @@ FileContents read_regular_file(const QString& path, qint64 limit, FollowLinks fo
             return contents;
     }
     QFile& file = *opened.file;
-    if (file.size() > limit) {
+    const qint64 size = file.size();
+    if (size > limit) {
         contents.outcome = FileContents::Outcome::too_large;
         return contents;
     }
     // The file may grow while it is read: one byte more than the limit tells so.
-    constexpr qint64 piece = qint64{1} << 20;
-    while (contents.bytes.size() <= limit) {
+    constexpr qint64 piece_size = qint64{1} << 20;
+    QByteArray piece(static_cast<qsizetype>(std::min(piece_size, limit + 1)), Qt::Uninitialized);
+    qint64 read_so_far = 0;
+    while (read_so_far <= limit) {
         if (stopped && stopped()) {
             contents.outcome = FileContents::Outcome::stopped;
-            contents.bytes.clear();
             return contents;
         }
-        const QByteArray more = file.read(std::min(piece, limit + 1 - contents.bytes.size()));
-        if (more.isEmpty()) {
-            if (file.error() != QFileDevice::NoError) {
-                contents.reason = file.errorString();
-                contents.bytes.clear();
-                return contents;
-            }
+        const qint64 count =
+            file.read(piece.data(), std::min<qint64>(piece.size(), limit + 1 - read_so_far));
+        if (count < 0) {
+            contents.reason = file.errorString();
+            return contents;
+        }
+        if (count == 0) {
             break;
         }
-        contents.bytes += more;
+        read_so_far += count;
+        if (read_so_far > limit) {
+            break;
+        }
+        take(QByteArrayView(piece.constData(), count), std::max(size, read_so_far));
     }
-    if (contents.bytes.size() > limit) {
-        contents.outcome = FileContents::Outcome::too_large;
-        contents.bytes.clear();
-        return contents;
+    contents.outcome =
+        read_so_far > limit ? FileContents::Outcome::too_large : FileContents::Outcome::read;
+    return contents;
+}
+
+FileContents read_regular_file(const QString& path, qint64 limit, FollowLinks follow,
+                               const std::function<bool()>& stopped) {
+    QByteArray bytes;
+    FileContents contents = read_regular_file_in_pieces(
+        path, limit, follow, [&bytes](QByteArrayView piece, qint64) { bytes += piece; }, stopped);
+    if (contents.outcome == FileContents::Outcome::read) {
+        contents.bytes = std::move(bytes);
     }
-    contents.outcome = FileContents::Outcome::read;
     return contents;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <functional>
@@ -33,6 +34,16 @@ struct FileContents {
 // pieces: a reader whose result nobody waits for any more ends early.
 FileContents read_regular_file(const QString& path, qint64 limit, FollowLinks follow,
                                const std::function<bool()>& stopped = {});
+
+// A regular file of at most limit bytes, handed to take a piece at a time as it is read, with the
+// file's size as it was opened: a file is digested or parsed without being held whole. The
+// outcome's bytes stay empty. An exception thrown by take ends the reading and leaves through
+// this call. A file that grows past limit while it is read is too_large, after the pieces
+// within the limit were handed over.
+using FilePiece = std::function<void(QByteArrayView piece, qint64 size)>;
+FileContents read_regular_file_in_pieces(const QString& path, qint64 limit, FollowLinks follow,
+                                         const FilePiece& take,
+                                         const std::function<bool()>& stopped = {});
 
 // What the operator reads for a file that was not read: "it is a link", "it is not a regular
 // file"; empty for a file that was read or is absent.

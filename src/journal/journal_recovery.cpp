@@ -9,20 +9,40 @@
 #include <string_view>
 
 #include "export/csv_writer.h"
+#include "files/regular_file.h"
 
 namespace {
 
-// The file's bytes, or nothing when it does not exist.
-std::optional<QByteArray> file_bytes(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
-        return std::nullopt;
+// A collection is made for a million readings: about 40 MB of readings lines, as many of sent
+// texts, 8 MB of arrival times and a description of a few kilobytes. Each limit is twenty-five
+// times that or more, which no journal reaches; a larger file, or a device that never ends, is
+// set aside before it takes the memory of the program starting.
+constexpr qint64 largest_lines_bytes = qint64{1} << 30;
+constexpr qint64 largest_arrivals_bytes = qint64{256} << 20;
+constexpr qint64 largest_state_bytes = qint64{64} << 20;
+
+// The file's bytes, or nothing when it does not exist. Never blocking: a FIFO in the journal's
+// folder is refused at once, and so is a link, since the program never writes one there.
+std::optional<QByteArray> file_bytes(const QString& path, qint64 limit) {
+    FileContents contents = read_regular_file(path, limit, FollowLinks::no);
+    switch (contents.outcome) {
+        case FileContents::Outcome::read:
+            return std::move(contents.bytes);
+        case FileContents::Outcome::absent:
+            return std::nullopt;
+        case FileContents::Outcome::too_large:
+            throw JournalUnreadable(journal_reason(
+                QT_TRANSLATE_NOOP("Journal", "cannot read %1: it is larger than any journal file"),
+                QDir::toNativeSeparators(path)));
+        case FileContents::Outcome::link:
+        case FileContents::Outcome::not_regular:
+        case FileContents::Outcome::failed:
+        case FileContents::Outcome::stopped:
+            break;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw JournalUnreadable(
-            fault_text(QT_TRANSLATE_NOOP("Journal", "cannot read %1: %2"), file));
-    }
-    return file.readAll();
+    throw JournalUnreadable(journal_reason(QT_TRANSLATE_NOOP("Journal", "cannot read %1: %2"),
+                                           QDir::toNativeSeparators(path),
+                                           unread_file_reason(contents)));
 }
 
 std::string_view view(const QByteArray& bytes) {
@@ -30,14 +50,14 @@ std::string_view view(const QByteArray& bytes) {
 }
 
 FoundJournal read_journal(const JournalFiles& files) {
-    const auto state = file_bytes(files.state());
+    const auto state = file_bytes(files.state(), largest_state_bytes);
     if (!state) {
         throw JournalUnreadable(
             journal_reason(QT_TRANSLATE_NOOP("Journal", "its description is missing")));
     }
-    FoundJournal found =
-        parse_journal(*state, file_bytes(files.readings()), file_bytes(files.sent_texts()),
-                      file_bytes(files.arrivals()));
+    FoundJournal found = parse_journal(*state, file_bytes(files.readings(), largest_lines_bytes),
+                                       file_bytes(files.sent_texts(), largest_lines_bytes),
+                                       file_bytes(files.arrivals(), largest_arrivals_bytes));
     found.files = files;
     return found;
 }

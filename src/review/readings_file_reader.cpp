@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 #include <atomic>
 #include <string>
@@ -76,36 +75,47 @@ void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
 template <typename Stopped, typename Report>
 ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, Report&& report) {
     ReadingsFileReader::Contents outcome;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        outcome.reason = file.errorString();
-        return outcome;
-    }
-    const qint64 size = file.size();
     ReadingsCsvReader reader(ReadingsCsvReader::Source::saved_file);
     // Of the bytes as they are now: a record of the file before it was edited is not its own.
     QCryptographicHash digest(QCryptographicHash::Sha256);
     std::string pending;  // bytes of a line not yet whole
-    std::string piece(static_cast<std::size_t>(ReadingsFileReader::piece_size), '\0');
     qint64 read_so_far = 0;
     try {
-        while (!stopped()) {
-            const qint64 count = file.read(piece.data(), ReadingsFileReader::piece_size);
-            if (count < 0) {
-                outcome.reason = file.errorString();
-                outcome.records.clear();
-                return outcome;
-            }
-            if (count == 0) {
+        // Never blocking and bounded: a FIFO or a device in the file's place is refused at once,
+        // instead of holding the reader's thread or filling the memory.
+        const FileContents read = read_regular_file_in_pieces(
+            path, ReadingsFileReader::largest_file_bytes, FollowLinks::yes,
+            [&](QByteArrayView piece, qint64 size) {
+                read_so_far += piece.size();
+                digest.addData(piece);
+                pending.append(piece.data(), static_cast<std::size_t>(piece.size()));
+                const std::size_t used = reader.feed(pending, outcome.records);
+                pending.erase(0, used);
+                report(read_so_far, size);
+            },
+            stopped);
+        switch (read.outcome) {
+            case FileContents::Outcome::read:
                 reader.finish(pending);
                 break;
-            }
-            read_so_far += count;
-            digest.addData(QByteArrayView(piece.data(), count));
-            pending.append(piece.data(), static_cast<std::size_t>(count));
-            const std::size_t used = reader.feed(pending, outcome.records);
-            pending.erase(0, used);
-            report(read_so_far, std::max(size, read_so_far));
+            case FileContents::Outcome::stopped:
+                return outcome;
+            case FileContents::Outcome::absent:
+                outcome.reason =
+                    QCoreApplication::translate("ReviewWindow", "there is no such file");
+                outcome.records.clear();
+                return outcome;
+            case FileContents::Outcome::too_large:
+                outcome.reason = QCoreApplication::translate("ReviewWindow",
+                                                             "it is larger than any readings file");
+                outcome.records.clear();
+                return outcome;
+            case FileContents::Outcome::link:
+            case FileContents::Outcome::not_regular:
+            case FileContents::Outcome::failed:
+                outcome.reason = unread_file_reason(read);
+                outcome.records.clear();
+                return outcome;
         }
     } catch (const CsvUnreadable& unreadable) {
         outcome.reason = QString::fromUtf8(unreadable.what());

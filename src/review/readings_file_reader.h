@@ -56,8 +56,11 @@ class ReadingsFileReader {
     ReadingsFileReader(const ReadingsFileReader&) = delete;
     ReadingsFileReader& operator=(const ReadingsFileReader&) = delete;
 
-    // The size of the pieces read at a time.
-    static constexpr qint64 piece_size = 1 << 20;
+    // A million readings, what a collection is made for, take about 40 MB in a file. A file of
+    // 1 GiB would be twenty-five times that, whose rows alone fill more than a gigabyte of
+    // memory: none that Save Data wrote is that large, and a larger one is refused before it
+    // takes the memory of the program collecting beside the review.
+    static constexpr qint64 largest_file_bytes = qint64{1} << 30;
 
   private:
     struct Shared;

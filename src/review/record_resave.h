@@ -1,16 +1,38 @@
 // Writing a reviewed file's record again, with the exclusions made in the review: the CSV file
-// is read only to check that it is still the file the record belongs to, and never written.
+// is read only to check that it is still the file the record belongs to, and never written. The
+// record on disk is read again, so that what another window saved in it meanwhile, and what was
+// corrected in it by hand, stays.
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <functional>
 #include <vector>
 
 #include "collection/collection_event.h"
 #include "collection/saved_record.h"
+#include "files/regular_file.h"
 
-// Writes record, its events replaced by events, beside csv_path, whole and in place of the record
-// there, when csv_path's bytes still have the record's SHA-256. Nothing on success; otherwise why
-// not, as the operator should read it.
-std::optional<QString> resave_record(const QString& csv_path, SavedRecord record,
-                                     std::vector<CollectionEvent> events);
+struct RecordResave {
+    enum class Outcome {
+        saved,
+        csv_unread,      // csv: why the CSV file could not be read
+        csv_changed,     // its bytes are no longer those the record describes
+        record_unread,   // record_file: why the record could not be read
+        record_changed,  // it is not the record the window read, with events added at most
+        not_written,     // written_problem: why the writer did not write it
+    };
+    Outcome outcome = Outcome::not_written;
+    FileContents csv;
+    FileContents record_file;
+    QString written_problem;
+    // When saved: the record as it stands on disk now, the window's events after its own.
+    SavedRecord record;
+};
+
+// Appends new_events to the record beside csv_path and writes it whole in its place, when the
+// CSV file's bytes still have the SHA-256 of read (the record as the window read it, or last
+// saved it), and the record on disk is of that file still and begins with read's events,
+// unchanged and in order. The record's other entries are written as they are on disk. Made for a
+// worker's thread: it reads and writes files, and one resave of this program waits for another.
+RecordResave resave_record(const QString& csv_path, const SavedRecord& read,
+                           std::vector<CollectionEvent> new_events);

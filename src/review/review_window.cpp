@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,13 +14,17 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStyle>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "async/event_loop.h"
-#include "review/record_resave.h"
+#include "export/record_file.h"
+#include "files/regular_file.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/notes_model.h"
@@ -30,7 +35,10 @@
 
 ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
                            std::shared_ptr<RunningThreads> readers)
-    : path_(path), area_(make_readings_area(collection_, this, this)) {
+    : path_(path),
+      poster_(poster),
+      threads_(readers),
+      area_(make_readings_area(collection_, this, this)) {
     setObjectName(QStringLiteral("review_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QFileInfo(path).fileName());
@@ -153,28 +161,101 @@ void ReviewWindow::make_exclusions(EventKind kind, const std::vector<ReadingRun>
 }
 
 bool ReviewWindow::save_record() {
-    if (!record_ || !has_unsaved_exclusions()) {
+    if (!record_ || !has_unsaved_exclusions() || saving_) {
         return false;
     }
-    if (const auto reason = resave_record(path_, *record_, collection_.events())) {
-        if (dialogs_) {
-            dialogs_->show_error(tr("Save Record"),
-                                 tr("The record was not saved: %1.").arg(*reason));
-        }
-        return false;
-    }
-    record_->events = collection_.events();
-    collection_.set_saved();
+    saving_ = true;
     save_record_action_->setEnabled(false);
+    const std::size_t events = collection_.events().size();
+    const auto first_new =
+        collection_.events().begin() + static_cast<std::ptrdiff_t>(collection_.saved_events());
+    std::vector<CollectionEvent> new_events(first_new, collection_.events().end());
+    // The thread has copies only: a window closed meanwhile leaves it nothing to reach.
+    std::thread([window = QPointer<ReviewWindow>(this), poster = poster_,
+                 running = RunningThreads::Mark(threads_), path = path_, read = *record_,
+                 new_events = std::move(new_events), events]() mutable {
+        const RunningThreads::Mark counted = std::move(running);
+        RecordResave resave;
+        try {
+            resave = resave_record(path, read, std::move(new_events));
+        } catch (const std::exception& failure) {
+            resave.written_problem = QString::fromLocal8Bit(failure.what());
+        }
+        auto result = std::make_shared<RecordResave>(std::move(resave));
+        poster.post([window = std::move(window), result, events] {
+            if (window) {
+                window->take_resave(std::move(*result), events);
+            }
+        });
+    }).detach();
     return true;
 }
 
+void ReviewWindow::take_resave(RecordResave resave, std::size_t events_saved) {
+    saving_ = false;
+    QString problem;
+    switch (resave.outcome) {
+        case RecordResave::Outcome::saved:
+            record_ = std::move(resave.record);
+            // Exclusions made while it was written are still to save.
+            collection_.set_saved(collection_.saved_readings(), events_saved);
+            break;
+        case RecordResave::Outcome::csv_unread:
+            problem = tr("The record was not saved: the file %1 cannot be read: %2.")
+                          .arg(QDir::toNativeSeparators(path_), unread_file_reason(resave.csv));
+            break;
+        case RecordResave::Outcome::csv_changed:
+            problem =
+                tr("The record was not saved: the file was changed since its record was "
+                   "written.");
+            break;
+        case RecordResave::Outcome::record_unread:
+            problem = tr("The record was not saved: its file %1 cannot be read: %2.")
+                          .arg(QDir::toNativeSeparators(record_path_for(path_)),
+                               unread_file_reason(resave.record_file));
+            break;
+        case RecordResave::Outcome::record_changed:
+            problem =
+                tr("The record was not saved: it changed since this window read it. Close "
+                   "this window and open the file again.");
+            break;
+        case RecordResave::Outcome::not_written:
+            problem = tr("The record was not saved: %1.").arg(resave.written_problem);
+            break;
+    }
+    save_record_action_->setEnabled(has_unsaved_exclusions());
+    const bool closing = std::exchange(close_when_saved_, false);
+    // From Qt's own loop, outside the program's pass: the collection goes on while a box is
+    // open, and a close asks again about exclusions made meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, problem, closing] {
+            if (!problem.isEmpty()) {
+                if (dialogs_) {
+                    dialogs_->show_error(tr("Save Record"), problem);
+                }
+            } else if (closing) {
+                close();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void ReviewWindow::closeEvent(QCloseEvent* event) {
+    if (saving_) {
+        close_when_saved_ = true;
+        event->ignore();
+        return;
+    }
     if (has_unsaved_exclusions() && dialogs_) {
         const Dialogs::CloseAnswer answer = dialogs_->ask_save_exclusions(
             tr("Save the exclusions made in %1 before closing?").arg(QFileInfo(path_).fileName()));
-        if (answer == Dialogs::CloseAnswer::cancel ||
-            (answer == Dialogs::CloseAnswer::save && !save_record())) {
+        if (answer == Dialogs::CloseAnswer::cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == Dialogs::CloseAnswer::save) {
+            close_when_saved_ = save_record();
             event->ignore();
             return;
         }

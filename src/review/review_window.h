@@ -15,6 +15,7 @@
 #include "collection/saved_record.h"
 #include "measure/reading.h"
 #include "review/readings_file_reader.h"
+#include "review/record_resave.h"
 #include "ui/exclusion_actions.h"
 #include "ui/readings_area.h"
 #include "ui/root_window.h"
@@ -63,9 +64,12 @@ class ReviewWindow : public RootWindow {
 
     // The boxes this window asks and tells through; without them it sets nothing apart.
     void use_dialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
-    // File > Save Record: the record written again with the exclusions made here, the CSV file
-    // untouched. True when it was written.
+    // File > Save Record: the record written again with the exclusions made here after the
+    // events it holds on disk, the CSV file untouched. Read, checked and written on a thread of
+    // its own; the window is told in a later pass, and says in a box why it was not written.
+    // True when a save began.
     bool save_record();
+    bool is_saving() const { return saving_; }
     // Exclusions made here that are in no record yet.
     bool has_unsaved_exclusions() const { return collection_.has_unsaved(); }
 
@@ -94,8 +98,11 @@ class ReviewWindow : public RootWindow {
     void build_menu_bar(QBoxLayout* layout);
     void make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
                          const QString& reason);
+    void take_resave(RecordResave resave, std::size_t events_saved);
 
     QString path_;
+    EventLoop::Poster poster_;
+    std::shared_ptr<RunningThreads> threads_;
     // Declared before the views that read it, so that it outlives them.
     Collection collection_;
     ReadingsArea area_;
@@ -115,7 +122,10 @@ class ReviewWindow : public RootWindow {
     ExclusionActions* exclusions_ = nullptr;
     QAction* save_record_action_ = nullptr;
     QAction* export_report_action_ = nullptr;
-    // The record that belongs to the file, as read.
+    // The record that belongs to the file, as read, then as this window last saved it.
     std::optional<SavedRecord> record_;
     Dialogs* dialogs_ = nullptr;
+    bool saving_ = false;
+    // Closed with Save: the window closes once the record is written.
+    bool close_when_saved_ = false;
 };
