@@ -26,6 +26,7 @@ constexpr char fixed_font_family[] = "DejaVu Sans Mono";
 constexpr int resolution = 300;        // dots per inch of the layout
 constexpr double margin_mm = 18;       // around the page
 constexpr double footer_points = 9.0;  // the page number's size
+static_assert(210 - 2 * margin_mm == plot_width_mm, "the plot spans an A4 page's text");
 
 QFont font_of(double points, bool bold = false, bool fixed = false) {
     QFont font(QString::fromLatin1(fixed ? fixed_font_family : font_family));
@@ -229,6 +230,9 @@ QByteArray report_pdf(const ReportContent& content, const QImage& plot) {
     if (!painter.begin(&writer)) {
         return {};
     }
+    // The plot's picture as drawn: the writer would otherwise store it as a JPEG, which blurs its
+    // lines and figures.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const int pages = document.pageCount();
     for (int index = 0; index < pages; ++index) {
         if (index > 0) {
