@@ -1,6 +1,7 @@
 // The printed report of a saved test on its own: what it says of a collection and its record,
 // section by section, and the PDF it is laid out as, read back as text.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -241,6 +242,48 @@ class TestReport : public QObject {
         collection.publish();
         const ReportContent content = report_content(collection, record_of(collection));
         QCOMPARE(QStringList(content.events.begin(), content.events.end()), QStringList{"None."});
+    }
+
+    // A note of megabytes, which a record written by hand or by an earlier version may hold, is
+    // set cut after 10 000 characters, saying how many more the record holds; the report is then
+    // written in seconds.
+    void a_long_note_is_set_cut_data() {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<qsizetype>("set");  // of the note's characters
+        QTest::newRow("10 000 characters") << qsizetype(10'000) << qsizetype(10'000);
+        QTest::newRow("10 001 characters") << qsizetype(10'001) << qsizetype(10'000);
+        QTest::newRow("16 MB") << qsizetype(16 << 20) << qsizetype(10'000);
+    }
+    void a_long_note_is_set_cut() {
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, set);
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        Collection collection = four_readings();
+        const QString note = QStringLiteral("abcdefghi ").repeated(length / 10 + 1).left(length);
+        collection.add_event(EventKind::note, start + 500, note);
+        collection.publish();
+        QElapsedTimer clock;
+        clock.start();
+        const ReportContent content = report_content(collection, record_of(collection));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        QCOMPARE(write_report_pdf(path, content, QImage()), std::nullopt);
+        // Generous: a report of a short note takes a fraction of a second.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        const QString line = content.events.back();
+        const QString said = line.mid(line.indexOf(QStringLiteral(": ")) + 2);
+        const QString more =
+            length > set
+                ? QStringLiteral("\u2026 (%1 more characters in the record)").arg(length - set)
+                : QString();
+        QCOMPARE(said.size(), set + more.size());
+        QVERIFY(said.startsWith(note.left(set)));
+        QVERIFY(said.endsWith(more));
+        if (!more.isEmpty()) {
+            QVERIFY(::pdf_text(path).contains(more));
+        }
     }
 
     // The PDF's text is the report's own, copyable, with the page's number on every page.

@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/translations.h"
+#include "collection/exclusion_reasons.h"
 #include "collection/saved_record.h"
+#include "report/report_content.h"
 #include "report/report_pdf.h"
 #include "review/review_window.h"
 #include "support/app_harness.h"
@@ -281,9 +284,15 @@ class TestReportExport : public QObject {
         for (const QString& expected :
              {QStringLiteral("Bericht zu PAB_de.csv"), QStringLiteral("Proband(in)"),
               QStringLiteral("Messende Person"), QStringLiteral("Übersicht nach Druckstufe"),
-              QStringLiteral("Messwert 2: Sensor slipped"),
+              QStringLiteral("Messwert 2: Sensor verrutscht"),
+              QStringLiteral("Messwert 2 ausgeschlossen: Sensor verrutscht"),
               QStringLiteral("PAB_de.csv \u2014 Seite 1 von ")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
+        for (const char* reason : exclusion_reasons) {
+            QVERIFY2(!text.contains(QString::fromLatin1(reason) + ':') &&
+                         !text.contains(QString::fromLatin1(reason) + '\n'),
+                     reason);
         }
     }
 
