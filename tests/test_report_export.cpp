@@ -269,6 +269,7 @@ class TestReportExport : public QObject {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const Translations translations(QLocale(QLocale::German, QLocale::Germany));
         QString text;
+        QStringList headings;  // of the summary's columns, and its last row's ("All readings")
         {
             AppHarness harness;
             QTemporaryDir folder;
@@ -279,6 +280,9 @@ class TestReportExport : public QObject {
             harness.dialogs->save_answer = pdf;
             QVERIFY(export_with(harness, action));
             text = pdf_text(pdf);
+            const ReportContent content = report_content(Collection(), SavedRecord{});
+            headings = QStringList(content.summary_columns.begin(), content.summary_columns.end());
+            headings << content.summary_rows.back().front();
         }
         QLocale::setDefault(before);
         for (const QString& expected :
@@ -293,6 +297,13 @@ class TestReportExport : public QObject {
             QVERIFY2(!text.contains(QString::fromLatin1(reason) + ':') &&
                          !text.contains(QString::fromLatin1(reason) + '\n'),
                      reason);
+        }
+        // Each word of the summary's headings whole, wherever a heading wraps.
+        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString& heading : headings) {
+            for (const QString& word : heading.split(QLatin1Char(' '))) {
+                QVERIFY2(words.contains(word), qPrintable(heading));
+            }
         }
     }
 
