@@ -1,8 +1,10 @@
 // The printed report of a saved test on its own: what it says of a collection and its record,
 // section by section, and the PDF it is laid out as, read back as text.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -243,6 +245,48 @@ class TestReport : public QObject {
         QCOMPARE(QStringList(content.events.begin(), content.events.end()), QStringList{"None."});
     }
 
+    // A note of megabytes, which a record written by hand or by an earlier version may hold, is
+    // set cut after 10 000 characters, saying how many more the record holds; the report is then
+    // written in seconds.
+    void a_long_note_is_set_cut_data() {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<qsizetype>("set");  // of the note's characters
+        QTest::newRow("10 000 characters") << qsizetype(10'000) << qsizetype(10'000);
+        QTest::newRow("10 001 characters") << qsizetype(10'001) << qsizetype(10'000);
+        QTest::newRow("16 MB") << qsizetype(16 << 20) << qsizetype(10'000);
+    }
+    void a_long_note_is_set_cut() {
+        QFETCH(qsizetype, length);
+        QFETCH(qsizetype, set);
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        Collection collection = four_readings();
+        const QString note = QStringLiteral("abcdefghi ").repeated(length / 10 + 1).left(length);
+        collection.add_event(EventKind::note, start + 500, note);
+        collection.publish();
+        QElapsedTimer clock;
+        clock.start();
+        const ReportContent content = report_content(collection, record_of(collection));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        QCOMPARE(write_report_pdf(path, content, QImage()), std::nullopt);
+        // Generous: a report of a short note takes a fraction of a second.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        const QString line = content.events.back();
+        const QString said = line.mid(line.indexOf(QStringLiteral(": ")) + 2);
+        const QString more =
+            length > set
+                ? QStringLiteral("\u2026 (%1 more characters in the record)").arg(length - set)
+                : QString();
+        QCOMPARE(said.size(), set + more.size());
+        QVERIFY(said.startsWith(note.left(set)));
+        QVERIFY(said.endsWith(more));
+        if (!more.isEmpty()) {
+            QVERIFY(::pdf_text(path).contains(more));
+        }
+    }
+
     // The PDF's text is the report's own, copyable, with the page's number on every page.
     void pdf_text_data() {
         QTest::addColumn<int>("notes");
@@ -325,6 +369,66 @@ class TestReport : public QObject {
                 }
             }
         }
+    }
+
+    // A summary that crosses a page stands on each page under its heading row, and leaves
+    // neither that row nor fewer than three of its rows alone at a page's foot, wherever the
+    // plot's height puts its start.
+    void a_long_summary_keeps_its_rows_together() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        Collection collection;
+        for (int level = 1; level <= 80; ++level) {
+            collection.add_reading(
+                reading(QStringLiteral("Level %1").arg(level).toLatin1().constData(), level),
+                start + level);
+        }
+        collection.publish();
+        const ReportContent content = report_content(collection, record_of(collection));
+        const QRegularExpression row(QStringLiteral("^\\s*(Level \\d+|All readings)\\s"));
+        const auto heading_row = [](const QString& line) {
+            return line.contains(QStringLiteral("Pressure Level")) &&
+                   line.contains(QStringLiteral("Mean (pF)"));
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        int crossings = 0;
+        for (int height = 40; height <= 1000; height += 12) {
+            QImage plot(2000, height, QImage::Format_RGB32);
+            plot.fill(Qt::darkBlue);
+            QCOMPARE(write_report_pdf(path, content, plot), std::nullopt);
+            const QStringList pages =
+                ::pdf_text(path, true).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+            int pages_of_rows = 0;
+            int rows_seen = 0;
+            for (qsizetype page = 0; page < pages.size(); ++page) {
+                const QString where =
+                    QStringLiteral("page %1 under a plot %2 high").arg(page + 1).arg(height);
+                bool headed = false;
+                int rows = 0;
+                bool ends = false;
+                for (const QString& line : pages[page].split(QLatin1Char('\n'))) {
+                    if (heading_row(line)) {
+                        QVERIFY2(rows == 0, qPrintable(where));
+                        headed = true;
+                    } else if (row.match(line).hasMatch()) {
+                        QVERIFY2(headed, qPrintable("a row before the heading row on " + where));
+                        ++rows;
+                        ends = ends || line.contains(QStringLiteral("All readings"));
+                    }
+                }
+                QVERIFY2(!headed || rows > 0, qPrintable("the heading row alone on " + where));
+                QVERIFY2(rows == 0 || ends || rows >= 3,
+                         qPrintable(QStringLiteral("%1 rows at the foot of ").arg(rows) + where));
+                pages_of_rows += rows > 0;
+                rows_seen += rows;
+            }
+            QCOMPARE(rows_seen, 81);
+            crossings += pages_of_rows > 1;
+        }
+        // The summary did cross a page, under plots of most heights.
+        QVERIFY2(crossings > 40, qPrintable(QString::number(crossings)));
     }
 
     // A report that cannot be written says why, and leaves nothing under its name, nor any piece

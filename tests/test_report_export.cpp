@@ -6,16 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/translations.h"
+#include "collection/exclusion_reasons.h"
 #include "collection/saved_record.h"
+#include "report/report_content.h"
+#include "report/report_pdf.h"
 #include "review/review_window.h"
 #include "support/app_harness.h"
 #include "support/file_permissions.h"
+#include "support/pdf_pictures.h"
 #include "support/pdf_text.h"
 #include "support/small_disk.h"
+#include "ui/capacitance_plot.h"
 #include "ui/readings_area.h"
 #include "ui/summary_table_model.h"
 #include "ui/text_variable.h"
@@ -93,6 +99,65 @@ void check_report_text(const QString& text, const SavedRecord& record, const QSt
     }
 }
 
+// Where picture stands on page, across at left: the top where the fewest of its pixels, tried on
+// a coarse grid, differ from the page's.
+int top_on_page(const QImage& page, const QImage& picture, int left) {
+    int best_top = 0;
+    long fewest = -1;
+    for (int top = 0; top + picture.height() <= page.height(); ++top) {
+        long differing = 0;
+        for (int y = 0; y < picture.height(); y += 3) {
+            const auto* on_page = reinterpret_cast<const QRgb*>(page.constScanLine(top + y)) + left;
+            const auto* wanted = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); x += 3) {
+                differing += std::abs(qGray(on_page[x]) - qGray(wanted[x])) > 40;
+            }
+        }
+        if (fewest < 0 || differing < fewest) {
+            fewest = differing;
+            best_top = top;
+        }
+    }
+    return best_top;
+}
+
+// Of the pixels inked in wanted (text, lines, ticks), the share inked in picture too.
+double ink_kept(const QImage& picture, const QImage& wanted) {
+    long inked = 0;
+    long kept = 0;
+    for (int y = 0; y < wanted.height(); ++y) {
+        for (int x = 0; x < wanted.width(); ++x) {
+            if (qGray(wanted.pixel(x, y)) < 160) {
+                ++inked;
+                kept += qGray(picture.pixel(x, y)) < 220;
+            }
+        }
+    }
+    return inked == 0 ? 0 : double(kept) / double(inked);
+}
+
+// Pixels of a colour, not grey: the line's.
+int coloured_pixels(const QImage& picture, const QRect& part) {
+    int count = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            count += colour.hsvSaturation() > 100 && colour.value() > 60;
+        }
+    }
+    return count;
+}
+
+int dark_pixels(const QImage& picture, const QRect& part) {
+    int count = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            count += qGray(picture.pixel(x, y)) < 100;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 class TestReportExport : public QObject {
@@ -124,6 +189,77 @@ class TestReportExport : public QObject {
                           all_readings_row(*harness.app->window().summary_model));
     }
 
+    // The plot on paper is the whole plot as the window draws it at the size of its place on
+    // the page: title, axes with their ticks and titles, line, markers and legend; at the
+    // resolution of print, without loss.
+    void the_whole_plot_on_paper() {
+        if (!can_read_pdf_pictures()) {
+            QSKIP("pdfimages and pdftoppm (poppler-utils) are not installed");
+        }
+        AppHarness harness;
+        QTemporaryDir folder;
+        collect_and_save(harness, folder.filePath(QStringLiteral("PAB_plot.csv")));
+        // The window's plot at the size of its place on paper, in the window's pixels.
+        CapacitancePlot* plot = harness.app->window().capacitance_plot;
+        const double pixels_per_mm = plot->logicalDpiX() / 25.4;
+        plot->setFixedSize(qRound(plot_width_mm * pixels_per_mm),
+                           qRound(plot_height_mm * pixels_per_mm));
+        harness.pass(2);
+        QCOMPARE(plot->size(), QSize(qRound(plot_width_mm * pixels_per_mm),
+                                     qRound(plot_height_mm * pixels_per_mm)));
+        const QImage in_window = plot->picture(1);
+        const QString pdf = folder.filePath(QStringLiteral("plot.pdf"));
+        harness.dialogs->save_answer = pdf;
+        QVERIFY(export_with(harness, harness.app->window().export_report_action));
+
+        const std::vector<PdfImage> images = pdf_images(pdf);
+        QCOMPARE(images.size(), std::size_t(1));
+        QCOMPARE(images[0].page, 1);
+        QCOMPARE(images[0].type, QStringLiteral("image"));
+        QVERIFY2(images[0].encoding != QStringLiteral("jpeg"), qPrintable(images[0].encoding));
+        QVERIFY2(
+            images[0].x_ppi >= 290 && images[0].y_ppi >= 290,
+            qPrintable(QStringLiteral("%1 x %2 ppi").arg(images[0].x_ppi).arg(images[0].y_ppi)));
+        const QImage held = first_pdf_image(pdf);
+        QCOMPARE(held.size(), QSize(images[0].width, images[0].height));
+        const double alike = agreeing_share(
+            held.scaled(in_window.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+            in_window);
+        QVERIFY2(alike >= 0.95, qPrintable(QString::number(alike)));
+        // Mostly white ground agrees however little of the plot is there: its ink must be too.
+        const double inked =
+            ink_kept(held.scaled(in_window.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                     in_window);
+        QVERIFY2(inked >= 0.85, qPrintable(QString::number(inked)));
+
+        // On the printed page, across the page's text from its left margin.
+        constexpr int page_dpi = 150;
+        const QImage page = rendered_pdf_page(pdf, 1, page_dpi);
+        QVERIFY(!page.isNull());
+        const QSize placed(qRound(plot_width_mm / 25.4 * page_dpi),
+                           qRound(plot_height_mm / 25.4 * page_dpi));
+        const QImage wanted =
+            in_window.scaled(placed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int left = qRound(18 / 25.4 * page_dpi);
+        const int top = top_on_page(page, wanted, left);
+        const QImage printed = page.copy(QRect(QPoint(left, top), placed));
+        const double printed_alike = agreeing_share(printed, wanted);
+        QVERIFY2(printed_alike >= 0.95, qPrintable(QString::number(printed_alike)));
+        const double printed_ink = ink_kept(printed, wanted);
+        QVERIFY2(printed_ink >= 0.7, qPrintable(QString::number(printed_ink)));
+        // The line runs on into the plot's right half, the reading axis is labelled to its right
+        // end, and the capacitance axis down to its lowest ticks.
+        const int width = placed.width();
+        const int height = placed.height();
+        QVERIFY(coloured_pixels(printed, QRect(width / 2, height / 6, width / 2, height * 2 / 3)) >
+                20);
+        QVERIFY(dark_pixels(printed,
+                            QRect(width * 9 / 10, height * 3 / 4, width / 10, height / 8)) > 10);
+        QVERIFY(dark_pixels(printed, QRect(0, height / 2, width / 10, height * 3 / 8)) > 20);
+        // The window's own plot is left as it was shown.
+        QCOMPARE(plot->picture(1), in_window);
+    }
+
     // In the window's language: its headings, its fields and the foot of its pages.
     void in_german() {
         if (!can_read_pdf_text()) {
@@ -133,6 +269,7 @@ class TestReportExport : public QObject {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const Translations translations(QLocale(QLocale::German, QLocale::Germany));
         QString text;
+        QStringList headings;  // of the summary's columns, and its last row's ("All readings")
         {
             AppHarness harness;
             QTemporaryDir folder;
@@ -143,14 +280,30 @@ class TestReportExport : public QObject {
             harness.dialogs->save_answer = pdf;
             QVERIFY(export_with(harness, action));
             text = pdf_text(pdf);
+            const ReportContent content = report_content(Collection(), SavedRecord{});
+            headings = QStringList(content.summary_columns.begin(), content.summary_columns.end());
+            headings << content.summary_rows.back().front();
         }
         QLocale::setDefault(before);
         for (const QString& expected :
              {QStringLiteral("Bericht zu PAB_de.csv"), QStringLiteral("Proband(in)"),
               QStringLiteral("Messende Person"), QStringLiteral("Übersicht nach Druckstufe"),
-              QStringLiteral("Messwert 2: Sensor slipped"),
+              QStringLiteral("Messwert 2: Sensor verrutscht"),
+              QStringLiteral("Messwert 2 ausgeschlossen: Sensor verrutscht"),
               QStringLiteral("PAB_de.csv \u2014 Seite 1 von ")}) {
             QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
+        for (const char* reason : exclusion_reasons) {
+            QVERIFY2(!text.contains(QString::fromLatin1(reason) + ':') &&
+                         !text.contains(QString::fromLatin1(reason) + '\n'),
+                     reason);
+        }
+        // Each word of the summary's headings whole, wherever a heading wraps.
+        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString& heading : headings) {
+            for (const QString& word : heading.split(QLatin1Char(' '))) {
+                QVERIFY2(words.contains(word), qPrintable(heading));
+            }
         }
     }
 

@@ -21,9 +21,12 @@
 #include "keeper/collection_keeper.h"
 #include "link/link_messages.h"
 #include "link_control/link_controller.h"
+#include "report/report_content.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
 #include "ui/capacitance_plot.h"
+#include "ui/notes_model.h"
+#include "ui/plain_text.h"
 #include "ui/readings_area.h"
 #include "ui/text_variable.h"
 
@@ -347,6 +350,60 @@ class TranslationsTest : public QObject {
         // The buttons of Qt's own boxes come from Qt's translation.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Abbrechen"));
+    }
+
+    // A reason readings are set apart for reads in the window's language wherever it is shown:
+    // the events list and its tooltips, and the report's events and exclusions; the details as
+    // typed. The collection, and so the record, keeps it in English as chosen.
+    void exclusion_reasons_read_in_german_data() {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sensor slipped") << "Sensor slipped"
+                                        << "Sensor verrutscht";
+        QTest::newRow("patient moved") << "Patient moved"
+                                       << "Patient(in) hat sich bewegt";
+        QTest::newRow("poor skin contact, details") << "Poor skin contact: Gel fehlte"
+                                                    << "Schlechter Hautkontakt: Gel fehlte";
+        QTest::newRow("other, details") << "Other: Testlauf: Kabel <b>lose</b>"
+                                        << "Anderer Grund: Testlauf: Kabel <b>lose</b>";
+        // A record written by hand may name a reason of its own: it reads as written.
+        QTest::newRow("a reason not offered") << "Kabel gezogen"
+                                              << "Kabel gezogen";
+    }
+    void exclusion_reasons_read_in_german() {
+        QFETCH(QString, kept);
+        QFETCH(QString, shown);
+        const Translations translations(QLocale(QLocale::German, QLocale::Germany));
+        Collection collection;
+        collection.add_reading({"Level 1", 120, 6700000, 10.0}, 1'765'966'500'000);
+        collection.add_reading({"Level 1", 121, 6700100, 10.5}, 1'765'966'500'100);
+        collection.add_span_event(EventKind::excluded, 0, 1, 1'765'966'501'000, kept);
+        collection.add_span_event(EventKind::included, 1, 1, 1'765'966'502'000, kept);
+        collection.publish();
+        const QStringList said{"Messwerte 1 bis 2 ausgeschlossen: " + shown,
+                               "Messwert 2 wieder einbezogen: " + shown};
+
+        NotesModel events(collection);
+        events.show_all_events(true);
+        QStringList listed;
+        for (int row = 0; row < events.rowCount(); ++row) {
+            const QModelIndex index = events.index(row);
+            listed << index.data().toString();
+            QCOMPARE(index.data(Qt::ToolTipRole).toString(),
+                     plain_tooltip(index.data().toString()));
+        }
+        const ReportContent report = report_content(collection, SavedRecord{});
+        const QStringList reported(report.events.begin(), report.events.end());
+        for (const QStringList& lines : {listed, reported}) {
+            QCOMPARE(lines.size(), said.size());
+            for (qsizetype line = 0; line < said.size(); ++line) {
+                QVERIFY2(lines[line].endsWith(said[line]), qPrintable(lines[line]));
+            }
+        }
+        QCOMPARE(report.exclusions.size(), std::size_t(1));
+        QCOMPARE(report.exclusions[0].readings, QStringLiteral("Messwert 1"));
+        QCOMPARE(report.exclusions[0].reason, shown);
+        QCOMPARE(collection.events()[0].text, kept);
     }
 
     // Chosen by their German labels, the person and the skin type are kept, proposed and saved

@@ -440,7 +440,7 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
     </message>
     <message>
         <source>Patient moved</source>
-        <translation>Patient hat sich bewegt</translation>
+        <translation>Patient(in) hat sich bewegt</translation>
     </message>
     <message>
         <source>Poor skin contact</source>
@@ -913,6 +913,13 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Reading %1 included again: %2</source>
         <translation>Messwert %1 wieder einbezogen: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>… (%n more characters in the record)</source>
+        <translation>
+            <numerusform>… (%n weiteres Zeichen im Protokoll)</numerusform>
+            <numerusform>… (%n weitere Zeichen im Protokoll)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

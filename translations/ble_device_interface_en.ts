@@ -97,6 +97,16 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
     </message>
 </context>
 <context>
+    <name>NotesModel</name>
+    <message numerus="yes">
+        <source>… (%n more characters in the record)</source>
+        <translation>
+            <numerusform>… (%n more character in the record)</numerusform>
+            <numerusform>… (%n more characters in the record)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ReadingsArea</name>
     <message numerus="yes">
         <source>%Ln readings</source>

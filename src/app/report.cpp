@@ -8,6 +8,7 @@
 
 #include "app/ble_app.h"
 #include "app/main_window.h"
+#include "report/report_pdf.h"
 #include "report/report_writing.h"
 #include "ui/capacitance_plot.h"
 
@@ -24,8 +25,9 @@ void BLEApp::export_report_of(const QString& csv_path, const Collection& source,
     // and a review window close, while it is open.
     Collection copy = source;
     SavedRecord record_copy = record;
-    // Twice the screen's pixels: sharp on paper.
-    QImage picture = plot ? plot->picture(2) : QImage();
+    QImage picture =
+        plot ? plot->picture_for_paper(QSizeF(plot_width_mm, plot_height_mm), plot_dots_per_inch)
+             : QImage();
     const auto path = ask_save_path(
         {.proposed_name = QFileInfo(csv_path).completeBaseName() + QStringLiteral(".pdf"),
          .default_suffix = QStringLiteral("pdf"),

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <algorithm>
+#include <limits>
+
+#include "collection/exclusion_reasons.h"
 
 namespace {
 
@@ -13,13 +17,19 @@ QString place_line(std::size_t after_reading, std::optional<WallMillis> at, cons
         .arg(QString::number(after_reading), when, what);
 }
 
-QString what_happened(const CollectionEvent& event) {
+QString what_happened(const CollectionEvent& event, qsizetype longest) {
     const auto text = [](const char* source) {
         return QCoreApplication::translate("NotesModel", source);
     };
+    // The reason as the operator reads it; the record keeps it in English.
+    const QString said =
+        cut_text(event.kind == EventKind::excluded || event.kind == EventKind::included
+                     ? shown_reason(event.text)
+                     : event.text,
+                 longest);
     switch (event.kind) {
         case EventKind::note:
-            return event.text;
+            return said;
         case EventKind::sensor_removal:
             return text(QT_TRANSLATE_NOOP("NotesModel", "Sensor removal notice"));
         case EventKind::link_lost:
@@ -35,27 +45,46 @@ QString what_happened(const CollectionEvent& event) {
         case EventKind::excluded:
             if (event.first_reading == event.last_reading) {
                 return text(QT_TRANSLATE_NOOP("NotesModel", "Reading %1 excluded: %2"))
-                    .arg(QString::number(event.first_reading + 1), event.text);
+                    .arg(QString::number(event.first_reading + 1), said);
             }
             return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 excluded: %3"))
                 .arg(QString::number(event.first_reading + 1),
-                     QString::number(event.last_reading + 1), event.text);
+                     QString::number(event.last_reading + 1), said);
         case EventKind::included:
             if (event.first_reading == event.last_reading) {
                 return text(QT_TRANSLATE_NOOP("NotesModel", "Reading %1 included again: %2"))
-                    .arg(QString::number(event.first_reading + 1), event.text);
+                    .arg(QString::number(event.first_reading + 1), said);
             }
             return text(QT_TRANSLATE_NOOP("NotesModel", "Readings %1 to %2 included again: %3"))
                 .arg(QString::number(event.first_reading + 1),
-                     QString::number(event.last_reading + 1), event.text);
+                     QString::number(event.last_reading + 1), said);
     }
-    return event.text;
+    return said;
 }
 
 }  // namespace
 
-QString note_line(const CollectionEvent& note) {
-    return place_line(note.after_reading, note.at, what_happened(note));
+QString cut_text(const QString& text, qsizetype longest) {
+    if (text.size() <= longest) {
+        return text;
+    }
+    qsizetype kept = std::max<qsizetype>(0, longest);
+    // A character outside the basic plane stays whole, on whichever side it falls.
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate() && text.at(kept).isLowSurrogate()) {
+        --kept;
+    }
+    const QStringView rest = QStringView(text).mid(kept);
+    const auto more = static_cast<int>(std::min<qsizetype>(
+        std::numeric_limits<int>::max(),
+        rest.size() - std::count_if(rest.begin(), rest.end(),
+                                    [](QChar unit) { return unit.isLowSurrogate(); })));
+    return text.left(kept) +
+           QCoreApplication::translate("NotesModel", "\u2026 (%n more characters in the record)",
+                                       nullptr, more);
+}
+
+QString note_line(const CollectionEvent& note, qsizetype longest) {
+    return place_line(note.after_reading, note.at, what_happened(note, longest));
 }
 
 QString sensor_line(const CollectionSensor& sensor, std::optional<WallMillis> first_arrival) {
@@ -64,7 +93,7 @@ QString sensor_line(const CollectionSensor& sensor, std::optional<WallMillis> fi
         QCoreApplication::translate("NotesModel", "Sensor %1 from here").arg(sensor.address));
 }
 
-std::vector<QString> all_event_lines(const Collection& collection) {
+std::vector<QString> all_event_lines(const Collection& collection, qsizetype longest) {
     const auto& events = collection.events();
     const auto& sensors = collection.sensors();
     std::vector<QString> lines;
@@ -78,7 +107,7 @@ std::vector<QString> all_event_lines(const Collection& collection) {
         while (sensor < sensors.size() && sensors[sensor].from <= event.after_reading) {
             take_sensor();
         }
-        lines.push_back(note_line(event));
+        lines.push_back(note_line(event, longest));
     }
     while (sensor < sensors.size()) {
         take_sensor();

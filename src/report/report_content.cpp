@@ -9,10 +9,15 @@
 
 #include "collection/event_lines.h"
 #include "collection/excluded_readings.h"
+#include "collection/exclusion_reasons.h"
 #include "measure/exact_text.h"
 #include "measure/level_summary.h"
 
 namespace {
+
+// Longer texts of the record are cut on paper: a note of megabytes would take minutes to set, and
+// the record holds it whole.
+constexpr qsizetype longest_text = 10'000;
 
 QString text(const char* source) {
     return QCoreApplication::translate("Report", source);
@@ -110,7 +115,7 @@ std::vector<ReportContent::Exclusion> exclusions_of(const Collection& collection
                  : text(QT_TRANSLATE_NOOP("Report", "Readings %1 to %2"))
                        .arg(run.first + 1)
                        .arg(run.last + 1),
-             run.reason ? *run.reason : QString()});
+             run.reason ? cut_text(shown_reason(*run.reason), longest_text) : QString()});
     }
     return exclusions;
 }
@@ -148,7 +153,7 @@ ReportContent report_content(const Collection& collection, const SavedRecord& re
     }
 
     report.events_heading = text(QT_TRANSLATE_NOOP("Report", "Notes and events"));
-    report.events = all_event_lines(collection);
+    report.events = all_event_lines(collection, longest_text);
     if (report.events.empty()) {
         report.events.push_back(text(QT_TRANSLATE_NOOP("Report", "None.")));
     }

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -13,7 +14,9 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "files/whole_file.h"
 
@@ -26,6 +29,7 @@ constexpr char fixed_font_family[] = "DejaVu Sans Mono";
 constexpr int resolution = 300;        // dots per inch of the layout
 constexpr double margin_mm = 18;       // around the page
 constexpr double footer_points = 9.0;  // the page number's size
+static_assert(210 - 2 * margin_mm == plot_width_mm, "the plot spans an A4 page's text");
 
 QFont font_of(double points, bool bold = false, bool fixed = false) {
     QFont font(QString::fromLatin1(fixed ? fixed_font_family : font_family));
@@ -62,22 +66,38 @@ class Layout {
         format.setFont(font_of(12, true));
         cursor_.insertBlock(block, format);
         cursor_.insertText(text, format);
-        headings_.push_back(cursor_.block());
+        headings_.push_back({cursor_.block()});
     }
 
-    // A heading that the page's foot would part from what it heads starts the next page. Each
-    // moved heading moves the rest: they are seen to in order.
+    // A heading that the page's foot would part from what it heads starts the next page, and so
+    // does one whose table would leave its heads, or fewer than three of its rows, alone at the
+    // foot. Each moved heading moves the rest: they are seen to in order.
     void keep_headings_with_their_sections(double page_height) {
         QAbstractTextDocumentLayout* layout = cursor_.document()->documentLayout();
-        // The line a table stands after, its heads and a row with their padding; or three lines.
-        const double followed_by = points(5 * 14);
-        for (const QTextBlock& heading : headings_) {
-            const QRectF shape = layout->blockBoundingRect(heading);
+        // Three lines of text with their gaps.
+        const double followed_by = points(3 * 14);
+        const auto page_of = [page_height](double y) {
+            return static_cast<long>(std::floor(y / page_height));
+        };
+        for (const Section& section : headings_) {
+            const QRectF shape = layout->blockBoundingRect(section.heading);
             const double on_page = std::fmod(shape.top(), page_height);
-            if (on_page > 0 && on_page + shape.height() + followed_by > page_height) {
+            if (on_page <= 0) {
+                continue;
+            }
+            bool parted = on_page + shape.height() + followed_by > page_height;
+            if (section.table != nullptr) {
+                // The heads and the first rows, up to three, on the heading's page.
+                const int kept = std::min(section.table->rows() - 1, section.heads + 2);
+                const QTextBlock last_kept =
+                    section.table->cellAt(kept, 0).firstCursorPosition().block();
+                parted = page_of(layout->blockBoundingRect(last_kept).bottom() - 1) !=
+                         page_of(shape.top());
+            }
+            if (parted) {
                 QTextBlockFormat format;
                 format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(heading).mergeBlockFormat(format);
+                QTextCursor(section.heading).mergeBlockFormat(format);
             }
         }
     }
@@ -112,9 +132,17 @@ class Layout {
             return;
         }
         const int columns = static_cast<int>(rows.front().size());
-        const QTextTableFormat format = table_format(heads ? 1 : 0);
+        QTextTableFormat format = table_format(heads ? 1 : 0);
+        format.setColumnWidthConstraints(column_widths(rows, heads, figures));
         cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, format);
+        if (!headings_.empty() && headings_.back().table == nullptr) {
+            headings_.back().table = table;
+            headings_.back().heads = heads ? 1 : 0;
+        }
+        // Filled as one edit: the document lays itself out again after each edit, and a table of
+        // pages laid out once per cell takes minutes.
+        cursor_.beginEditBlock();
         for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
             const bool bold = (heads && row == 0) || (figures && row + 1 == int(rows.size()));
             for (int column = 0; column < columns; ++column) {
@@ -126,6 +154,7 @@ class Layout {
                 at.insertText(rows[std::size_t(row)][std::size_t(column)], bold ? bold_ : plain_);
             }
         }
+        cursor_.endEditBlock();
         cursor_.movePosition(QTextCursor::End);
     }
 
@@ -135,11 +164,7 @@ class Layout {
         }
         const QString name = QStringLiteral("report-plot");
         cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        // The layout enlarges a picture by the page's dots per inch over those it takes a screen
-        // to have (which a new image is given): the width is given in the latter.
-        const double enlarged =
-            double(resolution) / std::max(1, QImage(1, 1, QImage::Format_RGB32).logicalDpiY());
-        const double width = width_ / enlarged;
+        const double width = width_ / layout_enlarges();
         QTextImageFormat format;
         format.setName(name);
         format.setWidth(width);
@@ -149,10 +174,73 @@ class Layout {
     }
 
   private:
+    // A heading, and the table it heads, if any, with how many rows of heads that has.
+    struct Section {
+        QTextBlock heading;
+        QTextTable* table = nullptr;
+        int heads = 0;
+    };
+
+    // Each column at least as wide as the longest word of its heads, so that a heading wraps
+    // only between words; then as wide as its widest cell, as far as the page allows. What the
+    // page has over is shared in proportion.
+    QList<QTextLength> column_widths(const std::vector<std::vector<QString>>& rows, bool heads,
+                                     bool figures) const {
+        QPaintDevice* device = cursor_.document()->documentLayout()->paintDevice();
+        const QFontMetricsF plain(plain_.font(), device);
+        const QFontMetricsF bold(bold_.font(), device);
+        // The cell's padding on either side, which the layout enlarges as it does a width, and
+        // two pixels against rounding.
+        const double around = 2 * cell_padding * layout_enlarges() + 2;
+        const std::size_t columns = rows.front().size();
+        std::vector<double> least(columns, around);
+        std::vector<double> wanted(columns, around);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const bool in_bold = (heads && row == 0) || (figures && row + 1 == rows.size());
+            const QFontMetricsF& metrics = in_bold ? bold : plain;
+            for (std::size_t column = 0; column < columns && column < rows[row].size(); ++column) {
+                const QString& cell = rows[row][column];
+                wanted[column] = std::max(wanted[column], metrics.horizontalAdvance(cell) + around);
+                if (heads && row == 0) {
+                    for (const QString& word : cell.split(QLatin1Char(' '))) {
+                        least[column] =
+                            std::max(least[column], metrics.horizontalAdvance(word) + around);
+                    }
+                }
+            }
+        }
+        for (std::size_t column = 0; column < columns; ++column) {
+            wanted[column] = std::max(wanted[column], least[column]);
+        }
+        const double least_sum = std::accumulate(least.begin(), least.end(), 0.0);
+        const double wanted_sum = std::accumulate(wanted.begin(), wanted.end(), 0.0);
+        QList<QTextLength> widths;
+        for (std::size_t column = 0; column < columns; ++column) {
+            double width = least[column];
+            if (wanted_sum <= width_) {
+                width = wanted[column] * width_ / wanted_sum;
+            } else if (least_sum < width_) {
+                width += (wanted[column] - least[column]) * (width_ - least_sum) /
+                         (wanted_sum - least_sum);
+            }
+            widths << QTextLength(QTextLength::FixedLength, width / layout_enlarges());
+        }
+        return widths;
+    }
+
+    // The layout enlarges a picture's size and a column's fixed width by the page's dots per
+    // inch over those it takes a screen to have (which a new image is given): they are given in
+    // the latter.
+    static double layout_enlarges() {
+        return double(resolution) / std::max(1, QImage(1, 1, QImage::Format_RGB32).logicalDpiY());
+    }
+
+    static constexpr double cell_padding = 2 * resolution / 72.0;  // 2 points
+
     static QTextTableFormat table_format(int header_rows) {
         QTextTableFormat format;
         format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-        format.setCellPadding(points(2));
+        format.setCellPadding(cell_padding);
         format.setCellSpacing(0);
         format.setHeaderRowCount(header_rows);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -166,7 +254,7 @@ class Layout {
     double width_;
     QTextCharFormat plain_;
     QTextCharFormat bold_;
-    std::vector<QTextBlock> headings_;
+    std::vector<Section> headings_;
 };
 
 void lay_out(QTextDocument& document, const ReportContent& content, const QImage& plot,
@@ -229,6 +317,9 @@ QByteArray report_pdf(const ReportContent& content, const QImage& plot) {
     if (!painter.begin(&writer)) {
         return {};
     }
+    // The plot's picture as drawn: the writer would otherwise store it as a JPEG, which blurs its
+    // lines and figures.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const int pages = document.pageCount();
     for (int index = 0; index < pages; ++index) {
         if (index > 0) {

@@ -4,12 +4,14 @@
 #include <QChart>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGraphicsLayout>
 #include <QImage>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -722,10 +724,66 @@ QImage CapacitancePlot::picture(qreal scale) {
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     QPainter painter(&image);
-    render(&painter);
+    // Without a target the view fills the image's pixels, which the ratio scales once more.
+    render(&painter, QRectF(QPointF(), size()), rect());
     painter.end();
     // Its pixels are the picture's size wherever it goes.
     image.setDevicePixelRatio(1);
+    return image;
+}
+
+QImage CapacitancePlot::picture_for_paper(QSizeF millimetres, int dots_per_inch) {
+    constexpr double mm_per_inch = 25.4;
+    const QSize pixels(qRound(millimetres.width() / mm_per_inch * dots_per_inch),
+                       qRound(millimetres.height() / mm_per_inch * dots_per_inch));
+    if (pixels.isEmpty()) {
+        return {};
+    }
+    // Laid out in the window's own pixels, so that its fonts, gaps and ticks come out on paper at
+    // the size they have on the screen.
+    const qreal scale = qreal(dots_per_inch) / std::max(1, logicalDpiX());
+    const QSizeF laid_out = QSizeF(pixels) / scale;
+    QChart* plot = chart();
+    const QRectF shown = plot->geometry();
+    const std::array<std::pair<double, QString>, 2> ticks_shown{
+        std::pair{x_axis_->tickInterval(), x_axis_->labelFormat()},
+        std::pair{y_axis_->tickInterval(), y_axis_->labelFormat()}};
+    // The chart lays itself out when its layout is activated, and once more when the ticks that
+    // the new plot area asks for change the labels' room.
+    const auto lay_out = [plot](const QRectF& place) {
+        plot->setGeometry(place);
+        for (int pass = 0; pass < 2 && plot->layout(); ++pass) {
+            plot->layout()->activate();
+        }
+    };
+    // Its ticks are placed for the paper's plot area, as they would be in a window of that size.
+    lay_out(QRectF(shown.topLeft(), laid_out));
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(renderHints());
+        const QRectF area(shown.topLeft(), laid_out);
+        scene()->render(&painter, QRectF(QPointF(), laid_out), area);
+        painter.translate(-area.topLeft());
+        drawForeground(&painter, area);
+    }
+    {
+        // The window's plot goes back exactly as it was shown, its ticks included.
+        const QSignalBlocker as_shown(plot);
+        lay_out(shown);
+        for (const auto& [axis, ticks] :
+             {std::pair{x_axis_, ticks_shown[0]}, std::pair{y_axis_, ticks_shown[1]}}) {
+            axis->setTickInterval(ticks.first);
+            axis->setLabelFormat(ticks.second);
+        }
+        lay_out(shown);
+    }
+    image.setDevicePixelRatio(1);
+    const int dots_per_metre = qRound(dots_per_inch / mm_per_inch * 1000);
+    image.setDotsPerMeterX(dots_per_metre);
+    image.setDotsPerMeterY(dots_per_metre);
     return image;
 }
 

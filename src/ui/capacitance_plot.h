@@ -98,9 +98,13 @@ class CapacitancePlot : public QChartView {
     QValueAxis* capacitance_axis() const { return y_axis_; }
     // What the plot shows now as a PNG file's bytes; empty when it cannot be encoded.
     QByteArray png();
-    // What the plot shows now, at scale times its pixels: sharp enough for paper at 2. Null while
-    // it has no size.
+    // What the plot shows now, whole, at scale times its pixels. Null while it has no size.
     QImage picture(qreal scale);
+    // What the plot shows now, laid out afresh for a place on paper of millimetres, and drawn
+    // there at dots_per_inch: its title, axes, ticks, line, markers and legend as the window
+    // lays them out at that size, its text at the point size the window gives it. The window
+    // itself stays as it is.
+    QImage picture_for_paper(QSizeF millimetres, int dots_per_inch);
 
     QSize sizeHint() const override;
 

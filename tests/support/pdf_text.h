@@ -11,10 +11,15 @@ inline bool can_read_pdf_text() {
 }
 
 // The text of the PDF at path, page by page (pages end in a form feed); empty when it is no PDF.
-inline QString pdf_text(const QString& path) {
+// With layout, each line of the page is one line of text, a table's row across.
+inline QString pdf_text(const QString& path, bool layout = false) {
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                          QStringLiteral("-")};
+    if (layout) {
+        arguments.prepend(QStringLiteral("-layout"));
+    }
+    reader.start(QStringLiteral("pdftotext"), arguments);
     if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit ||
         reader.exitCode() != 0) {
         return {};
