@@ -1,12 +1,13 @@
 // The study's answer and repeatability: a folder of saved tests read as the study reads it, every
 // figure of both tables against one computed apart from this program; the cases where a figure
-// cannot be worked out or the spread is none; and the figures' texts.
+// cannot be worked out or the spread is none; the figures' texts; and the answer file's bytes.
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
 
+#include "study/answer_csv.h"
 #include "study/answer_figures.h"
 #include "study/repeatability.h"
 #include "study/repeatability_model.h"
@@ -138,6 +139,9 @@ class TestStudyAnswer : public QObject {
     void figures_as_shown_data();
     void figures_as_shown();
     void the_tables_headings();
+    void the_answer_file();
+    void the_answer_files_proposed_place_data();
+    void the_answer_files_proposed_place();
 };
 
 void TestStudyAnswer::the_folders_answer_and_repeatability() {
@@ -360,6 +364,52 @@ void TestStudyAnswer::the_tables_headings() {
     QCOMPARE(headings(RepeatabilityModel()),
              (QStringList{"Person Type", "Skin Type", "Level", "Persons", "Tests",
                           "Within-person SD (pF)", "Within-person CV (%)", "ICC(1)"}));
+}
+
+void TestStudyAnswer::the_answer_file() {
+    const QString l = lesional_skin;
+    const QString n = non_lesional_skin;
+    // Two patients at a level whose text a spreadsheet would take for a formula and that holds a
+    // comma; one of them with a second lesional test; a volunteer measured once.
+    const std::vector<ComparisonRow> rows{
+        person("Patient", "01", l, "=Level, 3", 2, 10.5, 0.25, 1.5),
+        person("Patient", "01", n, "=Level, 3", 1, 9),
+        person("Patient", "02", l, "=Level, 3", 1, 11, {}, 1),
+        person("Patient", "02", n, "=Level, 3", 1, 10),
+        person("Volunteer", "03", l, "Level 1", 1, 7, {}, -0.5),
+        person("Volunteer", "03", n, "Level 1", 1, 7.5),
+    };
+    // d̄ = 1.25, s_d = √0.125 = 0.353553, t(0.975; 1) = 12.706205: ±3.176551; t = 5, p = 0.1257
+    // (R 4.2.2: 2 * pt(5, 1, lower.tail = FALSE)).
+    const QByteArray expected =
+        "Table,Person Type,Level,Persons,Lesional (pF),Non-Lesional (pF),Difference (pF),"
+        "SD of Difference (pF),CI Low (pF),CI High (pF),p,Skin Type,Tests,Within-person SD (pF),"
+        "Within-person CV (%),ICC(1)\n"
+        "answer,Patient,\"'=Level, 3\",2,10.750000,9.500000,1.250000,0.353553,-1.926551,"
+        "4.426551,0.1257,,,,,\n"
+        "answer,Volunteer,Level 1,1,7.000000,7.500000,-0.500000,,,,,,,,,\n"
+        "repeatability,Patient,\"'=Level, 3\",1,,,,,,,,Lesional,2,0.250000,2.38,\n";
+    const QByteArray bytes = answer_csv(study_answer(rows), repeatability(rows));
+    QCOMPARE(bytes, expected);
+}
+
+void TestStudyAnswer::the_answer_files_proposed_place_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a folder") << "/data/study 7"
+                              << "/data/study 7_answer.csv";
+    QTest::newRow("with a slash after it") << "/data/study 7/"
+                                           << "/data/study 7_answer.csv";
+    QTest::newRow("with dots in its path") << "/data/x/../Psoriasis.2026"
+                                           << "/data/Psoriasis.2026_answer.csv";
+    QTest::newRow("the root") << "/"
+                              << "/answer.csv";
+}
+
+void TestStudyAnswer::the_answer_files_proposed_place() {
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(answer_file_path(folder), expected);
 }
 
 QTEST_GUILESS_MAIN(TestStudyAnswer)
