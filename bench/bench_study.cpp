@@ -3,7 +3,9 @@
 // main window waits at most, since the study's results are taken in within passes) and the
 // longest the Qt event loop was held at once outside a pass (the study window drawn); and the
 // memory the study keeps above an empty window, which holds the tests' figures, not their
-// readings.
+// readings. And the study's answer and repeatability of 1 000 persons, both skin types, three
+// tests each at ten levels, which must take at most 50 ms: from the comparison's rows, and with
+// the standings and the comparison before them, as a study taken in anew works them out.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -16,6 +18,9 @@
 #include "async/running_threads.h"
 #include "bench_main.h"
 #include "resident_memory.h"
+#include "study/repeatability.h"
+#include "study/study_answer.h"
+#include "study/study_comparison.h"
 #include "study/study_tests_model.h"
 #include "study_window/study_window.h"
 #include "support/study_files.h"
@@ -119,6 +124,71 @@ BENCHMARK(BM_OpenStudy)
     ->Args({quick_run() ? 4 : 200, quick_run() ? 20 : 2000})
     ->UseManualTime()
     ->Iterations(repetitions(3))
+    ->Unit(benchmark::kMillisecond);
+
+// persons persons of the three types, both skin types, three tests each at ten levels, as the
+// study holds them once read: each test's mean per level, a lesional test a little above its
+// non-lesional one, every test a little off its person's mean.
+std::vector<StudyTest> compared_tests(int persons) {
+    static const char* const types[] = {"Patient", "Volunteer", "Control"};
+    std::vector<StudyTest> tests;
+    tests.reserve(static_cast<std::size_t>(persons) * 6);
+    for (int person = 0; person < persons; ++person) {
+        for (const bool lesional : {true, false}) {
+            for (int number = 1; number <= 3; ++number) {
+                StudyTest test;
+                test.name = QStringLiteral("P%1_%2%3.csv")
+                                .arg(person)
+                                .arg(lesional ? QLatin1Char('L') : QLatin1Char('N'))
+                                .arg(number);
+                test.csv_sha256 = test.name;
+                test.record_state = RecordState::ok;
+                test.study = RecordStudy{
+                    QString::fromLatin1(types[person % 3]),
+                    QStringLiteral("%1-AB-001-01").arg(person, 4, 10, QLatin1Char('0')),
+                    lesional ? QStringLiteral("Lesional") : QStringLiteral("Non-Lesional"),
+                    QString::number(number), QStringLiteral("Anna")};
+                test.saved = QDateTime::fromSecsSinceEpoch(1'800'000'000 +
+                                                           60 * static_cast<qint64>(tests.size()));
+                for (int level = 1; level <= 10; ++level) {
+                    const double mean = 10 + 0.4 * level + 0.003 * (person % 97) +
+                                        (lesional ? 0.7 : 0) +
+                                        0.01 * ((person * 7 + number * 3 + level) % 11);
+                    test.levels.push_back({"Level " + std::to_string(level), mean, 200});
+                }
+                tests.push_back(std::move(test));
+            }
+        }
+    }
+    return tests;
+}
+
+void BM_StudyAnswer(benchmark::State& state) {
+    const auto persons = static_cast<int>(state.range(0));
+    const bool with_comparison = state.range(1) != 0;
+    const std::vector<StudyTest> tests = compared_tests(persons);
+    const std::vector<ComparisonRow> rows = compare(tests, standings_of(tests));
+    std::size_t answer_rows = 0;
+    std::size_t repeatability_rows = 0;
+    for (auto _ : state) {
+        if (with_comparison) {
+            const std::vector<ComparisonRow> again = compare(tests, standings_of(tests));
+            answer_rows = study_answer(again).size();
+            repeatability_rows = repeatability(again).size();
+        } else {
+            answer_rows = study_answer(rows).size();
+            repeatability_rows = repeatability(rows).size();
+        }
+    }
+    // Three person types at ten levels; and each with both skin types.
+    if (answer_rows != 30 || repeatability_rows != 60) {
+        state.SkipWithError("the answer or the repeatability lacks rows");
+    }
+}
+BENCHMARK(BM_StudyAnswer)
+    ->ArgNames({"persons", "with_comparison"})
+    ->Args({quick_run() ? 10 : 1000, 0})
+    ->Args({quick_run() ? 10 : 1000, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

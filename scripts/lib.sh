@@ -21,10 +21,10 @@ ensure_packages() {
 # Qt Charts' CMake package needs Qt's OpenGL one as well. Qt's Linguist tools turn the
 # translations into the program's; Qt's own translations give its boxes' buttons in the
 # operator's language. nlohmann's JSON writes the files' keys in the order a person reads. The
-# reports are set in DejaVu Sans.
+# reports are set in DejaVu Sans. Boost.Math's headers give the study's t distribution.
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-connectivity-dev libqt6bluetooth6 libgl-dev dbus
                 qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-                nlohmann-json3-dev fonts-dejavu-core)
+                nlohmann-json3-dev fonts-dejavu-core libboost-math-dev)
 
 # What building and checking the Debian package needs beyond the build itself.
 PACKAGE_PACKAGES=(dpkg-dev lintian desktop-file-utils appstream file)

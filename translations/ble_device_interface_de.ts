@@ -1120,6 +1120,41 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>RepeatabilityModel</name>
+    <message>
+        <source>Person Type</source>
+        <translation>Personentyp</translation>
+    </message>
+    <message>
+        <source>Skin Type</source>
+        <translation>Hautbereich</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Druckstufe</translation>
+    </message>
+    <message>
+        <source>Persons</source>
+        <translation>Personen</translation>
+    </message>
+    <message>
+        <source>Tests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Within-person SD (pF)</source>
+        <translation>SD innerhalb der Person (pF)</translation>
+    </message>
+    <message>
+        <source>Within-person CV (%)</source>
+        <translation>VK innerhalb der Person (%)</translation>
+    </message>
+    <message>
+        <source>ICC(1)</source>
+        <translation>ICC(1)</translation>
+    </message>
+</context>
+<context>
     <name>Report</name>
     <message>
         <source>not known</source>
@@ -1418,6 +1453,52 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Status: Connected</source>
         <translation>Status: Verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>StudyAnswer</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+</context>
+<context>
+    <name>StudyAnswerModel</name>
+    <message>
+        <source>Person Type</source>
+        <translation>Personentyp</translation>
+    </message>
+    <message>
+        <source>Level</source>
+        <translation>Druckstufe</translation>
+    </message>
+    <message>
+        <source>Persons</source>
+        <translation>Personen</translation>
+    </message>
+    <message>
+        <source>Lesional (pF)</source>
+        <translation>Läsional (pF)</translation>
+    </message>
+    <message>
+        <source>Non-Lesional (pF)</source>
+        <translation>Nicht läsional (pF)</translation>
+    </message>
+    <message>
+        <source>Difference (pF)</source>
+        <translation>Differenz (pF)</translation>
+    </message>
+    <message>
+        <source>SD of Difference (pF)</source>
+        <translation>SD der Differenz (pF)</translation>
+    </message>
+    <message>
+        <source>95 % CI (pF)</source>
+        <translation>95-%-KI (pF)</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>p</translation>
     </message>
 </context>
 <context>
