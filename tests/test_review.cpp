@@ -715,6 +715,50 @@ class ReviewTest : public QObject {
         QVERIFY(!refused.isAccepted());
     }
 
+    // Every box and dialog a review window opens is modal to it, so that when one closes the
+    // review is the active window again; the main window's stay the main window's.
+    void a_reviews_boxes_and_dialogs_are_its_own_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("Open") << "open_action"
+                              << "open";
+        QTest::newRow("Save Plot") << "save_plot_action"
+                                   << "save";
+        QTest::newRow("Export Report") << "export_report_action"
+                                       << "save";
+    }
+    void a_reviews_boxes_and_dialogs_are_its_own() {
+        QFETCH(QString, action);
+        QFETCH(QString, asked);
+        AppHarness harness;
+        QTemporaryDir dir;
+        collect(harness, 4);
+        harness.click_and_settle("stop_button");
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
+        harness.click_and_settle("save_button");
+        QPointer<ReviewWindow> window = harness.app->open_review(*harness.dialogs->save_answer);
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        const std::size_t boxes = harness.dialogs->boxes.size();
+        // Opened, a file that is none; saved, a picture or report into a folder that is not there.
+        harness.dialogs->open_answer =
+            write_file(dir, QStringLiteral("notes.csv"), QByteArray("Name,Age\nAnna,31\n"));
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("gone/out"));
+        window->findChild<QAction*>(action)->trigger();
+        const auto& over = asked == "open" ? harness.dialogs->open_requests_over
+                                           : harness.dialogs->save_requests_over;
+        QCOMPARE(over.size(), std::size_t(1) + (asked == "save"));
+        QCOMPARE(over.back().data(), static_cast<QWidget*>(window.data()));
+        harness.app->report_writers()->wait(std::chrono::seconds(30));
+        QTRY_COMPARE(harness.dialogs->boxes.size(), boxes + 1);
+        QCOMPARE(harness.dialogs->boxes.back().kind, QStringLiteral("error"));
+        QCOMPARE(harness.dialogs->boxes.back().over.data(), static_cast<QWidget*>(window.data()));
+        // The main window's own File > Open asks over the main window.
+        harness.dialogs->open_answer.reset();
+        harness.app->window().open_action->trigger();
+        QCOMPARE(harness.dialogs->open_requests_over.back().data(), nullptr);
+    }
+
     void about_names_the_program_its_qt_licence_and_journal() {
         AppHarness harness;
         harness.app->window().about_action->trigger();

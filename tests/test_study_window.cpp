@@ -140,6 +140,13 @@ class StudyWindowTest : public QObject {
         harness.dialogs->save_answer = out.filePath(QStringLiteral("overview.csv"));
         window->save_overview_action()->trigger();
         QVERIFY(window->is_saving());
+        // Beside the study's folder, not among its tests, and asked over the study's window.
+        const QFileInfo folder(study.dir.path());
+        QCOMPARE(harness.dialogs->save_requests.back().proposed_name,
+                 folder.fileName() + QStringLiteral("_overview.csv"));
+        QCOMPARE(harness.dialogs->save_requests.back().start_folder, folder.absolutePath());
+        QCOMPARE(harness.dialogs->save_requests_over.back().data(),
+                 static_cast<QWidget*>(window.data()));
         QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving(); }, 10000));
         QCOMPARE(file_bytes(*harness.dialogs->save_answer),
                  overview_csv(window->comparison_model()->rows()));
@@ -151,6 +158,7 @@ class StudyWindowTest : public QObject {
         QCOMPARE(harness.dialogs->boxes.size(), std::size_t(1));
         QVERIFY(harness.dialogs->boxes[0].message.startsWith(
             QStringLiteral("The overview could not be saved to ")));
+        QCOMPARE(harness.dialogs->boxes[0].over.data(), static_cast<QWidget*>(window.data()));
         QVERIFY(!QFileInfo::exists(*harness.dialogs->save_answer));
     }
 

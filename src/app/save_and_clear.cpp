@@ -45,7 +45,8 @@ bool BLEApp::save_readings() {
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("csv"),
                                      .filter_name = tr("CSV files"),
-                                     .filter_pattern = QStringLiteral("*.csv")});
+                                     .filter_pattern = QStringLiteral("*.csv")},
+                                    *dialogs_);
     if (!path) {
         return false;
     }
@@ -110,22 +111,27 @@ void BLEApp::clear_data() {
 
 void BLEApp::save_plot() {
     const QPointer<CapacitancePlot> plot(window_->capacitance_plot);
-    save_plot_of(QString(), [plot](const QString& path) {
-        return !plot                  ? PlotPicture::plot_gone
-               : plot->save_png(path) ? PlotPicture::written
-                                      : PlotPicture::not_written;
-    });
+    save_plot_of(
+        QString(),
+        [plot](const QString& path) {
+            return !plot                  ? PlotPicture::plot_gone
+                   : plot->save_png(path) ? PlotPicture::written
+                                          : PlotPicture::not_written;
+        },
+        *dialogs_);
 }
 
 void BLEApp::save_plot_of(const QString& source,
-                          const std::function<PlotPicture(const QString& path)>& write) {
+                          const std::function<PlotPicture(const QString& path)>& write,
+                          Dialogs& over) {
     const QString proposed = source.isEmpty()
                                  ? QStringLiteral("capacitance.png")
                                  : QFileInfo(source).completeBaseName() + QStringLiteral(".png");
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("png"),
                                      .filter_name = tr("PNG images"),
-                                     .filter_pattern = QStringLiteral("*.png")});
+                                     .filter_pattern = QStringLiteral("*.png")},
+                                    over);
     if (!path) {
         return;
     }
@@ -134,7 +140,8 @@ void BLEApp::save_plot_of(const QString& source,
             // A review window may have been closed while the dialog was open.
             return;
         case PlotPicture::not_written:
-            show_error(
+            take_in_new_readings();
+            over.show_error(
                 tr("Save Plot"),
                 tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
             return;
@@ -144,9 +151,9 @@ void BLEApp::save_plot_of(const QString& source,
     saved_to(*path);
 }
 
-std::optional<QString> BLEApp::ask_save_path(Dialogs::SaveRequest request) {
+std::optional<QString> BLEApp::ask_save_path(Dialogs::SaveRequest request, Dialogs& over) {
     request.start_folder = last_save_folder_;
-    return dialogs_->ask_save_path(request);
+    return over.ask_save_path(request);
 }
 
 void BLEApp::saved_to(const QString& path) {

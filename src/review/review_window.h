@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "collection/collection.h"
@@ -62,7 +63,8 @@ class ReviewWindow : public RootWindow {
     const std::optional<SavedRecord>& record() const { return record_; }
 
     // The boxes this window asks and tells through; without them it sets nothing apart.
-    void use_dialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    void use_dialogs(std::shared_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
+    const std::shared_ptr<Dialogs>& dialogs() const { return dialogs_; }
     // File > Save Record: the record written again with the exclusions made here, the CSV file
     // untouched. True when it was written.
     bool save_record();
@@ -117,5 +119,5 @@ class ReviewWindow : public RootWindow {
     QAction* export_report_action_ = nullptr;
     // The record that belongs to the file, as read.
     std::optional<SavedRecord> record_;
-    Dialogs* dialogs_ = nullptr;
+    std::shared_ptr<Dialogs> dialogs_;
 };

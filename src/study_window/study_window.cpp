@@ -294,12 +294,15 @@ void StudyWindow::save_overview() {
     if (!dialogs_ || saving_ || is_loading()) {
         return;
     }
+    // Beside the study's folder, not in it: the folder holds the tests, and the next Open Study
+    // reads every CSV file there.
+    const QFileInfo study(QDir::cleanPath(folder_));
     const std::optional<QString> path = dialogs_->ask_save_path(
-        {.proposed_name = QFileInfo(folder_).fileName() + QStringLiteral("_overview.csv"),
+        {.proposed_name = study.fileName() + QStringLiteral("_overview.csv"),
          .default_suffix = QStringLiteral("csv"),
          .filter_name = tr("CSV files"),
          .filter_pattern = QStringLiteral("*.csv"),
-         .start_folder = folder_});
+         .start_folder = study.absolutePath()});
     if (!path) {
         return;
     }

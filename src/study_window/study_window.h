@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "async/event_loop.h"
 #include "async/running_threads.h"
@@ -41,7 +42,8 @@ class StudyWindow : public RootWindow {
     const QString& folder() const { return folder_; }
     bool is_loading() const { return loader_ != nullptr; }
     // The boxes and the save dialog this window asks through; without them it saves nothing.
-    void use_dialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    void use_dialogs(std::shared_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
+    const std::shared_ptr<Dialogs>& dialogs() const { return dialogs_; }
 
     StudyTestsModel* tests_model() const { return tests_model_; }
     StudyComparisonModel* comparison_model() const { return comparison_model_; }
@@ -97,6 +99,6 @@ class StudyWindow : public RootWindow {
     std::size_t files_ = 0;             // in the folder, once listed
     std::size_t read_ = 0;
     bool saving_ = false;
-    Dialogs* dialogs_ = nullptr;
+    std::shared_ptr<Dialogs> dialogs_;
     std::unique_ptr<StudyLoader> loader_;
 };

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
+
+    // The same boxes and dialogs, each modal to window: when one closes, window is the active one
+    // again, not the window these were made for. Once window is gone they show over that one.
+    virtual std::shared_ptr<Dialogs> over(QWidget* window) = 0;
 
     virtual void show_error(const QString& title, const QString& message) = 0;
     virtual void show_warning(const QString& title, const QString& message) = 0;
