@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -374,6 +376,64 @@ class ExclusionsTest : public QObject {
         harness.dialogs->save_exclusions_answer = Dialogs::CloseAnswer::discard;
         again->close();
         QTRY_VERIFY(!again);
+    }
+
+    // Readings set apart in a review are set apart by the main window's operator as the Operator
+    // entry stands now (null when it is empty); the record's line names who measured; Save
+    // Record says where it landed, for a few seconds.
+    void a_reviews_exclusions_carry_the_operator_data() {
+        QTest::addColumn<QString>("measured_by");
+        QTest::addColumn<QString>("excluded_by");
+        QTest::newRow("named") << "Anna"
+                               << "A. B.";
+        QTest::newRow("nobody named") << ""
+                                      << "";
+    }
+    void a_reviews_exclusions_carry_the_operator() {
+        QFETCH(QString, measured_by);
+        QFETCH(QString, excluded_by);
+        AppHarness harness;
+        harness.app->window().operator_entry->setText(measured_by);
+        collect_levels(harness, 4);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("reviewed.csv"));
+        harness.dialogs->save_answer = csv;
+        harness.click("save_button");
+        harness.app->window().operator_entry->setText(excluded_by);
+
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        const QString line = window->record_label()->text();
+        if (measured_by.isEmpty()) {
+            QVERIFY2(!line.contains(QStringLiteral("Operator")), qPrintable(line));
+            QVERIFY2(line.contains(QStringLiteral(". Test number: 1. Started: ")),
+                     qPrintable(line));
+        } else {
+            QVERIFY2(line.contains(QStringLiteral(". Test number: 1. Operator: Anna. Started: ")),
+                     qPrintable(line));
+        }
+        select_rows_of(window->area().table, 2, 3);
+        harness.dialogs->exclusion_answer = QStringLiteral("Patient moved");
+        window->exclusions()->exclude_action->trigger();
+        QVERIFY(window->save_record());
+        const QJsonArray excluded =
+            recorded_events(record_path_for(csv), QStringLiteral("excluded"));
+        QCOMPARE(excluded.size(), 1);
+        const QJsonValue by = excluded[0].toObject().value(QStringLiteral("operator"));
+        if (excluded_by.isEmpty()) {
+            QVERIFY(by.isNull());
+        } else {
+            QCOMPARE(by.toString(), excluded_by);
+        }
+        QCOMPARE(window->status_label()->text(),
+                 "Record saved to " + QDir::toNativeSeparators(record_path_for(csv)) + ".");
+        if (!measured_by.isEmpty()) {
+            // Read at a glance, then gone: five seconds, given time to spare.
+            QTest::qWait(3000);
+            QVERIFY(!window->status_label()->text().isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(window->status_label()->text(), QString(), 10000);
+        }
     }
 
     void a_review_without_its_record_excludes_nothing() {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -757,6 +758,22 @@ class ReviewTest : public QObject {
         harness.dialogs->open_answer.reset();
         harness.app->window().open_action->trigger();
         QCOMPARE(harness.dialogs->open_requests_over.back().data(), nullptr);
+    }
+
+    // Save Plot in a review says on the window's status line where the picture landed.
+    void save_plot_in_a_review_says_where_it_landed() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QPointer<ReviewWindow> window = harness.app->open_review(
+            write_file(dir, QStringLiteral("file.csv"), bytes_of(readings_csv(awkward_records()))));
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("plot.png"));
+        window->findChild<QAction*>(QStringLiteral("save_plot_action"))->trigger();
+        QVERIFY(QImage(*harness.dialogs->save_answer).width() > 0);
+        QCOMPARE(window->status_label()->text(),
+                 "Plot saved to " + QDir::toNativeSeparators(*harness.dialogs->save_answer) + ".");
+        QVERIFY(harness.dialogs->boxes.empty());
     }
 
     void about_names_the_program_its_qt_licence_and_journal() {

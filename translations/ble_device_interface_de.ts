@@ -384,6 +384,10 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>The report was saved to %1.</source>
         <translation>Der Bericht wurde in %1 gespeichert.</translation>
     </message>
+    <message>
+        <source>Plot saved to %1.</source>
+        <translation>Diagramm gespeichert unter %1.</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -1323,6 +1327,18 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>&amp;Export Report…</source>
         <translation>Bericht e&amp;xportieren…</translation>
+    </message>
+    <message>
+        <source>What the last save did</source>
+        <translation>Was das letzte Speichern ergab</translation>
+    </message>
+    <message>
+        <source>Record saved to %1.</source>
+        <translation>Protokoll gespeichert unter %1.</translation>
+    </message>
+    <message>
+        <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Operator: %6. Started: %7.</source>
+        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hautbereich: %4. Testnummer: %5. Messende Person: %6. Beginn: %7.</translation>
     </message>
 </context>
 <context>

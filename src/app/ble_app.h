@@ -177,9 +177,11 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // (its review window was closed meanwhile).
     enum class PlotPicture { plot_gone, not_written, written };
     // Saves a plot as a picture; source is the file it shows, empty for the live readings. write
-    // writes the picture to the chosen path. The dialog and its box are over's window's.
+    // writes the picture to the chosen path. The dialog and its box are over's window's; tell,
+    // where given, says on that window's status line where the picture landed.
     void save_plot_of(const QString& source,
-                      const std::function<PlotPicture(const QString& path)>& write, Dialogs& over);
+                      const std::function<PlotPicture(const QString& path)>& write, Dialogs& over,
+                      const std::function<void(const QString& text)>& tell = {});
     // What the proposed file name is made of, as it stands.
     JournalSelections selections() const;
     void restore_selections(const JournalSelections& selections);

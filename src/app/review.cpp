@@ -55,6 +55,7 @@ ReviewWindow* BLEApp::open_review(const QString& path, std::shared_ptr<Dialogs> 
     }
     auto* window = new ReviewWindow(path, loop->poster(), review_readers_);
     window->use_dialogs(dialogs_->over(window));
+    window->use_operator([this] { return operator_name(); });
     reviews_.push_back(window);
     // Queued: the box comes from the Qt event loop, outside a pass, so that the collection goes
     // on while it is shown.
@@ -76,7 +77,12 @@ ReviewWindow* BLEApp::open_review(const QString& path, std::shared_ptr<Dialogs> 
                        : plot->save_png(path) ? PlotPicture::written
                                               : PlotPicture::not_written;
             },
-            *over);
+            *over,
+            [shown = QPointer<ReviewWindow>(window)](const QString& text) {
+                if (shown) {
+                    shown->tell(text);
+                }
+            });
     });
     QObject::connect(window, &ReviewWindow::open_requested, this,
                      [this, window] { open_file_over(window->dialogs()); });

@@ -123,7 +123,7 @@ void BLEApp::save_plot() {
 
 void BLEApp::save_plot_of(const QString& source,
                           const std::function<PlotPicture(const QString& path)>& write,
-                          Dialogs& over) {
+                          Dialogs& over, const std::function<void(const QString& text)>& tell) {
     const QString proposed = source.isEmpty()
                                  ? QStringLiteral("capacitance.png")
                                  : QFileInfo(source).completeBaseName() + QStringLiteral(".png");
@@ -149,6 +149,9 @@ void BLEApp::save_plot_of(const QString& source,
             break;
     }
     saved_to(*path);
+    if (tell) {
+        tell(tr("Plot saved to %1.").arg(QDir::toNativeSeparators(*path)));
+    }
 }
 
 std::optional<QString> BLEApp::ask_save_path(Dialogs::SaveRequest request, Dialogs& over) {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "async/event_loop.h"
+#include "export/record_file.h"
 #include "review/record_resave.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
@@ -87,7 +89,16 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     reading_count_label_->setObjectName(QStringLiteral("reading_count_label"));
     reading_count_label_->setAccessibleDescription(tr("Readings in the file"));
     reading_count_label_->setTextFormat(Qt::PlainText);
-    layout->addWidget(reading_count_label_, 0, Qt::AlignRight);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status_label"));
+    status_->setAccessibleDescription(tr("What the last save did"));
+    // A path is shown as the characters it is.
+    status_->setTextFormat(Qt::PlainText);
+    auto* bottom_row = new QHBoxLayout;
+    bottom_row->setContentsMargins(0, 0, 0, 0);
+    bottom_row->addWidget(status_, 1);
+    bottom_row->addWidget(reading_count_label_, 0, Qt::AlignRight);
+    layout->addLayout(bottom_row);
 
     fit_to_screen(this, area_.splitter->sizeHint() + QSize(20, 40));
     // After the views, which listened as they were made.
@@ -143,9 +154,10 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
 void ReviewWindow::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
                                    const QString& reason) {
     const WallMillis now = QDateTime::currentMSecsSinceEpoch();
+    const QString by = operator_name_ ? operator_name_() : QString();
     for (const ReadingRun& run : runs) {
         collection_.add_span_event(kind, run.first, run.last, now,
-                                   kind == EventKind::excluded ? reason : run.reason);
+                                   kind == EventKind::excluded ? reason : run.reason, by);
     }
     collection_.publish();
     exclusions_->enable();
@@ -166,7 +178,12 @@ bool ReviewWindow::save_record() {
     record_->events = collection_.events();
     collection_.set_saved();
     save_record_action_->setEnabled(false);
+    tell(tr("Record saved to %1.").arg(QDir::toNativeSeparators(record_path_for(path_))));
     return true;
+}
+
+void ReviewWindow::tell(const QString& text) {
+    tell_for_a_while(status_, text);
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {
@@ -266,14 +283,24 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     const auto shown = [](const QString& value) {
         return QCoreApplication::translate("Selections", qPrintable(value));
     };
+    const QString sensor_text =
+        sensors.isEmpty() ? tr("not known") : sensors.join(QStringLiteral("; "));
+    const QString started =
+        record.started ? locale.toString(record.started->toLocalTime(), QLocale::LongFormat)
+                       : tr("not known");
+    const QString& operator_name = record.study.operator_name;
+    // Whole sentences with and without an operator: a language may say them differently.
     record_label_->setText(
-        tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Started: %6.")
-            .arg(sensors.isEmpty() ? tr("not known") : sensors.join(QStringLiteral("; ")),
-                 shown(record.study.person_type), record.study.study_id,
-                 shown(record.study.skin_type), record.study.test_number,
-                 record.started
-                     ? locale.toString(record.started->toLocalTime(), QLocale::LongFormat)
-                     : tr("not known")));
+        operator_name.isEmpty()
+            ? tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. "
+                 "Started: %6.")
+                  .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
+                       shown(record.study.skin_type), record.study.test_number, started)
+            : tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. "
+                 "Operator: %6. Started: %7.")
+                  .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
+                       shown(record.study.skin_type), record.study.test_number, operator_name,
+                       started));
     record_label_->setVisible(true);
     notes_label_->setVisible(true);
     all_events_checkbox_->setVisible(true);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -65,9 +66,18 @@ class ReviewWindow : public RootWindow {
     // The boxes this window asks and tells through; without them it sets nothing apart.
     void use_dialogs(std::shared_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
     const std::shared_ptr<Dialogs>& dialogs() const { return dialogs_; }
+    // Who sets readings apart here: the main window's Operator entry as it stands, empty for
+    // nobody named.
+    void use_operator(std::function<QString()> operator_name) {
+        operator_name_ = std::move(operator_name);
+    }
     // File > Save Record: the record written again with the exclusions made here, the CSV file
     // untouched. True when it was written.
     bool save_record();
+    // The line under the table that says what a save did.
+    QLabel* status_label() const { return status_; }
+    // Says on that line, for a few seconds, what an operation of this window did.
+    void tell(const QString& text);
     // Exclusions made here that are in no record yet.
     bool has_unsaved_exclusions() const { return collection_.has_unsaved(); }
 
@@ -112,6 +122,7 @@ class ReviewWindow : public RootWindow {
     NotesModel* notes_model_;
     QProgressBar* progress_;
     QLabel* reading_count_label_;
+    QLabel* status_;
     std::unique_ptr<ReadingsFileReader> reader_;
     Collection::Listening listening_;
     ExclusionActions* exclusions_ = nullptr;
@@ -120,4 +131,5 @@ class ReviewWindow : public RootWindow {
     // The record that belongs to the file, as read.
     std::optional<SavedRecord> record_;
     std::shared_ptr<Dialogs> dialogs_;
+    std::function<QString()> operator_name_;
 };

@@ -308,6 +308,7 @@ void StudyWindow::save_overview() {
     }
     saving_ = true;
     save_overview_->setEnabled(false);
+    status_before_save_ = status_->text();
     status_->setText(tr("Saving the overview\u2026"));
     // Written on a thread: a slow disk never holds the window, nor the collection beside it.
     std::thread([poster = poster_, mark = RunningThreads::Mark(readers_),
@@ -325,11 +326,11 @@ void StudyWindow::save_overview() {
 void StudyWindow::saved(const QString& path, const std::optional<QString>& problem) {
     saving_ = false;
     save_overview_->setEnabled(true);
+    status_->setText(status_before_save_);
     if (!problem) {
-        status_->setText(tr("Overview saved to %1.").arg(QDir::toNativeSeparators(path)));
+        tell_for_a_while(status_, tr("Overview saved to %1.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    status_->setText(QString());
     if (dialogs_) {
         dialogs_->show_error(tr("Save Overview"),
                              tr("The overview could not be saved to %1: %2.")

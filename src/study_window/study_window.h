@@ -93,6 +93,7 @@ class StudyWindow : public RootWindow {
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QLabel* status_ = nullptr;
+    QString status_before_save_;  // what the status line goes back to once a save is told
     QAction* save_overview_ = nullptr;
     QAction* copy_ = nullptr;
     QTableView* last_table_ = nullptr;  // the table Copy copies from when neither has the focus
