@@ -1450,6 +1450,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>%1 is not a folder that can be read</source>
         <translation>%1 ist kein Ordner, der gelesen werden kann</translation>
     </message>
+    <message>
+        <source>a study overview of this program</source>
+        <translation>eine Studienübersicht dieses Programms</translation>
+    </message>
 </context>
 <context>
     <name>StudyPlot</name>

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "files/regular_file.h"
+#include "study/overview_csv.h"
+
 namespace {
 
 void add_files(const QDir& dir, const QString& prefix, std::vector<StudyEntry>& entries) {
@@ -38,4 +41,19 @@ StudyListing list_study_folder(const QString& folder) {
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const StudyEntry& a, const StudyEntry& b) { return a.name < b.name; });
     return listing;
+}
+
+QString own_file_reason(const QString& path) {
+    // Never waits on a FIFO; what is no regular file is the reader's to name.
+    const OpenedFile opened = open_regular_file(path, FollowLinks::yes);
+    if (opened.outcome != OpenedFile::Outcome::opened) {
+        return {};
+    }
+    const QByteArray heading = overview_heading_line();
+    const QByteArray earlier = earlier_overview_heading_line();
+    const QByteArray start = opened.file->read(std::max(heading.size(), earlier.size()));
+    if (start.startsWith(heading) || start.startsWith(earlier)) {
+        return QCoreApplication::translate("StudyFolder", "a study overview of this program");
+    }
+    return {};
 }

@@ -17,3 +17,7 @@ struct StudyListing {
 
 // The files whose names end in ".csv", in any letter case; a record beside one is not listed.
 StudyListing list_study_folder(const QString& folder);
+
+// Why a file of the folder is no test although its name says CSV: it is a study overview of this
+// program's (known by its heading line), as the operator reads it; empty for any other file.
+QString own_file_reason(const QString& path);

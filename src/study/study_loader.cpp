@@ -51,7 +51,9 @@ void work(const std::shared_ptr<StudyLoader::Shared>& shared) {
             break;
         }
         const StudyEntry& entry = shared->entries[index];
-        StudyFile file = read_study_file(entry.path, entry.name, stopped);
+        const QString own_file = own_file_reason(entry.path);
+        StudyFile file = own_file.isEmpty() ? read_study_file(entry.path, entry.name, stopped)
+                                            : StudyFile{std::nullopt, entry.name, own_file};
         if (stopped()) {
             break;
         }
