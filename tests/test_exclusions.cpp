@@ -436,6 +436,48 @@ class ExclusionsTest : public QObject {
         }
     }
 
+    // The Exclude box says which readings it sets apart, and the count under the table names
+    // the rows selected, in the numbers the notes and events use.
+    void what_is_set_apart_is_named_data() {
+        QTest::addColumn<QList<int>>("runs");  // first and last row of each, 0-based
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("one run") << QList<int>{150, 179} << "Readings 151 to 180 (30 readings)"
+                                 << "205 readings, 151 to 180 selected";
+        QTest::newRow("one reading") << QList<int>{6, 6} << "Reading 7"
+                                     << "205 readings, reading 7 selected";
+        QTest::newRow("two runs") << QList<int>{4, 8, 11, 11}
+                                  << "Readings 5 to 9 and 12 (6 readings)"
+                                  << "205 readings, 6 selected";
+        QTest::newRow("three runs")
+            << QList<int>{0, 0, 2, 3, 9, 9} << "Readings 1, 3 to 4 and 10 (4 readings)"
+            << "205 readings, 4 selected";
+        QTest::newRow("two single readings")
+            << QList<int>{0, 0, 204, 204} << "Readings 1 and 205 (2 readings)"
+            << "205 readings, 2 selected";
+    }
+    void what_is_set_apart_is_named() {
+        QFETCH(QList<int>, runs);
+        QFETCH(QString, box);
+        QFETCH(QString, count);
+        AppHarness harness;
+        collect_levels(harness, 205);
+        QCOMPARE(harness.label("reading_count_label")->text(), QStringLiteral("205 readings"));
+        for (qsizetype i = 0; i < runs.size(); i += 2) {
+            select_rows(harness, runs[i], runs[i + 1],
+                        i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
+        }
+        QCOMPARE(harness.label("reading_count_label")->text(), count);
+        harness.dialogs->exclusion_answer = std::nullopt;
+        actions_of(harness).exclude_action->trigger();
+        QCOMPARE(harness.dialogs->exclusion_readings, QStringList{box});
+        // The count has room for what it names.
+        QLabel* label = harness.label("reading_count_label");
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        harness.tree()->selectionModel()->clearSelection();
+        QCOMPARE(label->text(), QStringLiteral("205 readings"));
+    }
+
     void a_review_without_its_record_excludes_nothing() {
         AppHarness harness;
         QTemporaryDir folder;

@@ -469,6 +469,44 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>Exclude &amp;Set…</source>
         <translation>&amp;Satz ausschließen…</translation>
     </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>Messwert %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1, reading %2 selected</source>
+        <translation>%1, Messwert %2 ausgewählt</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3 selected</source>
+        <translation>%1, %2 bis %3 ausgewählt</translation>
+    </message>
+    <message numerus="yes">
+        <source>Readings %1 (%Ln readings)</source>
+        <translation>
+            <numerusform>Messwerte %1 (%Ln Messwert)</numerusform>
+            <numerusform>Messwerte %1 (%Ln Messwerte)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %Ln selected</source>
+        <translation>
+            <numerusform>%1, %Ln ausgewählt</numerusform>
+            <numerusform>%1, %Ln ausgewählt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ExclusionDialog</name>

@@ -87,6 +87,23 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
     </message>
 </context>
 <context>
+    <name>ExclusionActions</name>
+    <message numerus="yes">
+        <source>Readings %1 (%Ln readings)</source>
+        <translation>
+            <numerusform>Readings %1 (%Ln reading)</numerusform>
+            <numerusform>Readings %1 (%Ln readings)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %Ln selected</source>
+        <translation>
+            <numerusform>%1, %Ln selected</numerusform>
+            <numerusform>%1, %Ln selected</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LinkController</name>
     <message numerus="yes">
         <source>%Ln minutes</source>

@@ -258,7 +258,6 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     std::size_t shown_journal_lag_ = 0;
     QTimer* pump_timer_ = nullptr;
     bool ended_ = false;                       // the window closed: no pass runs
-    std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
     std::unique_ptr<LinkController> link_control_;
     std::uint64_t drawn_steps_ = 0;  // the link's steps the buttons have followed
     std::vector<QPointer<ReviewWindow>> reviews_;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListView>
@@ -26,6 +27,7 @@
 #include "ui/dialogs.h"
 #include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
+#include "ui/readings_view.h"
 #include "ui/summary_table_model.h"
 #include "ui/unbroken_address.h"
 #include "ui/warning_line.h"
@@ -141,14 +143,17 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     add_close_action(file);
     exclusions_ = new ExclusionActions(
         bar, nullptr, area_.table, collection_,
-        [this]() -> std::optional<QString> {
-            return dialogs_ ? dialogs_->ask_exclusion_reason() : std::nullopt;
+        [this](const std::vector<ReadingRun>& runs) -> std::optional<QString> {
+            return dialogs_ ? dialogs_->ask_exclusion_reason(readings_named(runs)) : std::nullopt;
         },
         [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
             make_exclusions(kind, runs, reason);
         },
         this);
     exclusions_->set_available(false, tr("The file is still being read."));
+    // The count names the rows selected, as the Exclude box would.
+    connect(area_.table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { show_count(); });
 }
 
 void ReviewWindow::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
@@ -259,10 +264,15 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     }
 }
 
-void ReviewWindow::show_collection(const Collection& shown, const Collection::Changes& changes) {
+void ReviewWindow::show_collection(const Collection&, const Collection::Changes& changes) {
     if (changes.any) {
-        reading_count_label_->setText(reading_count_text(shown.records().size()));
+        show_count();
     }
+}
+
+void ReviewWindow::show_count() {
+    reading_count_label_->setText(
+        reading_count_text(collection_.records().size(), exclusions_->selected_runs()));
 }
 
 void ReviewWindow::show_record(const SavedRecord& record) {

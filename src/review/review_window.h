@@ -100,6 +100,8 @@ class ReviewWindow : public RootWindow {
     // themselves.
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     void show_record(const SavedRecord& record);
+    // The readings under the table, and which of them are selected.
+    void show_count();
     void build_finding_lines(QBoxLayout* layout);
     // Before the rows are shown: the table marks the capacitances found wrong as it draws them.
     void show_findings(ReadingsFileReader::Contents& contents);

@@ -163,8 +163,8 @@ bool QtDialogs::ask_clear(const QString& message) {
     return box.clickedButton() == clear;
 }
 
-std::optional<QString> QtDialogs::ask_exclusion_reason() {
-    ExclusionDialog box(parent());
+std::optional<QString> QtDialogs::ask_exclusion_reason(const QString& readings) {
+    ExclusionDialog box(readings, parent());
     if (box.exec() != QDialog::Accepted || box.chosen().isEmpty()) {
         return std::nullopt;
     }

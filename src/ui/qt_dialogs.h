@@ -27,7 +27,7 @@ class QtDialogs : public Dialogs {
     RecoverAnswer ask_recover(const QString& message) override;
     bool ask_other_sensor(const QString& message) override;
     bool ask_clear(const QString& message) override;
-    std::optional<QString> ask_exclusion_reason() override;
+    std::optional<QString> ask_exclusion_reason(const QString& readings) override;
     CloseAnswer ask_save_exclusions(const QString& message) override;
     void alert() override;
 

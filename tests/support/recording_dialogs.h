@@ -86,8 +86,9 @@ class RecordingDialogs : public Dialogs {
         return other_sensor_answer;
     }
 
-    std::optional<QString> ask_exclusion_reason() override {
+    std::optional<QString> ask_exclusion_reason(const QString& readings) override {
         ++exclusion_questions;
+        exclusion_readings << readings;
         if (while_exclusion_question_open) {
             while_exclusion_question_open();
         }
@@ -132,6 +133,7 @@ class RecordingDialogs : public Dialogs {
     QList<bool> other_sensor_inside_pass;
     bool other_sensor_answer = false;
     int exclusion_questions = 0;
+    QStringList exclusion_readings;  // which readings each question named
     QStringList save_exclusions_questions;
     CloseAnswer save_exclusions_answer = CloseAnswer::cancel;
     std::optional<QString> exclusion_answer;
@@ -195,8 +197,8 @@ class RecordingDialogs : public Dialogs {
         bool ask_clear(const QString& message) override {
             return as_mine([&] { return all_.ask_clear(message); });
         }
-        std::optional<QString> ask_exclusion_reason() override {
-            return as_mine([&] { return all_.ask_exclusion_reason(); });
+        std::optional<QString> ask_exclusion_reason(const QString& readings) override {
+            return as_mine([&] { return all_.ask_exclusion_reason(readings); });
         }
         CloseAnswer ask_save_exclusions(const QString& message) override {
             return as_mine([&] { return all_.ask_save_exclusions(message); });
