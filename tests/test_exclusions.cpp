@@ -478,6 +478,48 @@ class ExclusionsTest : public QObject {
         QCOMPARE(label->text(), QStringLiteral("205 readings"));
     }
 
+    // With only exclusions unsaved, the close and Clear Data name them as exclusions, and the
+    // next start's offer counts them beside the notes.
+    void exclusions_are_named_as_such() {
+        QTemporaryDir journal;
+        QTemporaryDir folder;
+        {
+            AppHarness harness(std::make_shared<FakeBLELayer>(), journal.path());
+            collect_levels(harness, 6);
+            harness.click_and_settle("stop_button");
+            harness.dialogs->save_answer = folder.filePath(QStringLiteral("saved.csv"));
+            harness.click("save_button");
+            QVERIFY(!harness.app->collection.has_unsaved());
+            harness.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
+            select_rows(harness, 0, 1);
+            actions_of(harness).exclude_action->trigger();
+            select_rows(harness, 4, 4);
+            actions_of(harness).exclude_action->trigger();
+            harness.dialogs->clear_answer = false;
+            harness.click("clear_button");
+            QCOMPARE(harness.dialogs->clear_questions,
+                     QStringList{"Clear all 6 readings? The exclusions made since the last save "
+                                 "are not saved."});
+            harness.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
+            QVERIFY(!harness.root.close());
+            QCOMPARE(harness.dialogs->close_questions,
+                     QStringList{"Save the exclusions made since the last save before closing?"});
+            harness.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
+            harness.click("note_button");
+            QVERIFY(!harness.root.close());
+            QCOMPARE(harness.dialogs->close_questions.back(),
+                     QStringLiteral("Save the notes and exclusions made since the last save "
+                                    "before closing?"));
+            harness.pass(3);
+        }  // ends without a close, as a killed program does
+        NextStart again(journal.path());
+        QCOMPARE(again.dialogs->recover_questions.size(), 1);
+        const QString& offer = again.dialogs->recover_questions[0];
+        QVERIFY2(offer.contains(" They were saved; notes and exclusions made since were not."),
+                 qPrintable(offer));
+        QVERIFY2(offer.endsWith(". It holds 1 note and 2 exclusions."), qPrintable(offer));
+    }
+
     void a_review_without_its_record_excludes_nothing() {
         AppHarness harness;
         QTemporaryDir folder;

@@ -388,6 +388,77 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>Plot saved to %1.</source>
         <translation>Diagramm gespeichert unter %1.</translation>
     </message>
+    <message>
+        <source> The notes and exclusions made since the last save are not saved.</source>
+        <translation> Die seit dem letzten Speichern hinzugefügten Notizen und Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The notes and exclusions made since the last save are not saved either.</source>
+        <translation> Auch die seit dem letzten Speichern hinzugefügten Notizen und Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The exclusions made since the last save are not saved.</source>
+        <translation> Die seit dem letzten Speichern vorgenommenen Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The exclusions made since the last save are not saved either.</source>
+        <translation> Auch die seit dem letzten Speichern vorgenommenen Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Save the notes and exclusions made since the last save before closing?</source>
+        <translation>Die seit dem letzten Speichern hinzugefügten Notizen und Ausschlüsse vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Save the exclusions made since the last save before closing?</source>
+        <translation>Die seit dem letzten Speichern vorgenommenen Ausschlüsse vor dem Schließen speichern?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the notes and exclusions that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den Messwert und die Notizen und Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln Messwerte und die Notizen und Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the exclusions that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den Messwert und die Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln Messwerte und die Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> They were saved; notes and exclusions made since were not.</source>
+        <translation> Sie waren gespeichert; seither hinzugefügte Notizen und Ausschlüsse nicht.</translation>
+    </message>
+    <message>
+        <source> They were saved; exclusions made since were not.</source>
+        <translation> Sie waren gespeichert; seither vorgenommene Ausschlüsse nicht.</translation>
+    </message>
+    <message>
+        <source> It holds %1 and %2.</source>
+        <translation> Die Messreihe enthält %1 und %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln notes</source>
+        <translation>
+            <numerusform>%Ln Notiz</numerusform>
+            <numerusform>%Ln Notizen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln exclusions</source>
+        <translation>
+            <numerusform>%Ln Ausschluss</numerusform>
+            <numerusform>%Ln Ausschlüsse</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> It holds %Ln exclusions.</source>
+        <translation>
+            <numerusform> Die Messreihe enthält %Ln Ausschluss.</numerusform>
+            <numerusform> Die Messreihe enthält %Ln Ausschlüsse.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
