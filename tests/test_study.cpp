@@ -369,6 +369,28 @@ class TestStudy : public QObject {
         QVERIFY(!rows[0].difference);  // no lesional row to hold it
     }
 
+    // A long name shows its start and its end, 40 characters in all; a short one shows whole.
+    void a_files_name_is_shortened_in_its_middle_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << "P_L1.csv"
+                               << "P_L1.csv";
+        QTest::newRow("forty") << QString(36, u'a') + ".csv" << QString(36, u'a') + ".csv";
+        QTest::newRow("forty-one")
+            << "subfolder/" + QString(27, u'b') + "_L1.csv"
+            << "subfolder/" + QString(9, u'b') + "\u2026" + QString(13, u'b') + "_L1.csv";
+        // An emoji (two UTF-16 units) where the cut falls is left out whole, never halved.
+        QTest::newRow("a character of two halves")
+            << QString(18, u'c') + "\U0001F600" + QString(30, u'd') + ".csv"
+            << QString(18, u'c') + "\u2026" + QString(16, u'd') + ".csv";
+    }
+    void a_files_name_is_shortened_in_its_middle() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(shown_file_name(name), shown);
+        QVERIFY(shown_file_name(name).size() <= 40);
+    }
+
     void the_overview_quotes_a_field_only_when_it_must_data() {
         QTest::addColumn<QString>("level");
         QTest::addColumn<double>("mean");

@@ -1589,6 +1589,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Mean capacitance (pF) per pressure level</source>
         <translation>Mittlere Kapazität (pF) je Druckstufe</translation>
     </message>
+    <message>
+        <source>%1: %2 S-%3, %4, test %5</source>
+        <translation>%1: %2 S-%3, %4, Test %5</translation>
+    </message>
 </context>
 <context>
     <name>StudyTest</name>

@@ -14,10 +14,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <thread>
@@ -55,19 +58,34 @@ QVBoxLayout* pane(QSplitter* splitter, const QString& name) {
     return layout;
 }
 
-// Each column as wide as its heading and its widest text. The texts are measured, not laid out as
-// the view would lay out each cell: a study of hundreds of tests is fitted within a pass.
+// The File column's names shortened in their middle, as the table shows them; sorting, copying
+// and the tooltip keep the whole name.
+class FileNameDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        return shown_file_name(QStyledItemDelegate::displayText(value, locale));
+    }
+};
+
+// Each column as wide as its heading and its widest text as shown. The texts are measured, not
+// laid out as the view would lay out each cell: a study of hundreds of tests is fitted within a
+// pass.
 void fit_columns(QTableView* view) {
     const QAbstractItemModel* model = view->model();
     const QFontMetrics metrics = view->fontMetrics();
     const int margin =
         2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 8;
     for (int column = 0; column < model->columnCount(); ++column) {
+        const auto* delegate = qobject_cast<const QStyledItemDelegate*>(
+            view->itemDelegateForColumn(column) ? view->itemDelegateForColumn(column)
+                                                : view->itemDelegate());
         int widest = view->horizontalHeader()->sectionSizeHint(column);
         for (int row = 0; row < model->rowCount(); ++row) {
-            widest = std::max(
-                widest,
-                metrics.horizontalAdvance(model->index(row, column).data().toString()) + margin);
+            const QVariant value = model->index(row, column).data();
+            const QString shown =
+                delegate ? delegate->displayText(value, view->locale()) : value.toString();
+            widest = std::max(widest, metrics.horizontalAdvance(shown) + margin);
         }
         view->setColumnWidth(column, widest);
     }
@@ -121,12 +139,13 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
     QVBoxLayout* tests_pane = pane(splitter, QStringLiteral("tests_pane"));
     tests_view_ = make_table(QStringLiteral("tests_table"), tr("Study tests"), tests_pane);
     tests_view_->setModel(sorted_tests_);
+    tests_view_->setItemDelegateForColumn(StudyTestsModel::file, new FileNameDelegate(tests_view_));
     tests_view_->setSortingEnabled(true);
     tests_view_->sortByColumn(StudyTestsModel::file, Qt::AscendingOrder);
     offer_row_copying(tests_view_);
     connect(tests_view_, &QTableView::activated, this, &StudyWindow::open_test);
 
-    auto* lower = new QSplitter(Qt::Horizontal, splitter);
+    auto* lower = comparison_splitter_ = new QSplitter(Qt::Horizontal, splitter);
     lower->setObjectName(QStringLiteral("comparison_splitter"));
     lower->setChildrenCollapsible(false);
     splitter->addWidget(lower);
@@ -274,6 +293,23 @@ void StudyWindow::compare_tests() {
     for (QTableView* view : {tests_view_, comparison_view_}) {
         fit_columns(view);
     }
+    fit_comparison();
+}
+
+void StudyWindow::fit_comparison() {
+    const int wanted = comparison_view_->horizontalHeader()->length() +
+                       2 * comparison_view_->frameWidth() +
+                       comparison_view_->verticalScrollBar()->sizeHint().width();
+    const int room = comparison_splitter_->width() - comparison_splitter_->handleWidth();
+    // The smallest plot in which the tests' lines can still be told apart.
+    const int smallest_plot = std::min(360, room / 2);
+    const int plot = std::max(room - wanted, smallest_plot);
+    comparison_splitter_->setSizes({room - plot, plot});
+}
+
+void StudyWindow::resizeEvent(QResizeEvent* event) {
+    RootWindow::resizeEvent(event);
+    fit_comparison();
 }
 
 void StudyWindow::open_test(const QModelIndex& index) {

@@ -23,7 +23,9 @@ class QLabel;
 class QListView;
 class QProgressBar;
 class QPushButton;
+class QResizeEvent;
 class QSortFilterProxyModel;
+class QSplitter;
 class QStringListModel;
 class QTableView;
 class StudyComparisonModel;
@@ -65,6 +67,10 @@ class StudyWindow : public RootWindow {
     // Whether an overview is being written.
     bool is_saving() const { return saving_; }
 
+  protected:
+    // The comparison keeps the width its columns need as the window is resized.
+    void resizeEvent(QResizeEvent* event) override;
+
   signals:
     // A test of the table, to be opened for review.
     void open_requested(const QString& path);
@@ -75,6 +81,9 @@ class StudyWindow : public RootWindow {
     void take_in(std::vector<StudyFile> files);
     void finish(const QString& status);
     void compare_tests();
+    // The comparison as wide as its columns, where the plot keeps room to be read: every figure
+    // of it in view without scrolling.
+    void fit_comparison();
     void open_test(const QModelIndex& index);
     void copy_rows();
     void saved(const QString& path, const std::optional<QString>& problem);
@@ -88,6 +97,7 @@ class StudyWindow : public RootWindow {
     QStringListModel* skipped_model_;
     QTableView* tests_view_ = nullptr;
     QTableView* comparison_view_ = nullptr;
+    QSplitter* comparison_splitter_ = nullptr;
     QListView* skipped_view_ = nullptr;
     StudyPlot* plot_ = nullptr;
     QProgressBar* progress_ = nullptr;
