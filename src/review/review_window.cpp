@@ -94,8 +94,9 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status_label"));
     status_->setAccessibleDescription(tr("What the last save did"));
-    // A path is shown as the characters it is.
+    // A path is shown as the characters it is; a long one never widens the window.
     status_->setTextFormat(Qt::PlainText);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* bottom_row = new QHBoxLayout;
     bottom_row->setContentsMargins(0, 0, 0, 0);
     bottom_row->addWidget(status_, 1);
