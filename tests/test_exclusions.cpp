@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -385,6 +387,150 @@ class ExclusionsTest : public QObject {
         harness.dialogs->save_exclusions_answer = Dialogs::CloseAnswer::discard;
         again->close();
         QTRY_VERIFY(!again);
+    }
+
+    // Readings set apart in a review are set apart by the main window's operator as the Operator
+    // entry stands now (null when it is empty); the record's line names who measured; Save
+    // Record says where it landed, for a few seconds.
+    void a_reviews_exclusions_carry_the_operator_data() {
+        QTest::addColumn<QString>("measured_by");
+        QTest::addColumn<QString>("excluded_by");
+        QTest::newRow("named") << "Anna"
+                               << "A. B.";
+        QTest::newRow("nobody named") << ""
+                                      << "";
+    }
+    void a_reviews_exclusions_carry_the_operator() {
+        QFETCH(QString, measured_by);
+        QFETCH(QString, excluded_by);
+        AppHarness harness;
+        harness.app->window().operator_entry->setText(measured_by);
+        collect_levels(harness, 4);
+        harness.click_and_settle("stop_button");
+        QTemporaryDir folder;
+        const QString csv = folder.filePath(QStringLiteral("reviewed.csv"));
+        harness.dialogs->save_answer = csv;
+        harness.click("save_button");
+        harness.app->window().operator_entry->setText(excluded_by);
+
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        const QString line = window->record_label()->text();
+        if (measured_by.isEmpty()) {
+            QVERIFY2(!line.contains(QStringLiteral("Operator")), qPrintable(line));
+            QVERIFY2(line.contains(QStringLiteral(". Test number: 1. Started: ")),
+                     qPrintable(line));
+        } else {
+            QVERIFY2(line.contains(QStringLiteral(". Test number: 1. Operator: Anna. Started: ")),
+                     qPrintable(line));
+        }
+        select_rows_of(window->area().table, 2, 3);
+        harness.dialogs->exclusion_answer = QStringLiteral("Patient moved");
+        window->exclusions()->exclude_action->trigger();
+        QVERIFY(window->save_record());
+        QVERIFY(saved_through(window));
+        const QJsonArray excluded =
+            recorded_events(record_path_for(csv), QStringLiteral("excluded"));
+        QCOMPARE(excluded.size(), 1);
+        const QJsonValue by = excluded[0].toObject().value(QStringLiteral("operator"));
+        if (excluded_by.isEmpty()) {
+            QVERIFY(by.isNull());
+        } else {
+            QCOMPARE(by.toString(), excluded_by);
+        }
+        // Told from the loop's next turn, once the record is on disk.
+        QTRY_COMPARE(window->status_label()->text(),
+                     "Record saved to " + QDir::toNativeSeparators(record_path_for(csv)) + ".");
+        if (!measured_by.isEmpty()) {
+            // Read at a glance, then gone: five seconds, given time to spare.
+            QTest::qWait(3000);
+            QVERIFY(!window->status_label()->text().isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(window->status_label()->text(), QString(), 10000);
+        }
+    }
+
+    // The Exclude box says which readings it sets apart, and the count under the table names
+    // the rows selected, in the numbers the notes and events use.
+    void what_is_set_apart_is_named_data() {
+        QTest::addColumn<QList<int>>("runs");  // first and last row of each, 0-based
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("one run") << QList<int>{150, 179} << "Readings 151 to 180 (30 readings)"
+                                 << "205 readings, 151 to 180 selected";
+        QTest::newRow("one reading") << QList<int>{6, 6} << "Reading 7"
+                                     << "205 readings, reading 7 selected";
+        QTest::newRow("two runs") << QList<int>{4, 8, 11, 11}
+                                  << "Readings 5 to 9 and 12 (6 readings)"
+                                  << "205 readings, 6 selected";
+        QTest::newRow("three runs")
+            << QList<int>{0, 0, 2, 3, 9, 9} << "Readings 1, 3 to 4 and 10 (4 readings)"
+            << "205 readings, 4 selected";
+        QTest::newRow("two single readings")
+            << QList<int>{0, 0, 204, 204} << "Readings 1 and 205 (2 readings)"
+            << "205 readings, 2 selected";
+    }
+    void what_is_set_apart_is_named() {
+        QFETCH(QList<int>, runs);
+        QFETCH(QString, box);
+        QFETCH(QString, count);
+        AppHarness harness;
+        collect_levels(harness, 205);
+        QCOMPARE(harness.label("reading_count_label")->text(), QStringLiteral("205 readings"));
+        for (qsizetype i = 0; i < runs.size(); i += 2) {
+            select_rows(harness, runs[i], runs[i + 1],
+                        i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
+        }
+        QCOMPARE(harness.label("reading_count_label")->text(), count);
+        harness.dialogs->exclusion_answer = std::nullopt;
+        actions_of(harness).exclude_action->trigger();
+        QCOMPARE(harness.dialogs->exclusion_readings, QStringList{box});
+        // The count has room for what it names.
+        QLabel* label = harness.label("reading_count_label");
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        harness.tree()->selectionModel()->clearSelection();
+        QCOMPARE(label->text(), QStringLiteral("205 readings"));
+    }
+
+    // With only exclusions unsaved, the close and Clear Data name them as exclusions, and the
+    // next start's offer counts them beside the notes.
+    void exclusions_are_named_as_such() {
+        QTemporaryDir journal;
+        QTemporaryDir folder;
+        {
+            AppHarness harness(std::make_shared<FakeBLELayer>(), journal.path());
+            collect_levels(harness, 6);
+            harness.click_and_settle("stop_button");
+            harness.dialogs->save_answer = folder.filePath(QStringLiteral("saved.csv"));
+            harness.click("save_button");
+            QVERIFY(!harness.app->collection.has_unsaved());
+            harness.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
+            select_rows(harness, 0, 1);
+            actions_of(harness).exclude_action->trigger();
+            select_rows(harness, 4, 4);
+            actions_of(harness).exclude_action->trigger();
+            harness.dialogs->clear_answer = false;
+            harness.click("clear_button");
+            QCOMPARE(harness.dialogs->clear_questions,
+                     QStringList{"Clear all 6 readings? The exclusions made since the last save "
+                                 "are not saved."});
+            harness.dialogs->close_answer = Dialogs::CloseAnswer::cancel;
+            QVERIFY(!harness.root.close());
+            QCOMPARE(harness.dialogs->close_questions,
+                     QStringList{"Save the exclusions made since the last save before closing?"});
+            harness.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
+            harness.click("note_button");
+            QVERIFY(!harness.root.close());
+            QCOMPARE(harness.dialogs->close_questions.back(),
+                     QStringLiteral("Save the notes and exclusions made since the last save "
+                                    "before closing?"));
+            harness.pass(3);
+        }  // ends without a close, as a killed program does
+        NextStart again(journal.path());
+        QCOMPARE(again.dialogs->recover_questions.size(), 1);
+        const QString& offer = again.dialogs->recover_questions[0];
+        QVERIFY2(offer.contains(" They were saved; notes and exclusions made since were not."),
+                 qPrintable(offer));
+        QVERIFY2(offer.endsWith(". It holds 1 note and 2 exclusions."), qPrintable(offer));
     }
 
     void a_review_without_its_record_excludes_nothing() {

@@ -42,7 +42,8 @@ const RecordStudy study{QStringLiteral("Patient"), QStringLiteral("-XX--"),
 
 // readings readings, the first saved of them in a file with the events up to then, and a note
 // after the save when note_after_save.
-void collect(CollectionKeeper& keeper, int readings, int saved, bool note_after_save) {
+void collect(CollectionKeeper& keeper, int readings, int saved, bool note_after_save,
+             bool exclusion_after_save = false) {
     Collection& collection = keeper.collection();
     for (int i = 0; i < readings; ++i) {
         if (i == saved) {
@@ -55,6 +56,10 @@ void collect(CollectionKeeper& keeper, int readings, int saved, bool note_after_
     }
     if (note_after_save) {
         QVERIFY(keeper.add_note(QStringLiteral("cuff slipped")));
+    }
+    if (exclusion_after_save) {
+        collection.add_span_event(EventKind::excluded, 0, 0, keeper.clock().now(),
+                                  QStringLiteral("Sensor slipped"));
     }
     collection.publish();
 }
@@ -125,38 +130,62 @@ class KeeperTest : public QObject {
         QTest::addColumn<int>("readings");
         QTest::addColumn<int>("saved");
         QTest::addColumn<bool>("note");
+        QTest::addColumn<bool>("exclusion");
         QTest::addColumn<QString>("clear");
         QTest::addColumn<QString>("close");
         QTest::newRow("none saved")
-            << 3 << 0 << false << "Clear all 3 readings? None of them are saved."
+            << 3 << 0 << false << false << "Clear all 3 readings? None of them are saved."
             << "Save the 3 readings that are not saved before closing?";
         QTest::newRow("29 after a save")
-            << 32 << 3 << false << "Clear all 32 readings? 29 of them are not saved."
+            << 32 << 3 << false << false << "Clear all 32 readings? 29 of them are not saved."
             << "Save the 29 readings that are not saved before closing?";
         QTest::newRow("29 and a note after a save")
-            << 32 << 3 << true
+            << 32 << 3 << true << false
             << "Clear all 32 readings? 29 of them are not saved. The notes added since the last "
                "save are not saved either."
             << "Save the 29 readings and the notes that are not saved before closing?";
         QTest::newRow("none saved, and a note")
-            << 2 << 0 << true
+            << 2 << 0 << true << false
             << "Clear all 2 readings? None of them are saved. The notes added since the last save "
                "are not saved either."
             << "Save the 2 readings and the notes that are not saved before closing?";
         QTest::newRow("only a note")
-            << 5 << 5 << true
+            << 5 << 5 << true << false
             << "Clear all 5 readings? The notes added since the last save are not saved."
             << "Save the notes added since the last save before closing?";
         QTest::newRow("a note before any reading")
-            << 0 << 0 << true << "Clear the notes added since the last save? They are not saved."
+            << 0 << 0 << true << false
+            << "Clear the notes added since the last save? They are not saved."
             << "Save the notes added since the last save before closing?";
-        QTest::newRow("all saved") << 5 << 5 << false << ""
+        // Exclusions are named as such, and with notes as both.
+        QTest::newRow("only an exclusion")
+            << 5 << 5 << false << true
+            << "Clear all 5 readings? The exclusions made since the last save are not saved."
+            << "Save the exclusions made since the last save before closing?";
+        QTest::newRow("a note and an exclusion")
+            << 5 << 5 << true << true
+            << "Clear all 5 readings? The notes and exclusions made since the last save are not "
+               "saved."
+            << "Save the notes and exclusions made since the last save before closing?";
+        QTest::newRow("126 readings and an exclusion")
+            << 130 << 4 << false << true
+            << "Clear all 130 readings? 126 of them are not saved. The exclusions made since the "
+               "last save are not saved either."
+            << "Save the 126 readings and the exclusions that are not saved before closing?";
+        QTest::newRow("126 readings, a note and an exclusion")
+            << 130 << 4 << true << true
+            << "Clear all 130 readings? 126 of them are not saved. The notes and exclusions made "
+               "since the last save are not saved either."
+            << "Save the 126 readings and the notes and exclusions that are not saved before "
+               "closing?";
+        QTest::newRow("all saved") << 5 << 5 << false << false << ""
                                    << "";
     }
     void the_questions_say_what_would_go() {
         QFETCH(int, readings);
         QFETCH(int, saved);
         QFETCH(bool, note);
+        QFETCH(bool, exclusion);
         QFETCH(QString, clear);
         QFETCH(QString, close);
         QTemporaryDir journal;
@@ -164,7 +193,7 @@ class KeeperTest : public QObject {
         answers.clear = false;
         answers.close = CollectionKeeper::Boxes::CloseAnswer::cancel;
         CollectionKeeper keeper(journal.path(), {}, answers);
-        collect(keeper, readings, saved, note);
+        collect(keeper, readings, saved, note, exclusion);
         QCOMPARE(keeper.clear_question().value_or(QString()), clear);
         QCOMPARE(keeper.close_question().value_or(QString()), close);
 
@@ -174,7 +203,8 @@ class KeeperTest : public QObject {
             // Cancel: every reading and the note stay, saved or not.
             QCOMPARE(keeper.collection().records().size(), std::size_t(readings));
             QCOMPARE(keeper.collection().unsaved_readings(), std::size_t(readings - saved));
-            QCOMPARE(keeper.collection().events().size(), std::size_t(note ? 1 : 0));
+            QCOMPARE(keeper.collection().events().size(),
+                     std::size_t((note ? 1 : 0) + (exclusion ? 1 : 0)));
             answers.asked.clear();
             QCOMPARE(keeper.decide_close([] { return true; }), CollectionKeeper::Close::keep_open);
             QCOMPARE(answers.asked, QStringList{close});
@@ -184,23 +214,42 @@ class KeeperTest : public QObject {
         }
     }
 
-    // The recovery's question says how many notes come back with the readings, when any do.
+    // The recovery's question says how many notes and exclusions come back with the readings,
+    // when any do, and which of them no file holds when the readings were saved.
     void the_recovery_counts_its_notes_data() {
         QTest::addColumn<int>("notes");
-        QTest::addColumn<bool>("counted");
-        QTest::newRow("none") << 0 << false;
-        QTest::newRow("three") << 3 << true;
+        QTest::addColumn<int>("exclusions");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QString>("ending");  // empty: no "It holds"
+        QTest::newRow("none") << 0 << 0 << 0 << "";
+        QTest::newRow("three notes") << 3 << 0 << 0 << " It holds 3 notes.";
+        QTest::newRow("two exclusions") << 0 << 2 << 0 << " It holds 2 exclusions.";
+        QTest::newRow("notes and exclusions")
+            << 2 << 3 << 0 << " It holds 2 notes and 3 exclusions.";
+        QTest::newRow("saved, then exclusions")
+            << 0 << 2 << 4 << " They were saved; exclusions made since were not.\n\n";
+        QTest::newRow("saved, then a note and exclusions")
+            << 1 << 2 << 4 << " They were saved; notes and exclusions made since were not.\n\n";
+        QTest::newRow("saved, then a note")
+            << 1 << 0 << 4 << " They were saved; notes added since were not.\n\n";
     }
     void the_recovery_counts_its_notes() {
         QFETCH(int, notes);
-        QFETCH(bool, counted);
+        QFETCH(int, exclusions);
+        QFETCH(int, saved);
+        QFETCH(QString, ending);
         QTemporaryDir journal;
         {
             Answers answers;
             CollectionKeeper keeper(journal.path(), {}, answers);
-            collect(keeper, 4, 0, false);
+            collect(keeper, 4, saved, false);
             for (int i = 0; i < notes; ++i) {
                 QVERIFY(keeper.add_note(QStringLiteral("note %1").arg(i)));
+            }
+            for (int i = 0; i < exclusions; ++i) {
+                keeper.collection().add_span_event(EventKind::excluded, std::size_t(i),
+                                                   std::size_t(i), keeper.clock().now(),
+                                                   QStringLiteral("Sensor slipped"));
             }
             // Not notes: they are not counted as such.
             keeper.collection().add_event(EventKind::sensor_removal, keeper.clock().now());
@@ -216,15 +265,16 @@ class KeeperTest : public QObject {
                                      "saved.\n\nRecover the 4 readings of the collection that "
                                      "began at "),
                  qPrintable(question));
-        if (counted) {
-            QVERIFY2(question.endsWith(QStringLiteral(". It holds %1 notes.").arg(notes)),
-                     qPrintable(question));
-        } else {
+        if (ending.isEmpty()) {
             QVERIFY2(question.endsWith('.') && !question.contains("It holds"),
                      qPrintable(question));
+        } else if (saved > 0) {
+            QVERIFY2(question.contains(ending), qPrintable(question));
+        } else {
+            QVERIFY2(question.endsWith(ending), qPrintable(question));
         }
         // Back with its notes, and where the program ended said last.
-        QCOMPARE(again.collection().events().size(), std::size_t(notes + 2));
+        QCOMPARE(again.collection().events().size(), std::size_t(notes + exclusions + 2));
         QCOMPARE(again.collection().events().back().kind, EventKind::recovered);
         QCOMPARE(again.collection().events().back().after_reading, std::size_t(4));
     }

@@ -293,6 +293,66 @@ class LaptopScreenTest : public QObject {
         window->close();
     }
 
+    // The study's verdict in view without scrolling, in both languages: "File" to "Test" of the
+    // tests, and every column of the comparison.
+    void the_studys_verdict_is_in_view_data() {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
+    void the_studys_verdict_is_in_view() {
+        QFETCH(bool, german);
+        std::optional<Translations> translations;
+        if (german) {
+            translations.emplace(QLocale(QLocale::German, QLocale::Germany));
+            QVERIFY(translations->translated());
+        }
+        SampleStudy study;
+        AppHarness harness;
+        QPointer<StudyWindow> window = harness.app->open_study_folder(study.dir.path());
+        QVERIFY(QTest::qWaitFor([&window] { return !window || !window->is_loading(); }, 10000));
+        QVERIFY(window);
+        window->resize(laptop_content);
+        window->show();
+        QApplication::processEvents();
+        const auto outside = [](const QTableView* view, int first, int last) {
+            QStringList out;
+            const QHeaderView* header = view->horizontalHeader();
+            for (int section = first; section <= last; ++section) {
+                const int left = header->sectionViewportPosition(header->logicalIndex(section));
+                const int right = left + header->sectionSize(header->logicalIndex(section));
+                if (left < 0 || right > view->viewport()->width()) {
+                    out << QStringLiteral("%1 at %2 to %3 of %4")
+                               .arg(view->model()
+                                        ->headerData(header->logicalIndex(section), Qt::Horizontal)
+                                        .toString())
+                               .arg(left)
+                               .arg(right)
+                               .arg(view->viewport()->width());
+                }
+            }
+            return out.join(QStringLiteral("; "));
+        };
+        const QTableView* tests = window->tests_view();
+        QStringList headings;
+        for (int section = 0; section <= 6; ++section) {
+            headings << tests->model()
+                            ->headerData(tests->horizontalHeader()->logicalIndex(section),
+                                         Qt::Horizontal)
+                            .toString();
+        }
+        const QStringList wanted =
+            german ? QStringList{"Datei",      "Protokoll",   "Verglichen", "Personentyp",
+                                 "Studien-ID", "Hautbereich", "Test"}
+                   : QStringList{"File",     "Record",    "Compared", "Person Type",
+                                 "Study ID", "Skin Type", "Test"};
+        QCOMPARE(headings, wanted);
+        QCOMPARE(outside(tests, 0, 6), QString());
+        const QTableView* comparison = window->comparison_view();
+        QCOMPARE(outside(comparison, 0, comparison->model()->columnCount() - 1), QString());
+        window->close();
+    }
+
     // Where there is room, the table shows the 15 rows it always had.
     void a_large_screen_gives_the_table_its_fifteen_rows() {
         AppHarness harness;

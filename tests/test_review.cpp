@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -1024,6 +1025,66 @@ class ReviewTest : public QObject {
         refused.setAccepted(false);
         QApplication::sendEvent(&harness.root, &refused);
         QVERIFY(!refused.isAccepted());
+    }
+
+    // Every box and dialog a review window opens is modal to it, so that when one closes the
+    // review is the active window again; the main window's stay the main window's.
+    void a_reviews_boxes_and_dialogs_are_its_own_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("Open") << "open_action"
+                              << "open";
+        QTest::newRow("Save Plot") << "save_plot_action"
+                                   << "save";
+        QTest::newRow("Export Report") << "export_report_action"
+                                       << "save";
+    }
+    void a_reviews_boxes_and_dialogs_are_its_own() {
+        QFETCH(QString, action);
+        QFETCH(QString, asked);
+        AppHarness harness;
+        QTemporaryDir dir;
+        collect(harness, 4);
+        harness.click_and_settle("stop_button");
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
+        harness.click_and_settle("save_button");
+        QPointer<ReviewWindow> window = harness.app->open_review(*harness.dialogs->save_answer);
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        const std::size_t boxes = harness.dialogs->boxes.size();
+        // Opened, a file that is none; saved, a picture or report into a folder that is not there.
+        harness.dialogs->open_answer =
+            write_file(dir, QStringLiteral("notes.csv"), QByteArray("Name,Age\nAnna,31\n"));
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("gone/out"));
+        window->findChild<QAction*>(action)->trigger();
+        const auto& over = asked == "open" ? harness.dialogs->open_requests_over
+                                           : harness.dialogs->save_requests_over;
+        QCOMPARE(over.size(), std::size_t(1) + (asked == "save"));
+        QCOMPARE(over.back().data(), static_cast<QWidget*>(window.data()));
+        harness.app->report_writers()->wait(std::chrono::seconds(30));
+        QTRY_COMPARE(harness.dialogs->boxes.size(), boxes + 1);
+        QCOMPARE(harness.dialogs->boxes.back().kind, QStringLiteral("error"));
+        QCOMPARE(harness.dialogs->boxes.back().over.data(), static_cast<QWidget*>(window.data()));
+        // The main window's own File > Open asks over the main window.
+        harness.dialogs->open_answer.reset();
+        harness.app->window().open_action->trigger();
+        QCOMPARE(harness.dialogs->open_requests_over.back().data(), nullptr);
+    }
+
+    // Save Plot in a review says on the window's status line where the picture landed.
+    void save_plot_in_a_review_says_where_it_landed() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QPointer<ReviewWindow> window = harness.app->open_review(
+            write_file(dir, QStringLiteral("file.csv"), bytes_of(readings_csv(awkward_records()))));
+        QVERIFY(read_through(window));
+        QVERIFY(window);
+        harness.dialogs->save_answer = dir.filePath(QStringLiteral("plot.png"));
+        window->findChild<QAction*>(QStringLiteral("save_plot_action"))->trigger();
+        QVERIFY(QImage(*harness.dialogs->save_answer).width() > 0);
+        QCOMPARE(window->status_label()->text(),
+                 "Plot saved to " + QDir::toNativeSeparators(*harness.dialogs->save_answer) + ".");
+        QVERIFY(harness.dialogs->boxes.empty());
     }
 
     void about_names_the_program_its_qt_licence_and_journal() {

@@ -208,7 +208,7 @@ class TestStudy : public QObject {
         QCOMPARE(rows.size(), expected.size());
         QByteArray bytes =
             "Person Type,Study ID,Skin Type,Level,Tests,Mean (pF),SD (pF),CV (%),"
-            "Lesional \xe2\x88\x92 Non-Lesional (pF)\n";
+            "Lesional - Non-Lesional (pF)\n";
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const ComparisonRow& row = rows[i];
             const ComparisonRow& want = expected[i];
@@ -278,6 +278,11 @@ class TestStudy : public QObject {
                                    << "line 7 is cut short";
         QTest::newRow("FIFO") << "fifo"
                               << "not a regular file";
+        // Saved into the study's folder, an overview is the study's own file, not a broken test.
+        QTest::newRow("overview") << "overview"
+                                  << "a study overview of this program";
+        QTest::newRow("earlier overview") << "earlier overview"
+                                          << "a study overview of this program";
     }
     void files_that_are_not_readings_files_are_skipped() {
         QFETCH(QString, kind);
@@ -289,8 +294,18 @@ class TestStudy : public QObject {
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
+            const ComparisonRow row{QStringLiteral("Patient"),
+                                    QStringLiteral("01-AB-001-01"),
+                                    QStringLiteral("Lesional"),
+                                    "Level 1",
+                                    1,
+                                    7.25};
             if (kind == QStringLiteral("foreign")) {
                 file.write("Name,Age\nAnna,31\n");
+            } else if (kind == QStringLiteral("overview")) {
+                file.write(overview_csv({row}));
+            } else if (kind == QStringLiteral("earlier overview")) {
+                file.write(overview_csv({row}).replace(" - ", " \xe2\x88\x92 "));
             } else if (kind == QStringLiteral("cut")) {
                 QVERIFY(save_readings_csv(dir.filePath(QStringLiteral("whole.tmp")),
                                           level_readings(sample_levels, 2, 6'500'000)) ==
@@ -644,6 +659,28 @@ class TestStudy : public QObject {
         QVERIFY(!rows[0].difference);  // no lesional row to hold it
     }
 
+    // A long name shows its start and its end, 40 characters in all; a short one shows whole.
+    void a_files_name_is_shortened_in_its_middle_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short") << "P_L1.csv"
+                               << "P_L1.csv";
+        QTest::newRow("forty") << QString(36, u'a') + ".csv" << QString(36, u'a') + ".csv";
+        QTest::newRow("forty-one")
+            << "subfolder/" + QString(27, u'b') + "_L1.csv"
+            << "subfolder/" + QString(9, u'b') + "\u2026" + QString(13, u'b') + "_L1.csv";
+        // An emoji (two UTF-16 units) where the cut falls is left out whole, never halved.
+        QTest::newRow("a character of two halves")
+            << QString(18, u'c') + "\U0001F600" + QString(30, u'd') + ".csv"
+            << QString(18, u'c') + "\u2026" + QString(16, u'd') + ".csv";
+    }
+    void a_files_name_is_shortened_in_its_middle() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(shown_file_name(name), shown);
+        QVERIFY(shown_file_name(name).size() <= 40);
+    }
+
     void the_overview_quotes_a_field_only_when_it_must_data() {
         QTest::addColumn<QString>("level");
         QTest::addColumn<double>("mean");
@@ -657,6 +694,63 @@ class TestStudy : public QObject {
         QTest::newRow("never minus zero")
             << "Level 1" << -0.0000001 << QByteArray("Level 1,1,0.000000,,,");
     }
+    // A text that a spreadsheet would run as a formula is written as text, after an apostrophe;
+    // a figure, negative or not, never is; the headings are plain ASCII.
+    void the_overview_keeps_a_formula_text_data() {
+        QTest::addColumn<QString>("study_id");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<double>("difference");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("hyperlink")
+            << "=HYPERLINK(\"http://example.org\",\"x\")"
+            << "Level 1" << 0.5
+            << QByteArray(
+                   "Patient,\"'=HYPERLINK(\"\"http://example.org\"\",\"\"x\"\")\","
+                   "Lesional,Level 1,1,7.250000,,,0.500000");
+        QTest::newRow("plus") << "+1"
+                              << "Level 1" << 0.5
+                              << QByteArray("Patient,'+1,Lesional,Level 1,1,7.250000,,,0.500000");
+        QTest::newRow("minus and a negative figure")
+            << "-1"
+            << "Level 1" << -0.5
+            << QByteArray("Patient,'-1,Lesional,Level 1,1,7.250000,,,-0.500000");
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "Level 1" << 0.5
+                            << QByteArray(
+                                   "Patient,'@SUM(A1),Lesional,Level 1,1,7.250000,,,0.500000");
+        QTest::newRow("tab") << "\tx"
+                             << "Level 1" << 0.5
+                             << QByteArray("Patient,'\tx,Lesional,Level 1,1,7.250000,,,0.500000");
+        QTest::newRow("carriage return")
+            << "\rx"
+            << "Level 1" << 0.5
+            << QByteArray("Patient,\"'\rx\",Lesional,Level 1,1,7.250000,,,0.500000");
+        QTest::newRow("a level") << "01-AB"
+                                 << "=1+1" << 0.5
+                                 << QByteArray(
+                                        "Patient,01-AB,Lesional,'=1+1,1,7.250000,,,0.500000");
+        QTest::newRow("inside, not at the start")
+            << "01=AB-"
+            << "Level 1" << 0.5
+            << QByteArray("Patient,01=AB-,Lesional,Level 1,1,7.250000,,,0.500000");
+    }
+    void the_overview_keeps_a_formula_text() {
+        QFETCH(QString, study_id);
+        QFETCH(QString, level);
+        QFETCH(double, difference);
+        QFETCH(QByteArray, line);
+        ComparisonRow row{QStringLiteral("Patient"), study_id, QStringLiteral("Lesional"),
+                          level.toStdString(),       1,        7.25};
+        row.difference = difference;
+        const QByteArray csv = overview_csv({row});
+        const QByteArray heading = csv.left(csv.indexOf('\n'));
+        QCOMPARE(heading, QByteArray("Person Type,Study ID,Skin Type,Level,Tests,Mean (pF),SD (pF),"
+                                     "CV (%),Lesional - Non-Lesional (pF)"));
+        QVERIFY(std::all_of(heading.begin(), heading.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        QCOMPARE(csv.mid(heading.size() + 1).chopped(1), line);
+    }
+
     void the_overview_quotes_a_field_only_when_it_must() {
         QFETCH(QString, level);
         QFETCH(double, mean);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -13,14 +14,18 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "review/review_window.h"
@@ -138,9 +143,16 @@ class StudyWindowTest : public QObject {
             headings << tests->model()->headerData(column, Qt::Horizontal).toString();
         }
         QCOMPARE(headings,
-                 (QStringList{"File", "Person Type", "Study ID", "Skin Type", "Test", "Operator",
-                              "Started", "Readings", "Excluded", "Sensor", "Record", "Compared"}));
+                 (QStringList{"File", "Record", "Compared", "Person Type", "Study ID", "Skin Type",
+                              "Test", "Operator", "Started", "Readings", "Excluded", "Sensor"}));
         QCOMPARE(tests->model()->rowCount(), 15);
+        // A long name shows shortened in its middle; the model, and so copying and sorting, keep
+        // it whole.
+        const auto* names =
+            qobject_cast<QStyledItemDelegate*>(tests->itemDelegateForColumn(StudyTestsModel::file));
+        QVERIFY(names);
+        const QString long_name = QStringLiteral("subfolder/") + QString(40, u'x') + ".csv";
+        QCOMPARE(names->displayText(long_name, QLocale()), shown_file_name(long_name));
         // Sorted by file name to begin with, whatever the letters' case, and by the number of
         // readings when asked.
         QCOMPARE(tests->model()->index(0, 0).data().toString(), QStringLiteral("copies/P_L2.csv"));
@@ -265,6 +277,59 @@ class StudyWindowTest : public QObject {
         QCOMPARE(review->readings().size(), std::size_t(18));
     }
 
+    // A line of the plot under the pointer names its test; away from the lines nothing shows.
+    // The pointer goes where the picture shows a line of each colour.
+    void a_plot_line_under_the_pointer_names_its_test() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        StudyPlot* plot = window->plot();
+        plot->resize(500, 300);
+        const QImage picture = plot->grab().toImage();
+        const int below_legend = plot->fontMetrics().height() + 14;
+        const auto find = [&picture, below_legend](bool red) -> std::optional<QPoint> {
+            for (int y = below_legend; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (red ? c.red() > 150 && c.green() < 90 && c.blue() < 90
+                            : c.blue() > 150 && c.red() < 90 && c.green() < 140) {
+                        return QPoint(x, y) / picture.devicePixelRatio();
+                    }
+                }
+            }
+            return std::nullopt;
+        };
+        const auto tooltip_at = [plot](QPoint at) {
+            // A tip hidden fades for a moment: gone before the next is asked.
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) {
+                return QStringLiteral("a tip that would not go");
+            }
+            QHelpEvent help(QEvent::ToolTip, at, plot->mapToGlobal(at));
+            QApplication::sendEvent(plot, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        const QRegularExpression named(QStringLiteral(
+            "^[PV]_[LN]\\d\\.csv: (Patient|Volunteer) S-\\d\\d-[A-Z]{2}-\\d{3}-\\d\\d, "
+            "(Lesional|Non-Lesional), test \\d$"));
+        for (const bool red : {true, false}) {
+            const std::optional<QPoint> on_a_line = find(red);
+            QVERIFY(on_a_line);
+            const QString text = tooltip_at(*on_a_line);
+            QVERIFY2(named.match(text).hasMatch(), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral(", Lesional, ")), red);
+        }
+        // Under the axis, well away from every line.
+        QCOMPARE(tooltip_at(QPoint(plot->width() / 2, plot->height() - 3)), QString());
+        for (const StudyPlotLine& line : plot->data().lines) {
+            if (line.name == QStringLiteral("P_L1.csv")) {
+                QCOMPARE(StudyPlot::line_text(line),
+                         QStringLiteral("P_L1.csv: Patient S-01-AB-001-01, Lesional, test 1"));
+            }
+        }
+    }
+
     void save_overview_writes_the_comparison() {
         SampleStudy study;
         AppHarness harness;
@@ -274,6 +339,13 @@ class StudyWindowTest : public QObject {
         harness.dialogs->save_answer = out.filePath(QStringLiteral("overview.csv"));
         window->save_overview_action()->trigger();
         QVERIFY(window->is_saving());
+        // Beside the study's folder, not among its tests, and asked over the study's window.
+        const QFileInfo folder(study.dir.path());
+        QCOMPARE(harness.dialogs->save_requests.back().proposed_name,
+                 folder.fileName() + QStringLiteral("_overview.csv"));
+        QCOMPARE(harness.dialogs->save_requests.back().start_folder, folder.absolutePath());
+        QCOMPARE(harness.dialogs->save_requests_over.back().data(),
+                 static_cast<QWidget*>(window.data()));
         QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving(); }, 10000));
         QCOMPARE(file_bytes(*harness.dialogs->save_answer),
                  overview_csv(window->comparison_model()->rows()));
@@ -285,6 +357,7 @@ class StudyWindowTest : public QObject {
         QCOMPARE(harness.dialogs->boxes.size(), std::size_t(1));
         QVERIFY(harness.dialogs->boxes[0].message.startsWith(
             QStringLiteral("The overview could not be saved to ")));
+        QCOMPARE(harness.dialogs->boxes[0].over.data(), static_cast<QWidget*>(window.data()));
         QVERIFY(!QFileInfo::exists(*harness.dialogs->save_answer));
     }
 

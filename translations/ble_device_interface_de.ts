@@ -388,6 +388,81 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>The plot could not be saved to %1: %2</source>
         <translation>Das Diagramm konnte nicht in %1 gespeichert werden: %2</translation>
     </message>
+    <message>
+        <source>Plot saved to %1.</source>
+        <translation>Diagramm gespeichert unter %1.</translation>
+    </message>
+    <message>
+        <source> The notes and exclusions made since the last save are not saved.</source>
+        <translation> Die seit dem letzten Speichern hinzugefügten Notizen und Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The notes and exclusions made since the last save are not saved either.</source>
+        <translation> Auch die seit dem letzten Speichern hinzugefügten Notizen und Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The exclusions made since the last save are not saved.</source>
+        <translation> Die seit dem letzten Speichern vorgenommenen Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source> The exclusions made since the last save are not saved either.</source>
+        <translation> Auch die seit dem letzten Speichern vorgenommenen Ausschlüsse sind nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>Save the notes and exclusions made since the last save before closing?</source>
+        <translation>Die seit dem letzten Speichern hinzugefügten Notizen und Ausschlüsse vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Save the exclusions made since the last save before closing?</source>
+        <translation>Die seit dem letzten Speichern vorgenommenen Ausschlüsse vor dem Schließen speichern?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the notes and exclusions that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den Messwert und die Notizen und Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln Messwerte und die Notizen und Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the exclusions that are not saved before closing?</source>
+        <translation>
+            <numerusform>Den Messwert und die Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+            <numerusform>Die %Ln Messwerte und die Ausschlüsse, die nicht gespeichert sind, vor dem Schließen speichern?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> They were saved; notes and exclusions made since were not.</source>
+        <translation> Sie waren gespeichert; seither hinzugefügte Notizen und Ausschlüsse nicht.</translation>
+    </message>
+    <message>
+        <source> They were saved; exclusions made since were not.</source>
+        <translation> Sie waren gespeichert; seither vorgenommene Ausschlüsse nicht.</translation>
+    </message>
+    <message>
+        <source> It holds %1 and %2.</source>
+        <translation> Die Messreihe enthält %1 und %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln notes</source>
+        <translation>
+            <numerusform>%Ln Notiz</numerusform>
+            <numerusform>%Ln Notizen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln exclusions</source>
+        <translation>
+            <numerusform>%Ln Ausschluss</numerusform>
+            <numerusform>%Ln Ausschlüsse</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> It holds %Ln exclusions.</source>
+        <translation>
+            <numerusform> Die Messreihe enthält %Ln Ausschluss.</numerusform>
+            <numerusform> Die Messreihe enthält %Ln Ausschlüsse.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -468,6 +543,44 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
     <message>
         <source>Exclude &amp;Set…</source>
         <translation>&amp;Satz ausschließen…</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>Messwert %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>Readings %1 (%Ln readings)</source>
+        <translation>
+            <numerusform>Messwerte %1 (%Ln Messwert)</numerusform>
+            <numerusform>Messwerte %1 (%Ln Messwerte)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %Ln selected</source>
+        <translation>
+            <numerusform>%1, %Ln ausgewählt</numerusform>
+            <numerusform>%1, %Ln ausgewählt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, reading %2 selected</source>
+        <translation>%1, Messwert %2 ausgewählt</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3 selected</source>
+        <translation>%1, %2 bis %3 ausgewählt</translation>
     </message>
 </context>
 <context>
@@ -1390,6 +1503,18 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>The record was not saved: it changed since this window read it. Close this window and open the file again.</source>
         <translation>Das Protokoll wurde nicht gespeichert: Es wurde geändert, seit dieses Fenster es gelesen hat. Schließen Sie dieses Fenster und öffnen Sie die Datei erneut.</translation>
     </message>
+    <message>
+        <source>What the last save did</source>
+        <translation>Was das letzte Speichern ergab</translation>
+    </message>
+    <message>
+        <source>Record saved to %1.</source>
+        <translation>Protokoll gespeichert unter %1.</translation>
+    </message>
+    <message>
+        <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Operator: %6. Started: %7.</source>
+        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hautbereich: %4. Testnummer: %5. Messende Person: %6. Beginn: %7.</translation>
+    </message>
 </context>
 <context>
     <name>RootWindow</name>
@@ -1554,6 +1679,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>in a hidden folder</source>
         <translation>in einem versteckten Ordner</translation>
     </message>
+    <message>
+        <source>a study overview of this program</source>
+        <translation>eine Studienübersicht dieses Programms</translation>
+    </message>
 </context>
 <context>
     <name>StudyPlot</name>
@@ -1579,6 +1708,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Mean capacitance (pF) per pressure level</source>
         <translation>Mittlere Kapazität (pF) je Druckstufe</translation>
+    </message>
+    <message>
+        <source>%1: %2 S-%3, %4, test %5</source>
+        <translation>%1: %2 S-%3, %4, Test %5</translation>
     </message>
 </context>
 <context>

@@ -85,6 +85,58 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
             <numerusform> It holds %Ln notes.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the notes and exclusions that are not saved before closing?</source>
+        <translation>
+            <numerusform>Save the reading and the notes and exclusions that are not saved before closing?</numerusform>
+            <numerusform>Save the %Ln readings and the notes and exclusions that are not saved before closing?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Save the %Ln readings and the exclusions that are not saved before closing?</source>
+        <translation>
+            <numerusform>Save the reading and the exclusions that are not saved before closing?</numerusform>
+            <numerusform>Save the %Ln readings and the exclusions that are not saved before closing?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln notes</source>
+        <translation>
+            <numerusform>%Ln note</numerusform>
+            <numerusform>%Ln notes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln exclusions</source>
+        <translation>
+            <numerusform>%Ln exclusion</numerusform>
+            <numerusform>%Ln exclusions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> It holds %Ln exclusions.</source>
+        <translation>
+            <numerusform> It holds %Ln exclusion.</numerusform>
+            <numerusform> It holds %Ln exclusions.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ExclusionActions</name>
+    <message numerus="yes">
+        <source>Readings %1 (%Ln readings)</source>
+        <translation>
+            <numerusform>Readings %1 (%Ln reading)</numerusform>
+            <numerusform>Readings %1 (%Ln readings)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %Ln selected</source>
+        <translation>
+            <numerusform>%1, %Ln selected</numerusform>
+            <numerusform>%1, %Ln selected</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LinkController</name>

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -155,11 +156,16 @@ void BLEApp::wire_window() {
                      &BLEApp::save_plot);
     window_->exclusions = new ExclusionActions(
         window.menu_bar, window.help_menu->menuAction(), window.tree, collection,
-        [this] { return dialogs_->ask_exclusion_reason(); },
+        [this](const std::vector<ReadingRun>& runs) {
+            return dialogs_->ask_exclusion_reason(readings_named(runs));
+        },
         [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
             make_exclusions(kind, runs, reason);
         },
         this);
+    // The count names the rows selected, as the Exclude box would.
+    QObject::connect(window.tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this] { update_reading_count(); });
 }
 
 void BLEApp::process_async_events() {
@@ -287,11 +293,12 @@ void BLEApp::show_info(const QString& title, const QString& message) {
 }
 
 void BLEApp::update_reading_count() {
-    if (counted_readings_ == data.size()) {
-        return;
+    const QString text =
+        reading_count_text(data.size(), window_->exclusions ? window_->exclusions->selected_runs()
+                                                            : std::vector<ReadingRun>{});
+    if (window_->reading_count_label->text() != text) {
+        window_->reading_count_label->setText(text);
     }
-    counted_readings_ = data.size();
-    window_->reading_count_label->setText(reading_count_text(counted_readings_));
 }
 
 bool BLEApp::eventFilter(QObject* watched, QEvent* event) {

@@ -88,8 +88,9 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     const std::shared_ptr<RunningThreads>& report_writers() const { return report_writers_; }
     // File > Open: asks for a saved file and opens it in a review window.
     void open_file();
-    // A review window for path, shown at once; it reads the file by itself.
-    ReviewWindow* open_review(const QString& path);
+    // A review window for path, shown at once; it reads the file by itself. A file that cannot
+    // be read is said so over the window that asked (asking; the main window without one).
+    ReviewWindow* open_review(const QString& path, std::shared_ptr<Dialogs> asking = nullptr);
     // File > Open Study: asks for a folder and opens it in a study window.
     void open_study();
     // A study window for folder, shown at once; it reads the folder by itself.
@@ -170,11 +171,15 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // A file dragged onto the window, or dropped there: opened for review.
     bool take_drop(QEvent* event);
     void close_reviews();
+    // File > Open of the window whose dialogs are asking.
+    void open_file_over(const std::shared_ptr<Dialogs>& asking);
     // Saves a plot as a picture; source is the file it shows, empty for the live readings.
     // picture gives the PNG's bytes once a path is chosen, or nothing when the plot is gone by
-    // then (its review window was closed while the dialog was open).
+    // then (its review window was closed while the dialog was open). The dialog and its box are
+    // over's window's; tell, where given, says on that window's status line where it landed.
     void save_plot_of(const QString& source,
-                      const std::function<std::optional<QByteArray>()>& picture);
+                      const std::function<std::optional<QByteArray>()>& picture, Dialogs& over,
+                      const std::function<void(const QString& text)>& tell = {});
     // What the proposed file name is made of, as it stands.
     JournalSelections selections() const;
     void restore_selections(const JournalSelections& selections);
@@ -192,13 +197,15 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // Save Data's work; true when the file was written.
     bool save_readings();
     // Writes the report of collection, the file at csv_path that record describes, with the
-    // plot's picture, asking where first; the writing goes on without the window.
+    // plot's picture, asking where first, over over's window; the writing goes on without the
+    // window.
     void export_report_of(const QString& csv_path, const Collection& collection,
-                          const SavedRecord& record, CapacitancePlot* plot);
+                          const SavedRecord& record, CapacitancePlot* plot,
+                          const std::shared_ptr<Dialogs>& over);
     // Export Report follows whether the collection is still the file just saved.
     void follow_saved_file(const Collection& shown, const Collection::Changes& changes);
-    // Asks where to save, starting in the folder of the last successful save.
-    std::optional<QString> ask_save_path(Dialogs::SaveRequest request);
+    // Asks where to save, starting in the folder of the last successful save, over over's window.
+    std::optional<QString> ask_save_path(Dialogs::SaveRequest request, Dialogs& over);
     void saved_to(const QString& path);
     // Whether the window may close now; asks first when readings would be lost.
     bool may_close();
@@ -248,8 +255,7 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     QString shown_journal_problem_;
     std::size_t shown_journal_lag_ = 0;
     QTimer* pump_timer_ = nullptr;
-    bool ended_ = false;                       // the window closed: no pass runs
-    std::size_t counted_readings_ = SIZE_MAX;  // what the count shows; nothing yet
+    bool ended_ = false;  // the window closed: no pass runs
     std::unique_ptr<LinkController> link_control_;
     std::uint64_t drawn_steps_ = 0;  // the link's steps the buttons have followed
     std::vector<QPointer<ReviewWindow>> reviews_;

@@ -22,6 +22,7 @@
 #include "app/ble_app.h"
 #include "export/file_name.h"
 #include "ui/capacitance_plot.h"
+#include "ui/exclusion_actions.h"
 #include "ui/notes_model.h"
 #include "ui/readings_area.h"
 #include "ui/readings_table_model.h"
@@ -399,7 +400,9 @@ void MainWindow::build_window(const Collection& collection, QObject* owner) {
     // whose size can change lays the whole window out again each time.
     reading_count_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     reading_count_label->setFixedSize(
-        reading_count_label->fontMetrics().horizontalAdvance(reading_count_text(999'999'999)) + 14,
+        reading_count_label->fontMetrics().horizontalAdvance(
+            reading_count_text(999'999'999, {{999'999'997, 999'999'998}})) +
+            14,
         reading_count_label->fontMetrics().height());
     // Whether the readings are being kept on disk, said only when they are not, or are again.
     journal_label = new QLabel(master);

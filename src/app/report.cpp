@@ -15,12 +15,13 @@
 void BLEApp::export_report() {
     if (saved_file_) {
         export_report_of(saved_file_->path, collection, saved_file_->record,
-                         window_->capacitance_plot);
+                         window_->capacitance_plot, dialogs_);
     }
 }
 
 void BLEApp::export_report_of(const QString& csv_path, const Collection& source,
-                              const SavedRecord& record, CapacitancePlot* plot) {
+                              const SavedRecord& record, CapacitancePlot* plot,
+                              const std::shared_ptr<Dialogs>& over) {
     // Taken before the dialog, while the collection is the one asked for: readings may arrive,
     // and a review window close, while it is open.
     Collection copy = source;
@@ -32,26 +33,29 @@ void BLEApp::export_report_of(const QString& csv_path, const Collection& source,
         {.proposed_name = QFileInfo(csv_path).completeBaseName() + QStringLiteral(".pdf"),
          .default_suffix = QStringLiteral("pdf"),
          .filter_name = tr("PDF files"),
-         .filter_pattern = QStringLiteral("*.pdf")});
+         .filter_pattern = QStringLiteral("*.pdf")},
+        *over);
     if (!path) {
         return;
     }
     const QPointer<BLEApp> self(this);
     write_report_in_background(
         loop->poster(), report_writers_, *path, std::move(copy), std::move(record_copy),
-        std::move(picture), [self, chosen = *path](std::optional<QString> problem) {
+        std::move(picture), [self, over, chosen = *path](std::optional<QString> problem) {
             if (!self) {
                 return;
             }
             const QString shown = QDir::toNativeSeparators(chosen);
+            // What the table shows behind the box is the table as it stands.
+            self->take_in_new_readings();
             if (problem) {
-                self->show_error(
+                over->show_error(
                     tr("Export Report"),
                     tr("The report could not be saved to %1: %2").arg(shown, *problem));
                 return;
             }
             self->saved_to(chosen);
-            self->show_info(tr("Export Report"), tr("The report was saved to %1.").arg(shown));
+            over->show_info(tr("Export Report"), tr("The report was saved to %1.").arg(shown));
         });
 }
 

@@ -37,37 +37,54 @@ QStringList local_files(const QMimeData* mime) {
 }  // namespace
 
 void BLEApp::open_file() {
-    const auto path = dialogs_->ask_open_path({.filter_name = tr("CSV files"),
-                                               .filter_pattern = QStringLiteral("*.csv"),
-                                               .start_folder = last_save_folder_});
+    open_file_over(dialogs_);
+}
+
+void BLEApp::open_file_over(const std::shared_ptr<Dialogs>& asking) {
+    const auto path = asking->ask_open_path({.filter_name = tr("CSV files"),
+                                             .filter_pattern = QStringLiteral("*.csv"),
+                                             .start_folder = last_save_folder_});
     if (path) {
-        open_review(*path);
+        open_review(*path, asking);
     }
 }
 
-ReviewWindow* BLEApp::open_review(const QString& path) {
+ReviewWindow* BLEApp::open_review(const QString& path, std::shared_ptr<Dialogs> asking) {
+    if (!asking) {
+        asking = dialogs_;
+    }
     auto* window = new ReviewWindow(path, loop->poster(), review_readers_);
-    window->use_dialogs(dialogs_.get());
+    window->use_dialogs(dialogs_->over(window));
+    window->use_operator([this] { return operator_name(); });
     reviews_.push_back(window);
     // Queued: the box comes from the Qt event loop, outside a pass, so that the collection goes
     // on while it is shown.
     QObject::connect(
         window, &ReviewWindow::unreadable, this,
-        [this](const QString& file, const QString& reason) {
-            dialogs_->show_error(tr("Open"), tr("The file %1 cannot be opened: %2.")
-                                                 .arg(QDir::toNativeSeparators(file), reason));
+        [asking](const QString& file, const QString& reason) {
+            asking->show_error(tr("Open"), tr("The file %1 cannot be opened: %2.")
+                                               .arg(QDir::toNativeSeparators(file), reason));
         },
         Qt::QueuedConnection);
     QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this, [this, window] {
         const QPointer<CapacitancePlot> plot(window->area().plot);
-        save_plot_of(window->path(),
-                     [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; });
+        // The window's dialogs are held: it may close while its save dialog is open.
+        const std::shared_ptr<Dialogs> over = window->dialogs();
+        save_plot_of(
+            window->path(), [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; },
+            *over,
+            [shown = QPointer<ReviewWindow>(window)](const QString& text) {
+                if (shown) {
+                    shown->tell(text);
+                }
+            });
     });
-    QObject::connect(window, &ReviewWindow::open_requested, this, &BLEApp::open_file);
+    QObject::connect(window, &ReviewWindow::open_requested, this,
+                     [this, window] { open_file_over(window->dialogs()); });
     QObject::connect(window, &ReviewWindow::export_report_requested, this, [this, window] {
         if (window->record()) {
             export_report_of(window->path(), window->collection(), *window->record(),
-                             window->area().plot);
+                             window->area().plot, window->dialogs());
         }
     });
     window->show();

@@ -46,7 +46,8 @@ bool BLEApp::save_readings() {
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("csv"),
                                      .filter_name = tr("CSV files"),
-                                     .filter_pattern = QStringLiteral("*.csv")});
+                                     .filter_pattern = QStringLiteral("*.csv")},
+                                    *dialogs_);
     if (!path) {
         return false;
     }
@@ -111,18 +112,22 @@ void BLEApp::clear_data() {
 
 void BLEApp::save_plot() {
     const QPointer<CapacitancePlot> plot(window_->capacitance_plot);
-    save_plot_of(QString(), [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; });
+    save_plot_of(
+        QString(), [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; },
+        *dialogs_);
 }
 
 void BLEApp::save_plot_of(const QString& source,
-                          const std::function<std::optional<QByteArray>()>& picture) {
+                          const std::function<std::optional<QByteArray>()>& picture, Dialogs& over,
+                          const std::function<void(const QString& text)>& tell) {
     const QString proposed = source.isEmpty()
                                  ? QStringLiteral("capacitance.png")
                                  : QFileInfo(source).completeBaseName() + QStringLiteral(".png");
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("png"),
                                      .filter_name = tr("PNG images"),
-                                     .filter_pattern = QStringLiteral("*.png")});
+                                     .filter_pattern = QStringLiteral("*.png")},
+                                    over);
     if (!path) {
         return;
     }
@@ -131,21 +136,27 @@ void BLEApp::save_plot_of(const QString& source,
         return;
     }
     if (png->isEmpty()) {
-        show_error(tr("Save Plot"),
-                   tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
+        take_in_new_readings();
+        over.show_error(
+            tr("Save Plot"),
+            tr("The plot could not be saved to %1.").arg(QDir::toNativeSeparators(*path)));
         return;
     }
     if (const auto reason = write_whole_file(*path, *png)) {
-        show_error(tr("Save Plot"), tr("The plot could not be saved to %1: %2")
-                                        .arg(QDir::toNativeSeparators(*path), *reason));
+        take_in_new_readings();
+        over.show_error(tr("Save Plot"), tr("The plot could not be saved to %1: %2")
+                                             .arg(QDir::toNativeSeparators(*path), *reason));
         return;
     }
     saved_to(*path);
+    if (tell) {
+        tell(tr("Plot saved to %1.").arg(QDir::toNativeSeparators(*path)));
+    }
 }
 
-std::optional<QString> BLEApp::ask_save_path(Dialogs::SaveRequest request) {
+std::optional<QString> BLEApp::ask_save_path(Dialogs::SaveRequest request, Dialogs& over) {
     request.start_folder = last_save_folder_;
-    return dialogs_->ask_save_path(request);
+    return over.ask_save_path(request);
 }
 
 void BLEApp::saved_to(const QString& path) {

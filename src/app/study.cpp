@@ -17,10 +17,10 @@ void BLEApp::open_study() {
 StudyWindow* BLEApp::open_study_folder(const QString& folder) {
     // Counted with the reviews' readers: the program waits for both alike as it ends.
     auto* window = new StudyWindow(folder, loop->poster(), review_readers_);
-    window->use_dialogs(dialogs_.get());
+    window->use_dialogs(dialogs_->over(window));
     studies_.push_back(window);
     QObject::connect(window, &StudyWindow::open_requested, this,
-                     [this](const QString& path) { open_review(path); });
+                     [this, window](const QString& path) { open_review(path, window->dialogs()); });
     window->show();
     return window;
 }

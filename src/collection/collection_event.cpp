@@ -25,6 +25,16 @@ std::optional<EventKind> event_kind_named(QStringView name) {
     return std::nullopt;
 }
 
+OperatorEntries operator_entries_after(const std::vector<CollectionEvent>& events,
+                                       std::size_t saved) {
+    OperatorEntries entries;
+    for (std::size_t i = std::min(saved, events.size()); i < events.size(); ++i) {
+        entries.notes = entries.notes || events[i].kind == EventKind::note;
+        entries.exclusions = entries.exclusions || spans_readings(events[i].kind);
+    }
+    return entries;
+}
+
 bool has_operator_entry_after(const std::vector<CollectionEvent>& events, std::size_t saved) {
     return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(std::min(saved, events.size())),
                        events.end(), [](const CollectionEvent& event) {

@@ -66,6 +66,15 @@ inline bool spans_readings(EventKind kind) {
 // them: what the operator entered that is in no saved file.
 bool has_operator_entry_after(const std::vector<CollectionEvent>& events, std::size_t saved);
 
+// Which of the operator's entries stand after the first saved of events: the questions name
+// them, notes and exclusions (or their undoings) apart.
+struct OperatorEntries {
+    bool notes = false;
+    bool exclusions = false;
+};
+OperatorEntries operator_entries_after(const std::vector<CollectionEvent>& events,
+                                       std::size_t saved);
+
 // A sensor that a collection used, from one reading on.
 struct CollectionSensor {
     QString address;          // the system's identifier on macOS

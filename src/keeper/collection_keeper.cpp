@@ -127,7 +127,8 @@ std::optional<QString> CollectionKeeper::clear_question() const {
     }
     const std::size_t all = collection_.records().size();
     const std::size_t unsaved = collection_.unsaved_readings();
-    const bool notes = has_operator_entry_after(collection_.events(), collection_.saved_events());
+    const OperatorEntries added =
+        operator_entries_after(collection_.events(), collection_.saved_events());
     if (all == 0) {
         // Notes taken while connected, before the first reading.
         return window_text(QT_TRANSLATE_NOOP(
@@ -144,7 +145,24 @@ std::optional<QString> CollectionKeeper::clear_question() const {
         question += window_text(QT_TRANSLATE_N_NOOP("BLEApp", " %Ln of them are not saved."),
                                 static_cast<int>(unsaved));
     }
-    if (notes) {
+    // Whole sentences for each of what was added: a language may say them differently.
+    if (added.notes && added.exclusions) {
+        question +=
+            unsaved == 0
+                ? window_text(QT_TRANSLATE_NOOP(
+                      "BLEApp",
+                      " The notes and exclusions made since the last save are not saved."))
+                : window_text(QT_TRANSLATE_NOOP("BLEApp",
+                                                " The notes and exclusions made since the last "
+                                                "save are not saved either."));
+    } else if (added.exclusions) {
+        question +=
+            unsaved == 0
+                ? window_text(QT_TRANSLATE_NOOP(
+                      "BLEApp", " The exclusions made since the last save are not saved."))
+                : window_text(QT_TRANSLATE_NOOP(
+                      "BLEApp", " The exclusions made since the last save are not saved either."));
+    } else if (added.notes) {
         question +=
             unsaved == 0
                 ? window_text(QT_TRANSLATE_NOOP(
@@ -160,19 +178,38 @@ std::optional<QString> CollectionKeeper::close_question() const {
         return std::nullopt;
     }
     const std::size_t unsaved = collection_.unsaved_readings();
-    const bool notes = has_operator_entry_after(collection_.events(), collection_.saved_events());
+    const OperatorEntries added =
+        operator_entries_after(collection_.events(), collection_.saved_events());
+    const int readings = static_cast<int>(unsaved);
     if (unsaved == 0) {
-        return window_text(QT_TRANSLATE_NOOP(
-            "BLEApp", "Save the notes added since the last save before closing?"));
+        return added.notes && added.exclusions
+                   ? window_text(QT_TRANSLATE_NOOP("BLEApp",
+                                                   "Save the notes and exclusions made since the "
+                                                   "last save before closing?"))
+               : added.exclusions
+                   ? window_text(QT_TRANSLATE_NOOP(
+                         "BLEApp", "Save the exclusions made since the last save before closing?"))
+                   : window_text(QT_TRANSLATE_NOOP(
+                         "BLEApp", "Save the notes added since the last save before closing?"));
     }
-    return notes ? window_text(QT_TRANSLATE_N_NOOP("BLEApp",
-                                                   "Save the %Ln readings and the notes that are "
-                                                   "not saved before closing?"),
-                               static_cast<int>(unsaved))
-                 : window_text(
-                       QT_TRANSLATE_N_NOOP(
-                           "BLEApp", "Save the %Ln readings that are not saved before closing?"),
-                       static_cast<int>(unsaved));
+    return added.notes && added.exclusions
+               ? window_text(QT_TRANSLATE_N_NOOP("BLEApp",
+                                                 "Save the %Ln readings and the notes and "
+                                                 "exclusions that are not saved before closing?"),
+                             readings)
+           : added.exclusions
+               ? window_text(QT_TRANSLATE_N_NOOP("BLEApp",
+                                                 "Save the %Ln readings and the exclusions that "
+                                                 "are not saved before closing?"),
+                             readings)
+           : added.notes ? window_text(QT_TRANSLATE_N_NOOP("BLEApp",
+                                                           "Save the %Ln readings and the notes "
+                                                           "that are not saved before closing?"),
+                                       readings)
+                         : window_text(QT_TRANSLATE_N_NOOP("BLEApp",
+                                                           "Save the %Ln readings that are not "
+                                                           "saved before closing?"),
+                                       readings);
 }
 
 bool CollectionKeeper::ask_and_clear() {
@@ -304,8 +341,16 @@ QString recovery_question(const FoundJournal& found) {
                                       "began at an unknown time?"),
                   readings);
     if (found.unsaved() == 0) {
-        question += window_text(
-            QT_TRANSLATE_NOOP("BLEApp", " They were saved; notes added since were not."));
+        const OperatorEntries added =
+            operator_entries_after(found.state.events, found.state.saved_events);
+        question +=
+            added.notes && added.exclusions
+                ? window_text(QT_TRANSLATE_NOOP(
+                      "BLEApp", " They were saved; notes and exclusions made since were not."))
+            : added.exclusions ? window_text(QT_TRANSLATE_NOOP(
+                                     "BLEApp", " They were saved; exclusions made since were not."))
+                               : window_text(QT_TRANSLATE_NOOP(
+                                     "BLEApp", " They were saved; notes added since were not."));
     } else if (found.unsaved() < found.records.size()) {
         question += window_text(QT_TRANSLATE_N_NOOP("BLEApp", " %Ln of them were not saved."),
                                 static_cast<int>(found.unsaved()));
@@ -329,12 +374,23 @@ QString recovery_question(const FoundJournal& found) {
                         .arg(chosen.operator_name.trimmed());
     }
     // The notes travel with the readings: the operator knows what else comes back, or goes.
-    const auto notes =
-        std::count_if(found.state.events.begin(), found.state.events.end(),
-                      [](const CollectionEvent& event) { return event.kind == EventKind::note; });
-    if (notes > 0) {
-        question += window_text(QT_TRANSLATE_N_NOOP("BLEApp", " It holds %Ln notes."),
-                                static_cast<int>(notes));
+    const auto count = [&found](EventKind kind) {
+        return static_cast<int>(
+            std::count_if(found.state.events.begin(), found.state.events.end(),
+                          [kind](const CollectionEvent& event) { return event.kind == kind; }));
+    };
+    const int notes = count(EventKind::note);
+    const int exclusions = count(EventKind::excluded);
+    if (notes > 0 && exclusions > 0) {
+        question +=
+            window_text(QT_TRANSLATE_NOOP("BLEApp", " It holds %1 and %2."))
+                .arg(window_text(QT_TRANSLATE_N_NOOP("BLEApp", "%Ln notes"), notes),
+                     window_text(QT_TRANSLATE_N_NOOP("BLEApp", "%Ln exclusions"), exclusions));
+    } else if (notes > 0) {
+        question += window_text(QT_TRANSLATE_N_NOOP("BLEApp", " It holds %Ln notes."), notes);
+    } else if (exclusions > 0) {
+        question +=
+            window_text(QT_TRANSLATE_N_NOOP("BLEApp", " It holds %Ln exclusions."), exclusions);
     }
     return question;
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListView>
@@ -25,10 +26,12 @@
 #include "async/event_loop.h"
 #include "export/record_file.h"
 #include "files/regular_file.h"
+#include "review/record_resave.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
 #include "ui/notes_model.h"
 #include "ui/readings_table_model.h"
+#include "ui/readings_view.h"
 #include "ui/summary_table_model.h"
 #include "ui/unbroken_address.h"
 #include "ui/warning_line.h"
@@ -95,7 +98,17 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     reading_count_label_->setObjectName(QStringLiteral("reading_count_label"));
     reading_count_label_->setAccessibleDescription(tr("Readings in the file"));
     reading_count_label_->setTextFormat(Qt::PlainText);
-    layout->addWidget(reading_count_label_, 0, Qt::AlignRight);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status_label"));
+    status_->setAccessibleDescription(tr("What the last save did"));
+    // A path is shown as the characters it is; a long one never widens the window.
+    status_->setTextFormat(Qt::PlainText);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* bottom_row = new QHBoxLayout;
+    bottom_row->setContentsMargins(0, 0, 0, 0);
+    bottom_row->addWidget(status_, 1);
+    bottom_row->addWidget(reading_count_label_, 0, Qt::AlignRight);
+    layout->addLayout(bottom_row);
 
     fit_to_screen(this, area_.splitter->sizeHint() + QSize(20, 40));
     // After the views, which listened as they were made.
@@ -138,22 +151,26 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     add_close_action(file);
     exclusions_ = new ExclusionActions(
         bar, nullptr, area_.table, collection_,
-        [this]() -> std::optional<QString> {
-            return dialogs_ ? dialogs_->ask_exclusion_reason() : std::nullopt;
+        [this](const std::vector<ReadingRun>& runs) -> std::optional<QString> {
+            return dialogs_ ? dialogs_->ask_exclusion_reason(readings_named(runs)) : std::nullopt;
         },
         [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
             make_exclusions(kind, runs, reason);
         },
         this);
     exclusions_->set_available(false, tr("The file is still being read."));
+    // The count names the rows selected, as the Exclude box would.
+    connect(area_.table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { show_count(); });
 }
 
 void ReviewWindow::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
                                    const QString& reason) {
     const WallMillis now = QDateTime::currentMSecsSinceEpoch();
+    const QString by = operator_name_ ? operator_name_() : QString();
     for (const ReadingRun& run : runs) {
         collection_.add_span_event(kind, run.first, run.last, now,
-                                   kind == EventKind::excluded ? reason : run.reason);
+                                   kind == EventKind::excluded ? reason : run.reason, by);
     }
     collection_.publish();
     exclusions_->enable();
@@ -194,9 +211,11 @@ bool ReviewWindow::save_record() {
 void ReviewWindow::take_resave(RecordResave resave, std::size_t events_saved) {
     saving_ = false;
     QString problem;
+    QString saved_to;
     switch (resave.outcome) {
         case RecordResave::Outcome::saved:
             record_ = std::move(resave.record);
+            saved_to = record_path_for(path_);
             // Exclusions made while it was written are still to save.
             collection_.set_saved(collection_.saved_readings(), events_saved);
             break;
@@ -229,16 +248,23 @@ void ReviewWindow::take_resave(RecordResave resave, std::size_t events_saved) {
     // open, and a close asks again about exclusions made meanwhile.
     QMetaObject::invokeMethod(
         this,
-        [this, problem, closing] {
+        [this, problem, saved_to, closing] {
             if (!problem.isEmpty()) {
                 if (dialogs_) {
                     dialogs_->show_error(tr("Save Record"), problem);
                 }
-            } else if (closing) {
+                return;
+            }
+            tell(tr("Record saved to %1.").arg(QDir::toNativeSeparators(saved_to)));
+            if (closing) {
                 close();
             }
         },
         Qt::QueuedConnection);
+}
+
+void ReviewWindow::tell(const QString& text) {
+    tell_for_a_while(status_, text);
 }
 
 void ReviewWindow::closeEvent(QCloseEvent* event) {
@@ -323,10 +349,15 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     }
 }
 
-void ReviewWindow::show_collection(const Collection& shown, const Collection::Changes& changes) {
+void ReviewWindow::show_collection(const Collection&, const Collection::Changes& changes) {
     if (changes.any) {
-        reading_count_label_->setText(reading_count_text(shown.records().size()));
+        show_count();
     }
+}
+
+void ReviewWindow::show_count() {
+    reading_count_label_->setText(
+        reading_count_text(collection_.records().size(), exclusions_->selected_runs()));
 }
 
 void ReviewWindow::show_record(const SavedRecord& record) {
@@ -347,14 +378,24 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     const auto shown = [](const QString& value) {
         return QCoreApplication::translate("Selections", qPrintable(value));
     };
+    const QString sensor_text =
+        sensors.isEmpty() ? tr("not known") : sensors.join(QStringLiteral("; "));
+    const QString started =
+        record.started ? locale.toString(record.started->toLocalTime(), QLocale::LongFormat)
+                       : tr("not known");
+    const QString& operator_name = record.study.operator_name;
+    // Whole sentences with and without an operator: a language may say them differently.
     record_label_->setText(
-        tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Started: %6.")
-            .arg(sensors.isEmpty() ? tr("not known") : sensors.join(QStringLiteral("; ")),
-                 shown(record.study.person_type), record.study.study_id,
-                 shown(record.study.skin_type), record.study.test_number,
-                 record.started
-                     ? locale.toString(record.started->toLocalTime(), QLocale::LongFormat)
-                     : tr("not known")));
+        operator_name.isEmpty()
+            ? tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. "
+                 "Started: %6.")
+                  .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
+                       shown(record.study.skin_type), record.study.test_number, started)
+            : tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. "
+                 "Operator: %6. Started: %7.")
+                  .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
+                       shown(record.study.skin_type), record.study.test_number, operator_name,
+                       started));
     record_label_->setVisible(true);
     notes_label_->setVisible(true);
     all_events_checkbox_->setVisible(true);

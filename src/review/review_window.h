@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "collection/collection.h"
@@ -63,13 +65,23 @@ class ReviewWindow : public RootWindow {
     const std::optional<SavedRecord>& record() const { return record_; }
 
     // The boxes this window asks and tells through; without them it sets nothing apart.
-    void use_dialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    void use_dialogs(std::shared_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
+    const std::shared_ptr<Dialogs>& dialogs() const { return dialogs_; }
+    // Who sets readings apart here: the main window's Operator entry as it stands, empty for
+    // nobody named.
+    void use_operator(std::function<QString()> operator_name) {
+        operator_name_ = std::move(operator_name);
+    }
     // File > Save Record: the record written again with the exclusions made here after the
     // events it holds on disk, the CSV file untouched. Read, checked and written on a thread of
-    // its own; the window is told in a later pass, and says in a box why it was not written.
-    // True when a save began.
+    // its own; the window is told in a later pass: on its status line where the record landed,
+    // or in a box why it was not written. True when a save began.
     bool save_record();
     bool is_saving() const { return saving_; }
+    // The line under the table that says what a save did.
+    QLabel* status_label() const { return status_; }
+    // Says on that line, for a few seconds, what an operation of this window did.
+    void tell(const QString& text);
     // Exclusions made here that are in no record yet.
     bool has_unsaved_exclusions() const { return collection_.has_unsaved(); }
 
@@ -92,6 +104,8 @@ class ReviewWindow : public RootWindow {
     // themselves.
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     void show_record(const SavedRecord& record);
+    // The readings under the table, and which of them are selected.
+    void show_count();
     void build_finding_lines(QBoxLayout* layout);
     // Before the rows are shown: the table marks the capacitances found wrong as it draws them.
     void show_findings(ReadingsFileReader::Contents& contents);
@@ -117,6 +131,7 @@ class ReviewWindow : public RootWindow {
     NotesModel* notes_model_;
     QProgressBar* progress_;
     QLabel* reading_count_label_;
+    QLabel* status_;
     std::unique_ptr<ReadingsFileReader> reader_;
     Collection::Listening listening_;
     ExclusionActions* exclusions_ = nullptr;
@@ -124,7 +139,8 @@ class ReviewWindow : public RootWindow {
     QAction* export_report_action_ = nullptr;
     // The record that belongs to the file, as read, then as this window last saved it.
     std::optional<SavedRecord> record_;
-    Dialogs* dialogs_ = nullptr;
+    std::shared_ptr<Dialogs> dialogs_;
+    std::function<QString()> operator_name_;
     bool saving_ = false;
     // Closed with Save: the window closes once the record is written.
     bool close_when_saved_ = false;

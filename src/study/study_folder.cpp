@@ -10,6 +10,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
+#include "files/regular_file.h"
+#include "study/overview_csv.h"
 
 namespace {
 
@@ -178,4 +180,19 @@ QString shown_file_name(const QByteArray& name) {
         }
     }
     return shown;
+}
+
+QString own_file_reason(const QString& path) {
+    // Never waits on a FIFO; what is no regular file is the reader's to name.
+    const OpenedFile opened = open_regular_file(path, FollowLinks::yes);
+    if (opened.outcome != OpenedFile::Outcome::opened) {
+        return {};
+    }
+    const QByteArray heading = overview_heading_line();
+    const QByteArray earlier = earlier_overview_heading_line();
+    const QByteArray start = opened.file->read(std::max(heading.size(), earlier.size()));
+    if (start.startsWith(heading) || start.startsWith(earlier)) {
+        return QCoreApplication::translate("StudyFolder", "a study overview of this program");
+    }
+    return {};
 }

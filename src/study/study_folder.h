@@ -26,3 +26,7 @@ StudyListing list_study_folder(const QString& folder);
 // A file's name as the operator reads it: its characters as they are, and each byte that is no
 // part of a UTF-8 character as "\xHH".
 QString shown_file_name(const QByteArray& name);
+
+// Why a file of the folder is no test although its name says CSV: it is a study overview of this
+// program's (known by its heading line), as the operator reads it; empty for any other file.
+QString own_file_reason(const QString& path);

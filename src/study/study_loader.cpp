@@ -51,9 +51,12 @@ void work(const std::shared_ptr<StudyLoader::Shared>& shared) {
             break;
         }
         const StudyEntry& entry = shared->entries[index];
-        StudyFile file = entry.skipped_reason.isEmpty()
-                             ? read_study_file(entry.path, entry.name, stopped)
-                             : StudyFile{std::nullopt, entry.name, entry.skipped_reason};
+        QString skipped = entry.skipped_reason;
+        if (skipped.isEmpty()) {
+            skipped = own_file_reason(entry.path);
+        }
+        StudyFile file = skipped.isEmpty() ? read_study_file(entry.path, entry.name, stopped)
+                                           : StudyFile{std::nullopt, entry.name, skipped};
         if (stopped()) {
             break;
         }

@@ -35,7 +35,7 @@ StudyPlotData plot_data(const std::vector<StudyTest>& tests,
             continue;
         }
         StudyPlotLine line{tests[i].name, tests[i].study->skin_type == lesional_skin,
-                           std::vector<std::optional<double>>(data.levels.size())};
+                           std::vector<std::optional<double>>(data.levels.size()), *tests[i].study};
         for (const LevelMean& level : tests[i].levels) {
             line.means[columns.at(level.level)] = level.mean;
         }

@@ -13,6 +13,7 @@ struct StudyPlotLine {
     QString name;  // the test's file
     bool lesional = false;
     std::vector<std::optional<double>> means;  // by level; none where the test has no reading kept
+    RecordStudy study = {};                    // whose test it is, as its record says
 };
 
 struct StudyPlotData {

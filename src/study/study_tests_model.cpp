@@ -7,6 +7,22 @@ QString shown_selection(const QString& value) {
     return QCoreApplication::translate("Selections", qPrintable(value));
 }
 
+QString shown_file_name(const QString& name) {
+    if (name.size() <= longest_shown_name) {
+        return name;
+    }
+    // Whole characters only: a pair of surrogates is never cut in two.
+    qsizetype left = (longest_shown_name - 1) / 2;
+    qsizetype right = longest_shown_name - 1 - left;
+    if (name[left - 1].isHighSurrogate()) {
+        --left;
+    }
+    if (name[name.size() - right].isLowSurrogate()) {
+        --right;
+    }
+    return name.left(left) + QChar(0x2026) + name.right(right);
+}
+
 int StudyTestsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(tests_.size());
 }

@@ -13,8 +13,12 @@
 class StudyTestsModel : public QAbstractTableModel {
     Q_OBJECT
   public:
+    // The verdict first: which file, whether its record is its own and whether it counts, then
+    // whose test it is, so that a laptop's screen shows them together.
     enum Column {
         file,
+        record,
+        compared,
         person_type,
         study_id,
         skin_type,
@@ -24,8 +28,6 @@ class StudyTestsModel : public QAbstractTableModel {
         readings,
         excluded,
         sensor,
-        record,
-        compared,
         column_count
     };
     static constexpr int sort_role = Qt::UserRole;
@@ -57,6 +59,12 @@ class StudyTestsModel : public QAbstractTableModel {
     std::vector<StudyTest> tests_;
     std::vector<TestStanding> standings_;
 };
+
+// A file's name as the table shows it: at most longest_shown_name characters, the middle left
+// out ("…") where it is longer, so that the folder's start and the name's end both show. The
+// whole name is in the row's tooltip.
+inline constexpr int longest_shown_name = 40;
+QString shown_file_name(const QString& name);
 
 // A value of the selections (person type, skin type) in the window's language.
 QString shown_selection(const QString& value);

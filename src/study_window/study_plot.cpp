@@ -1,8 +1,10 @@
 #include "study_window/study_plot.h"
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -25,6 +27,64 @@ QPen StudyPlot::pen_for(bool lesional) {
     pen.setWidthF(1.5);
     pen.setStyle(lesional ? Qt::SolidLine : Qt::DashLine);
     return pen;
+}
+
+QString StudyPlot::line_text(const StudyPlotLine& line) {
+    return tr("%1: %2 S-%3, %4, test %5")
+        .arg(line.name, shown_selection(line.study.person_type), line.study.study_id,
+             shown_selection(line.study.skin_type), line.study.test_number);
+}
+
+namespace {
+
+// How far the pointer may be from a line and still name it, in pixels.
+constexpr double line_reach = 5.0;
+
+double distance_to_segment(QPointF point, QPointF from, QPointF to) {
+    const QPointF along = to - from;
+    const double length = QPointF::dotProduct(along, along);
+    const double t =
+        length > 0 ? std::clamp(QPointF::dotProduct(point - from, along) / length, 0.0, 1.0) : 0.0;
+    const QPointF nearest = from + t * along;
+    return std::hypot(point.x() - nearest.x(), point.y() - nearest.y());
+}
+
+// How near point is to what path draws: its segments, and its lone points.
+double distance_to_path(QPointF point, const QPainterPath& path) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        const QPointF here(element.x, element.y);
+        nearest = std::min(nearest, element.isLineTo() && i > 0
+                                        ? distance_to_segment(point, path.elementAt(i - 1), here)
+                                        : distance_to_segment(point, here, here));
+    }
+    return nearest;
+}
+
+}  // namespace
+
+bool StudyPlot::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QWidget::event(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    std::optional<std::size_t> nearest;
+    double best = line_reach;
+    for (std::size_t i = 0; i < drawn_.size() && i < data_.lines.size(); ++i) {
+        const double distance = distance_to_path(help->pos(), drawn_[i]);
+        if (distance <= best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    if (nearest) {
+        QToolTip::showText(help->globalPos(), line_text(data_.lines[*nearest]), this);
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void StudyPlot::set_data(StudyPlotData data) {
@@ -107,6 +167,7 @@ void StudyPlot::paintEvent(QPaintEvent*) {
         QRect(area.left(), area.bottom() + 4 + metrics.height(), area.width(), metrics.height()),
         Qt::AlignCenter, tr("Mean capacitance (pF) per pressure level"));
     painter.setClipRect(area.adjusted(1, 1, 0, 0));
+    drawn_.clear();
     for (const StudyPlotLine& line : data_.lines) {
         painter.setPen(pen_for(line.lesional));
         QPainterPath path;
@@ -127,6 +188,7 @@ void StudyPlot::paintEvent(QPaintEvent*) {
             painter.drawEllipse(point, 2.0, 2.0);
         }
         painter.drawPath(path);
+        drawn_.push_back(path);
     }
     painter.setClipping(false);
     // The legend: which line is which skin.

@@ -3,7 +3,9 @@
 // Drawn by hand from a few hundred points: a study of hundreds of tests costs a pass nothing.
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
+#include <vector>
 
 #include "study/study_plot_data.h"
 
@@ -21,9 +23,17 @@ class StudyPlot : public QWidget {
     // How each skin type's lines are drawn.
     static QPen pen_for(bool lesional);
 
+    // What a line's tooltip says of its test: "P_L1.csv: Patient S-01-AB-001-01, Lesional,
+    // test 1".
+    static QString line_text(const StudyPlotLine& line);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // A line under the pointer, within a few pixels, names its test.
+    bool event(QEvent* event) override;
 
   private:
     StudyPlotData data_;
+    // Each line as last drawn, in the widget's pixels: what the pointer is held against.
+    std::vector<QPainterPath> drawn_;
 };

@@ -14,10 +14,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <thread>
@@ -56,19 +59,34 @@ QVBoxLayout* pane(QSplitter* splitter, const QString& name) {
     return layout;
 }
 
-// Each column as wide as its heading and its widest text. The texts are measured, not laid out as
-// the view would lay out each cell: a study of hundreds of tests is fitted within a pass.
+// The File column's names shortened in their middle, as the table shows them; sorting, copying
+// and the tooltip keep the whole name.
+class FileNameDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        return shown_file_name(QStyledItemDelegate::displayText(value, locale));
+    }
+};
+
+// Each column as wide as its heading and its widest text as shown. The texts are measured, not
+// laid out as the view would lay out each cell: a study of hundreds of tests is fitted within a
+// pass.
 void fit_columns(QTableView* view) {
     const QAbstractItemModel* model = view->model();
     const QFontMetrics metrics = view->fontMetrics();
     const int margin =
         2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 8;
     for (int column = 0; column < model->columnCount(); ++column) {
+        const auto* delegate = qobject_cast<const QStyledItemDelegate*>(
+            view->itemDelegateForColumn(column) ? view->itemDelegateForColumn(column)
+                                                : view->itemDelegate());
         int widest = view->horizontalHeader()->sectionSizeHint(column);
         for (int row = 0; row < model->rowCount(); ++row) {
-            widest = std::max(
-                widest,
-                metrics.horizontalAdvance(model->index(row, column).data().toString()) + margin);
+            const QVariant value = model->index(row, column).data();
+            const QString shown =
+                delegate ? delegate->displayText(value, view->locale()) : value.toString();
+            widest = std::max(widest, metrics.horizontalAdvance(shown) + margin);
         }
         view->setColumnWidth(column, widest);
     }
@@ -136,12 +154,13 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
     QVBoxLayout* tests_pane = pane(splitter, QStringLiteral("tests_pane"));
     tests_view_ = make_table(QStringLiteral("tests_table"), tr("Study tests"), tests_pane);
     tests_view_->setModel(sorted_tests_);
+    tests_view_->setItemDelegateForColumn(StudyTestsModel::file, new FileNameDelegate(tests_view_));
     tests_view_->setSortingEnabled(true);
     tests_view_->sortByColumn(StudyTestsModel::file, Qt::AscendingOrder);
     offer_row_copying(tests_view_);
     connect(tests_view_, &QTableView::activated, this, &StudyWindow::open_test);
 
-    auto* lower = new QSplitter(Qt::Horizontal, splitter);
+    auto* lower = comparison_splitter_ = new QSplitter(Qt::Horizontal, splitter);
     lower->setObjectName(QStringLiteral("comparison_splitter"));
     lower->setChildrenCollapsible(false);
     splitter->addWidget(lower);
@@ -289,6 +308,23 @@ void StudyWindow::compare_tests() {
     for (QTableView* view : {tests_view_, comparison_view_}) {
         fit_columns(view);
     }
+    fit_comparison();
+}
+
+void StudyWindow::fit_comparison() {
+    const int wanted = comparison_view_->horizontalHeader()->length() +
+                       2 * comparison_view_->frameWidth() +
+                       comparison_view_->verticalScrollBar()->sizeHint().width();
+    const int room = comparison_splitter_->width() - comparison_splitter_->handleWidth();
+    // The smallest plot in which the tests' lines can still be told apart.
+    const int smallest_plot = std::min(360, room / 2);
+    const int plot = std::max(room - wanted, smallest_plot);
+    comparison_splitter_->setSizes({room - plot, plot});
+}
+
+void StudyWindow::resizeEvent(QResizeEvent* event) {
+    RootWindow::resizeEvent(event);
+    fit_comparison();
 }
 
 void StudyWindow::open_test(const QModelIndex& index) {
@@ -309,17 +345,21 @@ void StudyWindow::save_overview() {
     if (!dialogs_ || saving_ || is_loading()) {
         return;
     }
+    // Beside the study's folder, not in it: the folder holds the tests, and the next Open Study
+    // reads every CSV file there.
+    const QFileInfo study(QDir::cleanPath(folder_));
     const std::optional<QString> path = dialogs_->ask_save_path(
-        {.proposed_name = QFileInfo(folder_).fileName() + QStringLiteral("_overview.csv"),
+        {.proposed_name = study.fileName() + QStringLiteral("_overview.csv"),
          .default_suffix = QStringLiteral("csv"),
          .filter_name = tr("CSV files"),
          .filter_pattern = QStringLiteral("*.csv"),
-         .start_folder = folder_});
+         .start_folder = study.absolutePath()});
     if (!path) {
         return;
     }
     saving_ = true;
     save_overview_->setEnabled(false);
+    status_before_save_ = status_->text();
     status_->setText(tr("Saving the overview\u2026"));
     // Written on a thread: a slow disk never holds the window, nor the collection beside it.
     std::thread([poster = poster_, mark = RunningThreads::Mark(readers_),
@@ -337,11 +377,11 @@ void StudyWindow::save_overview() {
 void StudyWindow::saved(const QString& path, const std::optional<QString>& problem) {
     saving_ = false;
     save_overview_->setEnabled(true);
+    status_->setText(status_before_save_);
     if (!problem) {
-        status_->setText(tr("Overview saved to %1.").arg(QDir::toNativeSeparators(path)));
+        tell_for_a_while(status_, tr("Overview saved to %1.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    status_->setText(QString());
     if (dialogs_) {
         dialogs_->show_error(tr("Save Overview"),
                              tr("The overview could not be saved to %1: %2.")

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "async/event_loop.h"
 #include "async/running_threads.h"
@@ -22,7 +23,9 @@ class QLabel;
 class QListView;
 class QProgressBar;
 class QPushButton;
+class QResizeEvent;
 class QSortFilterProxyModel;
+class QSplitter;
 class QStringListModel;
 class QTableView;
 class StudyComparisonModel;
@@ -41,7 +44,8 @@ class StudyWindow : public RootWindow {
     const QString& folder() const { return folder_; }
     bool is_loading() const { return loader_ != nullptr; }
     // The boxes and the save dialog this window asks through; without them it saves nothing.
-    void use_dialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    void use_dialogs(std::shared_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
+    const std::shared_ptr<Dialogs>& dialogs() const { return dialogs_; }
 
     StudyTestsModel* tests_model() const { return tests_model_; }
     StudyComparisonModel* comparison_model() const { return comparison_model_; }
@@ -63,6 +67,10 @@ class StudyWindow : public RootWindow {
     // Whether an overview is being written.
     bool is_saving() const { return saving_; }
 
+  protected:
+    // The comparison keeps the width its columns need as the window is resized.
+    void resizeEvent(QResizeEvent* event) override;
+
   signals:
     // A test of the table, to be opened for review.
     void open_requested(const QString& path);
@@ -73,6 +81,9 @@ class StudyWindow : public RootWindow {
     void take_in(std::vector<StudyFile> files);
     void finish(const QString& status);
     void compare_tests();
+    // The comparison as wide as its columns, where the plot keeps room to be read: every figure
+    // of it in view without scrolling.
+    void fit_comparison();
     void open_test(const QModelIndex& index);
     void copy_rows();
     void saved(const QString& path, const std::optional<QString>& problem);
@@ -86,17 +97,19 @@ class StudyWindow : public RootWindow {
     QStringListModel* skipped_model_;
     QTableView* tests_view_ = nullptr;
     QTableView* comparison_view_ = nullptr;
+    QSplitter* comparison_splitter_ = nullptr;
     QListView* skipped_view_ = nullptr;
     StudyPlot* plot_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QLabel* status_ = nullptr;
+    QString status_before_save_;  // what the status line goes back to once a save is told
     QAction* save_overview_ = nullptr;
     QAction* copy_ = nullptr;
     QTableView* last_table_ = nullptr;  // the table Copy copies from when neither has the focus
     std::size_t files_ = 0;             // in the folder, once listed
     std::size_t read_ = 0;
     bool saving_ = false;
-    Dialogs* dialogs_ = nullptr;
+    std::shared_ptr<Dialogs> dialogs_;
     std::unique_ptr<StudyLoader> loader_;
 };

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
+
+    // The same boxes and dialogs, each modal to window: when one closes, window is the active one
+    // again, not the window these were made for. Once window is gone they show over that one.
+    virtual std::shared_ptr<Dialogs> over(QWidget* window) = 0;
 
     virtual void show_error(const QString& title, const QString& message) = 0;
     virtual void show_warning(const QString& title, const QString& message) = 0;
@@ -56,9 +63,10 @@ class Dialogs {
     // Cancel, the default, keeps them.
     virtual bool ask_clear(const QString& message) = 0;
 
-    // Asked before readings are set apart: the reason as the exclusion keeps it ("Other: cable
-    // pulled"), or nothing when the operator cancelled.
-    virtual std::optional<QString> ask_exclusion_reason() = 0;
+    // Asked before readings are set apart, readings saying which ("Readings 151 to 180 (30
+    // readings)"): the reason as the exclusion keeps it ("Other: cable pulled"), or nothing when
+    // the operator cancelled.
+    virtual std::optional<QString> ask_exclusion_reason(const QString& readings) = 0;
 
     // Asked when a review window with exclusions not saved closes: message names the file.
     virtual CloseAnswer ask_save_exclusions(const QString& message) = 0;

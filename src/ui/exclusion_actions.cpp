@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/readings_area.h"
 #include "ui/readings_view.h"
 #include "ui/row_copying.h"
 
@@ -34,6 +35,60 @@ std::vector<ReadingRun> runs_to_include(const ExcludedReadings& excluded,
         }
     }
     return runs;
+}
+
+QString readings_named(const std::vector<ReadingRun>& runs) {
+    std::size_t count = 0;
+    QStringList parts;
+    for (const ReadingRun& run : runs) {
+        count += run.last - run.first + 1;
+        parts << (run.first == run.last
+                      ? QString::number(run.first + 1)
+                      : QCoreApplication::translate("ExclusionActions", "%1 to %2")
+                            .arg(run.first + 1)
+                            .arg(run.last + 1));
+    }
+    if (count == 0) {
+        return {};
+    }
+    if (count == 1) {
+        return QCoreApplication::translate("ExclusionActions", "Reading %1").arg(parts.front());
+    }
+    QString listed = parts.back();
+    if (parts.size() > 1) {
+        listed = QCoreApplication::translate("ExclusionActions", "%1 and %2")
+                     .arg(parts.mid(0, parts.size() - 1)
+                              .join(QCoreApplication::translate("ExclusionActions", ", ")),
+                          parts.back());
+    }
+    const int n = static_cast<int>(count);
+    return QCoreApplication::translate("ExclusionActions", "Readings %1 (%Ln readings)", nullptr, n)
+        .arg(listed);
+}
+
+QString reading_count_text(std::size_t count, const std::vector<ReadingRun>& selected) {
+    const QString all = reading_count_text(count);
+    if (selected.empty()) {
+        return all;
+    }
+    if (selected.size() > 1) {
+        std::size_t rows = 0;
+        for (const ReadingRun& run : selected) {
+            rows += run.last - run.first + 1;
+        }
+        const int n = static_cast<int>(rows);
+        return QCoreApplication::translate("ExclusionActions", "%1, %Ln selected", nullptr, n)
+            .arg(all);
+    }
+    const ReadingRun& run = selected.front();
+    return run.first == run.last
+               ? QCoreApplication::translate("ExclusionActions", "%1, reading %2 selected")
+                     .arg(all)
+                     .arg(run.first + 1)
+               : QCoreApplication::translate("ExclusionActions", "%1, %2 to %3 selected")
+                     .arg(all)
+                     .arg(run.first + 1)
+                     .arg(run.last + 1);
 }
 
 namespace {
@@ -142,7 +197,7 @@ void ExclusionActions::exclude_selected() {
         return;
     }
     // The rows chosen now are the ones excluded, whatever arrives while the box is open.
-    if (const std::optional<QString> reason = ask_reason_()) {
+    if (const std::optional<QString> reason = ask_reason_(runs)) {
         make_(EventKind::excluded, runs, *reason);
     }
 }
@@ -166,7 +221,7 @@ void ExclusionActions::exclude_set() {
     const ReadingRun set = reading_set_around(
         collection_.places(EventKind::sensor_removal),
         static_cast<std::size_t>(selection->currentIndex().row()), collection_.records().size());
-    if (const std::optional<QString> reason = ask_reason_()) {
+    if (const std::optional<QString> reason = ask_reason_({set})) {
         make_(EventKind::excluded, {set}, *reason);
     }
 }

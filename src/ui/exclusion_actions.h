@@ -38,11 +38,20 @@ ReadingRun reading_set_around(const std::vector<std::size_t>& removals, std::siz
 std::vector<ReadingRun> runs_to_include(const ExcludedReadings& excluded,
                                         const std::vector<ReadingRun>& asked);
 
+// The readings of runs as the operator reads them, numbered from 1 as the notes and events number
+// them: "Reading 7", "Readings 151 to 180 (30 readings)", "Readings 5 to 9 and 12 (6 readings)".
+QString readings_named(const std::vector<ReadingRun>& runs);
+
+// The count under a table of count readings, naming the rows selected: "205 readings",
+// "205 readings, 151 to 180 selected", "205 readings, reading 7 selected",
+// "205 readings, 6 selected" (several runs).
+QString reading_count_text(std::size_t count, const std::vector<ReadingRun>& selected);
+
 class ExclusionActions : public QObject {
     Q_OBJECT
   public:
-    // Asks the reason; nothing when the operator cancelled.
-    using AskReason = std::function<std::optional<QString>()>;
+    // Asks the reason for setting runs apart; nothing when the operator cancelled.
+    using AskReason = std::function<std::optional<QString>(const std::vector<ReadingRun>& runs)>;
     // Adds one event of kind for each run, with reason (for an undoing, each run's own).
     using Make = std::function<void(EventKind kind, const std::vector<ReadingRun>& runs,
                                     const QString& reason)>;
@@ -61,6 +70,8 @@ class ExclusionActions : public QObject {
     void exclude_selected();
     void include_selected();
     void exclude_set();
+    // The table's rows selected, as runs of readings.
+    std::vector<ReadingRun> selected_runs() const;
 
     QMenu* const edit_menu;
     QAction* const exclude_action;
@@ -68,8 +79,6 @@ class ExclusionActions : public QObject {
     QAction* const exclude_set_action;
 
   private:
-    std::vector<ReadingRun> selected_runs() const;
-
     ReadingsView* table_;
     const Collection& collection_;
     AskReason ask_reason_;

@@ -11,10 +11,16 @@
 
 #include "ui/excluded_rows.h"
 
-ExclusionDialog::ExclusionDialog(QWidget* parent) : QDialog(parent) {
+ExclusionDialog::ExclusionDialog(const QString& readings, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("exclusion_dialog"));
     setWindowTitle(tr("Exclude Readings"));
     auto* layout = new QVBoxLayout(this);
+    // Which readings, in the numbers the notes and events use: what the operator confirms.
+    auto* which = new QLabel(readings, this);
+    which->setObjectName(QStringLiteral("exclusion_readings_label"));
+    which->setTextFormat(Qt::PlainText);
+    which->setWordWrap(true);
+    layout->addWidget(which);
     auto* form = new QFormLayout;
     reason_ = new QComboBox(this);
     reason_->setObjectName(QStringLiteral("exclusion_reason"));

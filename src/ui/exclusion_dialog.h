@@ -12,7 +12,8 @@ class QPushButton;
 class ExclusionDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit ExclusionDialog(QWidget* parent = nullptr);
+    // readings: which are set apart, as the box names them.
+    explicit ExclusionDialog(const QString& readings, QWidget* parent = nullptr);
 
     // The reason as the exclusion keeps it ("Other: cable pulled"); empty while incomplete.
     QString chosen() const;

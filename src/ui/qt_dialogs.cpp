@@ -41,20 +41,24 @@ void show_message(QMessageBox::Icon icon, const QString& title, const QString& m
 
 }  // namespace
 
+std::shared_ptr<Dialogs> QtDialogs::over(QWidget* window) {
+    return std::make_shared<QtDialogs>(window, parent());
+}
+
 void QtDialogs::show_error(const QString& title, const QString& message) {
-    show_message(QMessageBox::Critical, title, message, parent_);
+    show_message(QMessageBox::Critical, title, message, parent());
 }
 
 void QtDialogs::show_warning(const QString& title, const QString& message) {
-    show_message(QMessageBox::Warning, title, message, parent_);
+    show_message(QMessageBox::Warning, title, message, parent());
 }
 
 void QtDialogs::show_info(const QString& title, const QString& message) {
-    show_message(QMessageBox::Information, title, message, parent_);
+    show_message(QMessageBox::Information, title, message, parent());
 }
 
 std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(parent());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.default_suffix);
@@ -71,7 +75,7 @@ std::optional<QString> QtDialogs::ask_save_path(const SaveRequest& request) {
 }
 
 std::optional<QString> QtDialogs::ask_open_path(const OpenRequest& request) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(parent());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
@@ -88,7 +92,7 @@ std::optional<QString> QtDialogs::ask_open_path(const OpenRequest& request) {
 
 std::optional<QString> QtDialogs::ask_open_folder(const QString& title,
                                                   const QString& start_folder) {
-    const QString folder = QFileDialog::getExistingDirectory(parent_, title, start_folder);
+    const QString folder = QFileDialog::getExistingDirectory(parent(), title, start_folder);
     if (folder.isEmpty()) {
         return std::nullopt;
     }
@@ -96,29 +100,29 @@ std::optional<QString> QtDialogs::ask_open_folder(const QString& title,
 }
 
 void QtDialogs::show_about(const QString& title, const QString& text) {
-    QMessageBox::about(parent_, title, text);
+    QMessageBox::about(parent(), title, text);
 }
 
 void QtDialogs::show_about_qt() {
-    QMessageBox::aboutQt(parent_);
+    QMessageBox::aboutQt(parent());
 }
 
 void QtDialogs::alert() {
-    if (parent_) {
-        QApplication::alert(parent_->window());
+    if (QWidget* window = parent()) {
+        QApplication::alert(window->window());
     }
     QApplication::beep();
 }
 
 Dialogs::CloseAnswer QtDialogs::ask_save_before_close(const QString& message) {
-    return ask_save_discard_cancel(parent_ ? parent_->window()->windowTitle() : QString(),
-                                   with_unbroken_addresses(message), parent_);
+    return ask_save_discard_cancel(parent() ? parent()->window()->windowTitle() : QString(),
+                                   with_unbroken_addresses(message), parent());
 }
 
 Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
     QMessageBox box(QMessageBox::Question,
                     QCoreApplication::translate("QtDialogs", "Recover Readings"),
-                    with_unbroken_addresses(message), QMessageBox::NoButton, parent_);
+                    with_unbroken_addresses(message), QMessageBox::NoButton, parent());
     box.setTextFormat(Qt::PlainText);
     QPushButton* recover =
         box.addButton(QCoreApplication::translate("QtDialogs", "Recover"), QMessageBox::AcceptRole);
@@ -133,7 +137,7 @@ Dialogs::RecoverAnswer QtDialogs::ask_recover(const QString& message) {
 bool QtDialogs::ask_other_sensor(const QString& message) {
     QMessageBox box(QMessageBox::Question,
                     QCoreApplication::translate("QtDialogs", "Another Sensor"),
-                    with_unbroken_addresses(message), QMessageBox::Cancel, parent_);
+                    with_unbroken_addresses(message), QMessageBox::Cancel, parent());
     box.setTextFormat(Qt::PlainText);
     QPushButton* other =
         box.addButton(QCoreApplication::translate("QtDialogs", "Connect to the Other Sensor"),
@@ -148,7 +152,7 @@ bool QtDialogs::ask_other_sensor(const QString& message) {
 
 bool QtDialogs::ask_clear(const QString& message) {
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Clear Data"),
-                    with_unbroken_addresses(message), QMessageBox::Cancel, parent_);
+                    with_unbroken_addresses(message), QMessageBox::Cancel, parent());
     box.setTextFormat(Qt::PlainText);
     QPushButton* clear = box.addButton(QCoreApplication::translate("QtDialogs", "Clear"),
                                        QMessageBox::DestructiveRole);
@@ -159,10 +163,8 @@ bool QtDialogs::ask_clear(const QString& message) {
     return box.clickedButton() == clear;
 }
 
-std::optional<QString> QtDialogs::ask_exclusion_reason() {
-    // Over the window the operator works in, a review window's too.
-    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : parent_.data();
-    ExclusionDialog box(over);
+std::optional<QString> QtDialogs::ask_exclusion_reason(const QString& readings) {
+    ExclusionDialog box(readings, parent());
     if (box.exec() != QDialog::Accepted || box.chosen().isEmpty()) {
         return std::nullopt;
     }
@@ -170,7 +172,6 @@ std::optional<QString> QtDialogs::ask_exclusion_reason() {
 }
 
 Dialogs::CloseAnswer QtDialogs::ask_save_exclusions(const QString& message) {
-    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : parent_.data();
     return ask_save_discard_cancel(QCoreApplication::translate("QtDialogs", "Save Record"), message,
-                                   over);
+                                   parent());
 }

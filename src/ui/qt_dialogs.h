@@ -1,4 +1,4 @@
-// The real dialogs: QMessageBox and QFileDialog, modal to the main window.
+// The real dialogs: QMessageBox and QFileDialog, modal to the window they were made for.
 #pragma once
 
 #include <QPointer>
@@ -8,7 +8,11 @@
 
 class QtDialogs : public Dialogs {
   public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    // Over parent; over fallback once parent is gone.
+    explicit QtDialogs(QWidget* parent, QWidget* fallback = nullptr)
+        : parent_(parent), fallback_(fallback) {}
+
+    std::shared_ptr<Dialogs> over(QWidget* window) override;
 
     void show_error(const QString& title, const QString& message) override;
     void show_warning(const QString& title, const QString& message) override;
@@ -23,10 +27,13 @@ class QtDialogs : public Dialogs {
     RecoverAnswer ask_recover(const QString& message) override;
     bool ask_other_sensor(const QString& message) override;
     bool ask_clear(const QString& message) override;
-    std::optional<QString> ask_exclusion_reason() override;
+    std::optional<QString> ask_exclusion_reason(const QString& readings) override;
     CloseAnswer ask_save_exclusions(const QString& message) override;
     void alert() override;
 
   private:
+    QWidget* parent() const { return parent_ ? parent_.data() : fallback_.data(); }
+
     QPointer<QWidget> parent_;
+    QPointer<QWidget> fallback_;
 };

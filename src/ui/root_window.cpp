@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +19,16 @@ void fit_to_screen(QWidget* window, QSize wanted) {
         wanted = wanted.boundedTo(shown_on->availableSize() - window_frame_allowance);
     }
     window->resize(wanted);
+}
+
+void tell_for_a_while(QLabel* line, const QString& text) {
+    const QString before = line->text();
+    line->setText(text);
+    QTimer::singleShot(told_for, line, [line, text, before] {
+        if (line->text() == text) {
+            line->setText(before);
+        }
+    });
 }
 
 QAction* RootWindow::add_close_action(QMenu* menu) {

@@ -1,8 +1,10 @@
 // Records every box and save dialog instead of showing it; a test scripts the dialog's answer.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +20,13 @@ class RecordingDialogs : public Dialogs {
         QString title;
         QString message;
         bool inside_pass = false;
+        QPointer<QWidget> over;  // the window it was shown over; empty for the main window's
     };
+
+    // Records into this same object, noting the window each box and dialog was shown over.
+    std::shared_ptr<Dialogs> over(QWidget* window) override {
+        return std::make_shared<Over>(*this, window);
+    }
 
     void show_error(const QString& title, const QString& message) override {
         record("error", title, message);
@@ -31,6 +39,7 @@ class RecordingDialogs : public Dialogs {
     }
     std::optional<QString> ask_save_path(const SaveRequest& request) override {
         save_requests.push_back(request);
+        save_requests_over.push_back(over_);
         if (while_save_dialog_open) {
             while_save_dialog_open();
         }
@@ -39,6 +48,7 @@ class RecordingDialogs : public Dialogs {
 
     std::optional<QString> ask_open_path(const OpenRequest& request) override {
         open_requests.push_back(request);
+        open_requests_over.push_back(over_);
         return open_answer;
     }
     std::optional<QString> ask_open_folder(const QString& title,
@@ -76,8 +86,9 @@ class RecordingDialogs : public Dialogs {
         return other_sensor_answer;
     }
 
-    std::optional<QString> ask_exclusion_reason() override {
+    std::optional<QString> ask_exclusion_reason(const QString& readings) override {
         ++exclusion_questions;
+        exclusion_readings << readings;
         if (while_exclusion_question_open) {
             while_exclusion_question_open();
         }
@@ -100,7 +111,9 @@ class RecordingDialogs : public Dialogs {
 
     std::vector<Box> boxes;
     std::vector<SaveRequest> save_requests;
+    std::vector<QPointer<QWidget>> save_requests_over;  // each request's window, as Box::over
     std::vector<OpenRequest> open_requests;
+    std::vector<QPointer<QWidget>> open_requests_over;
     std::optional<QString> open_answer;
     QStringList folder_requests;  // each "title: start folder"
     std::optional<QString> folder_answer;
@@ -120,6 +133,7 @@ class RecordingDialogs : public Dialogs {
     QList<bool> other_sensor_inside_pass;
     bool other_sensor_answer = false;
     int exclusion_questions = 0;
+    QStringList exclusion_readings;  // which readings each question named
     QStringList save_exclusions_questions;
     CloseAnswer save_exclusions_answer = CloseAnswer::cancel;
     std::optional<QString> exclusion_answer;
@@ -128,9 +142,81 @@ class RecordingDialogs : public Dialogs {
     std::function<void()> while_save_dialog_open;
 
   private:
+    // What a window's dialogs are: every call recorded by the one object, over that window.
+    class Over : public Dialogs {
+        // As the real ones do, a window's dialogs show over the main window once it is gone.
+        template <typename Call>
+        auto as_mine(Call call) {
+            const QPointer<QWidget> before = all_.over_;
+            all_.over_ = window_;
+            struct Restore {
+                RecordingDialogs& all;
+                QPointer<QWidget> before;
+                ~Restore() { all.over_ = before; }
+            } restore{all_, before};
+            return call();
+        }
+
+      public:
+        Over(RecordingDialogs& all, QWidget* window) : all_(all), window_(window) {}
+        std::shared_ptr<Dialogs> over(QWidget* window) override { return all_.over(window); }
+        void show_error(const QString& title, const QString& message) override {
+            as_mine([&] { all_.show_error(title, message); });
+        }
+        void show_warning(const QString& title, const QString& message) override {
+            as_mine([&] { all_.show_warning(title, message); });
+        }
+        void show_info(const QString& title, const QString& message) override {
+            as_mine([&] { all_.show_info(title, message); });
+        }
+        std::optional<QString> ask_save_path(const SaveRequest& request) override {
+            return as_mine([&] { return all_.ask_save_path(request); });
+        }
+        std::optional<QString> ask_open_path(const OpenRequest& request) override {
+            return as_mine([&] { return all_.ask_open_path(request); });
+        }
+        std::optional<QString> ask_open_folder(const QString& title,
+                                               const QString& start_folder) override {
+            return as_mine([&] { return all_.ask_open_folder(title, start_folder); });
+        }
+        void show_about(const QString& title, const QString& text) override {
+            as_mine([&] { all_.show_about(title, text); });
+        }
+        void show_about_qt() override {
+            as_mine([&] { all_.show_about_qt(); });
+        }
+        CloseAnswer ask_save_before_close(const QString& message) override {
+            return as_mine([&] { return all_.ask_save_before_close(message); });
+        }
+        RecoverAnswer ask_recover(const QString& message) override {
+            return as_mine([&] { return all_.ask_recover(message); });
+        }
+        bool ask_other_sensor(const QString& message) override {
+            return as_mine([&] { return all_.ask_other_sensor(message); });
+        }
+        bool ask_clear(const QString& message) override {
+            return as_mine([&] { return all_.ask_clear(message); });
+        }
+        std::optional<QString> ask_exclusion_reason(const QString& readings) override {
+            return as_mine([&] { return all_.ask_exclusion_reason(readings); });
+        }
+        CloseAnswer ask_save_exclusions(const QString& message) override {
+            return as_mine([&] { return all_.ask_save_exclusions(message); });
+        }
+        void alert() override {
+            as_mine([&] { all_.alert(); });
+        }
+
+      private:
+        RecordingDialogs& all_;
+        QPointer<QWidget> window_;
+    };
+
+    QPointer<QWidget> over_;
+
     void record(const char* kind, const QString& title, const QString& message) {
         const auto loop = EventLoop::current();
-        boxes.push_back({QString::fromLatin1(kind), title, message, loop->in_pass()});
+        boxes.push_back({QString::fromLatin1(kind), title, message, loop->in_pass(), over_});
         if (while_box_open) {
             while_box_open();
         }
