@@ -1,17 +1,23 @@
-// A study's plan: its file read (damage refused with its line and reason) and written, and
-// a plan its file could not hold told as the reader would tell it.
+// A study's plan and measuring by it: the plan's file read (damage refused with its line and
+// reason) and written, the next test number proposed from the folder's tests, a number already
+// saved asked about, a person the plan does not know, the quiet warnings in English and German,
+// and what is left of the plan as the Plan tab's table shows it.
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <string>
 
+#include "study/next_test.h"
+#include "study/plan_progress.h"
+#include "study/study_comparison.h"
 #include "study/study_plan.h"
 #include "study/study_plan_csv.h"
+#include "study/study_plan_model.h"
 
 Q_DECLARE_METATYPE(PlanProblem::Kind)
 Q_DECLARE_METATYPE(StudyPlan)
+Q_DECLARE_METATYPE(PlanStanding)
+Q_DECLARE_METATYPE(std::vector<StudyTest>)
 
 namespace {
 
@@ -38,6 +44,25 @@ PlannedPerson person(const char* type, std::array<const char*, 4> parts, int les
 const StudyPlan example_plan{{person("Patient", {"01", "AB", "123", "01"}, 3, 3),
                               person("Volunteer", {"02", "CD", "456", "02"}, 0, 3)}};
 
+RecordStudy study(const char* type, const char* id, const QString& skin, const char* number) {
+    return {QString::fromUtf8(type), QString::fromUtf8(id), skin, QString::fromUtf8(number),
+            QStringLiteral("Anna")};
+}
+
+// A test of the folder as the study reads it, saved at minute of the morning.
+StudyTest test(const char* name, RecordStudy of, int minute, RecordState state = RecordState::ok) {
+    StudyTest test;
+    test.name = QString::fromUtf8(name);
+    test.csv_sha256 = test.name;  // each its own bytes
+    test.record_state = state;
+    if (state == RecordState::ok) {
+        test.study = std::move(of);
+        test.saved = QDateTime(QDate(2026, 3, 2), QTime(9, minute));
+    }
+    test.levels = {{"Level 1", 100.0 + minute, 3}};
+    return test;
+}
+
 std::string_view view(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
@@ -57,6 +82,12 @@ class Translation {
 
   private:
     QTranslator translator_;
+};
+
+// The program's German.
+class German : public Translation {
+  public:
+    German() : Translation(GERMAN_TRANSLATION) {}
 };
 
 }  // namespace
@@ -302,6 +333,281 @@ class TestStudyPlan : public QObject {
             QVERIFY(!read.plan);
             QCOMPARE(read.problem, *problem);
         }
+    }
+
+    // The drop-down lists the plan's persons in its order, the person type in the operator's
+    // language.
+    void the_planned_persons_as_listed() {
+        QCOMPARE(planned_person_texts(example_plan),
+                 QStringList({QStringLiteral("Patient S-01-AB-123-01"),
+                              QStringLiteral("Volunteer S-02-CD-456-02")}));
+        const German german;
+        const QString volunteer = QCoreApplication::translate("Selections", "Volunteer");
+        QVERIFY(volunteer != QStringLiteral("Volunteer"));
+        QCOMPARE(planned_person_texts(example_plan),
+                 QStringList({QCoreApplication::translate("Selections", "Patient") +
+                                  QStringLiteral(" S-01-AB-123-01"),
+                              volunteer + QStringLiteral(" S-02-CD-456-02")}));
+    }
+
+    // The lowest number from 1 up that no test with a record that is ok holds for the person and
+    // skin type, the numbers as the records hold them.
+    void the_next_test_number_is_proposed_data() {
+        QTest::addColumn<std::vector<StudyTest>>("tests");
+        QTest::addColumn<int>("proposed");
+        const auto volunteer = [](const char* number) {
+            return study("Volunteer", "02-CD-456-02", non_lesional_skin, number);
+        };
+        QTest::newRow("none saved") << std::vector<StudyTest>{} << 1;
+        QTest::newRow("test 1 saved") << std::vector{test("V_N1.csv", volunteer("1"), 1)} << 2;
+        QTest::newRow("tests 1 and 2")
+            << std::vector{test("V_N2.csv", volunteer("2"), 2), test("V_N1.csv", volunteer("1"), 1)}
+            << 3;
+        QTest::newRow("a gap") << std::vector{test("V_N1.csv", volunteer("1"), 1),
+                                              test("V_N3.csv", volunteer("3"), 3)}
+                               << 2;
+        QTest::newRow("test 1 twice") << std::vector{test("V_N1.csv", volunteer("1"), 1),
+                                                     test("V_N1b.csv", volunteer("1"), 2)}
+                                      << 2;
+        QTest::newRow("the other skin type, person type, study ID")
+            << std::vector{test("a.csv", study("Volunteer", "02-CD-456-02", lesional_skin, "1"), 1),
+                           test("b.csv", study("Patient", "02-CD-456-02", non_lesional_skin, "1"),
+                                2),
+                           test("c.csv", study("Volunteer", "02-CD-456-O2", non_lesional_skin, "1"),
+                                3)}
+            << 1;
+        QTest::newRow("a record not ok")
+            << std::vector{test("V_N1.csv", volunteer("1"), 1, RecordState::changed),
+                           test("V_N2.csv", volunteer("2"), 2, RecordState::unreadable)}
+            << 1;
+        QTest::newRow("numbers not as the proposal writes them")
+            << std::vector{test("a.csv", volunteer("01"), 1), test("b.csv", volunteer(" 1"), 2),
+                           test("c.csv", volunteer("2"), 3)}
+            << 1;
+    }
+    void the_next_test_number_is_proposed() {
+        QFETCH(std::vector<StudyTest>, tests);
+        QFETCH(int, proposed);
+        QCOMPARE(proposed_test_number(tests, QStringLiteral("Volunteer"),
+                                      QStringLiteral("02-CD-456-02"), non_lesional_skin),
+                 proposed);
+    }
+
+    // A number already saved names the file the study counts for it: of two, the one saved last.
+    void a_number_saved_names_its_file_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("free") << "3"
+                              << "";
+        QTest::newRow("saved once") << "2"
+                                    << "V_N2.csv";
+        QTest::newRow("saved twice: the later") << "1"
+                                                << "V_N1_again.csv";
+        QTest::newRow("as the record holds it") << "01"
+                                                << "";
+        QTest::newRow("its record changed") << "4"
+                                            << "";
+    }
+    void a_number_saved_names_its_file() {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        const auto volunteer = [](const char* number) {
+            return study("Volunteer", "02-CD-456-02", non_lesional_skin, number);
+        };
+        const std::vector<StudyTest> tests{
+            test("V_N1_again.csv", volunteer("1"), 30), test("V_N1.csv", volunteer("1"), 10),
+            test("V_N2.csv", volunteer("2"), 20),
+            test("V_N4.csv", volunteer("4"), 40, RecordState::changed),
+            test("P_N3.csv", study("Patient", "02-CD-456-02", non_lesional_skin, "3"), 5)};
+        const std::optional<QString> saved =
+            saved_test_file(tests, QStringLiteral("Volunteer"), QStringLiteral("02-CD-456-02"),
+                            non_lesional_skin, typed);
+        QCOMPARE(saved.value_or(QString()), file);
+    }
+
+    // The question before Save Data and its buttons, for either skin type, in English and German.
+    void a_repeated_number_is_asked_about_data() {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("skin_type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("lesional") << false << lesional_skin
+                                  << "Test 2 of this person's lesional skin is already saved "
+                                     "(P_L2.csv). Save it as test 3 instead?"
+                                  << "Save as Test 3"
+                                  << "Save as Test 2"
+                                  << "Cancel";
+        QTest::newRow("non-lesional") << false << non_lesional_skin
+                                      << "Test 2 of this person's non-lesional skin is already "
+                                         "saved (P_L2.csv). Save it as test 3 instead?"
+                                      << "Save as Test 3"
+                                      << "Save as Test 2"
+                                      << "Cancel";
+        QTest::newRow("German, lesional")
+            << true << lesional_skin
+            << "Test 2 der läsionalen Haut dieser Person ist schon gespeichert (P_L2.csv). "
+               "Stattdessen als Test 3 speichern?"
+            << "Als Test 3 speichern"
+            << "Als Test 2 speichern"
+            << "Abbrechen";
+        QTest::newRow("German, non-lesional")
+            << true << non_lesional_skin
+            << "Test 2 der nicht läsionalen Haut dieser Person ist schon gespeichert (P_L2.csv). "
+               "Stattdessen als Test 3 speichern?"
+            << "Als Test 3 speichern"
+            << "Als Test 2 speichern"
+            << "Abbrechen";
+    }
+    void a_repeated_number_is_asked_about() {
+        QFETCH(bool, german);
+        QFETCH(QString, skin_type);
+        std::optional<German> translation;
+        if (german) {
+            translation.emplace();
+        }
+        const RepeatedTestQuestion question =
+            repeated_test_question(skin_type, QStringLiteral("2"), 3, QStringLiteral("P_L2.csv"));
+        QTEST(question.text, "text");
+        QTEST(question.save_as_proposed, "proposed");
+        QTEST(question.save_as_typed, "typed");
+        QTEST(question.cancel, "cancel");
+    }
+
+    // A person type and study ID the plan lists give no line; one it does not, a line naming
+    // what is wrong.
+    void a_person_not_in_the_plan_is_told_data() {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QString>("person_type");
+        QTest::addColumn<QString>("study_id");
+        QTest::addColumn<PlanStanding>("standing");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("planned") << false << "Patient"
+                                 << "01-AB-123-01" << PlanStanding::planned << "";
+        QTest::newRow("a letter for a digit") << false << "Patient"
+                                              << "01-AB-123-O1" << PlanStanding::not_planned
+                                              << "S-01-AB-123-O1 is not in the study plan.";
+        QTest::newRow("a space more") << false << "Patient"
+                                      << "01-AB-123-01 " << PlanStanding::not_planned
+                                      << "S-01-AB-123-01  is not in the study plan.";
+        QTest::newRow("planned as another person type")
+            << false << "Volunteer"
+            << "01-AB-123-01" << PlanStanding::other_person_type
+            << "Volunteer S-01-AB-123-01 is not in the study plan.";
+        QTest::newRow("German") << true << "Patient"
+                                << "01-AB-123-O1" << PlanStanding::not_planned
+                                << "S-01-AB-123-O1 steht nicht im Studienplan.";
+        QTest::newRow("German, another person type")
+            << true << "Volunteer"
+            << "01-AB-123-01" << PlanStanding::other_person_type
+            << "%1 S-01-AB-123-01 steht nicht im Studienplan.";
+    }
+    void a_person_not_in_the_plan_is_told() {
+        QFETCH(bool, german);
+        QFETCH(QString, person_type);
+        QFETCH(QString, study_id);
+        QFETCH(PlanStanding, standing);
+        std::optional<German> translation;
+        if (german) {
+            translation.emplace();
+        }
+        QFETCH(QString, text);
+        if (text.contains(QStringLiteral("%1"))) {
+            // The person type as the drop-down shows it in the language.
+            text = text.arg(QCoreApplication::translate("Selections", qPrintable(person_type)));
+        }
+        QCOMPARE(plan_standing(example_plan, person_type, study_id), standing);
+        QCOMPARE(plan_standing_text(standing, person_type, study_id), text);
+    }
+
+    // The quiet warnings: the study ID the window starts with, an Operator entry empty or spaces
+    // alone; in English and German.
+    void the_quiet_warnings_data() {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("operator_name");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList placeholder{"00", "XX", "000", "00"};
+        const QStringList typed{"01", "AB", "123", "01"};
+        QTest::newRow("none") << false << typed << "Anna" << QStringList{};
+        QTest::newRow("both") << false << placeholder << ""
+                              << QStringList{"The study ID is still 00-XX-000-00.",
+                                             "No operator is entered."};
+        QTest::newRow("spaces alone are no operator")
+            << false << typed << "  \t" << QStringList{"No operator is entered."};
+        QTest::newRow("one part changed")
+            << false << QStringList{"00", "XX", "000", "01"} << "Anna" << QStringList{};
+        QTest::newRow("a lower-case placeholder is typed")
+            << false << QStringList{"00", "xx", "000", "00"} << "Anna" << QStringList{};
+        QTest::newRow("German") << true << placeholder << ""
+                                << QStringList{"Die Studien-ID ist noch 00-XX-000-00.",
+                                               "Keine messende Person eingetragen."};
+    }
+    void the_quiet_warnings() {
+        QFETCH(bool, german);
+        QFETCH(QStringList, parts);
+        QFETCH(QString, operator_name);
+        std::optional<German> translation;
+        if (german) {
+            translation.emplace();
+        }
+        QStringList texts;
+        for (QuietWarning warning :
+             quiet_warnings({parts[0], parts[1], parts[2], parts[3]}, operator_name)) {
+            texts << quiet_warning_text(warning);
+        }
+        QTEST(texts, "warnings");
+    }
+
+    // The Plan tab after the volunteer's first non-lesional test: what was planned, how many of
+    // tests 1 to N the study compares, what is left; tests that do not count leave their number
+    // to measure; a person not in the plan is listed as such.
+    void the_plan_tab_shows_what_is_left() {
+        const auto volunteer = [](const char* number) {
+            return study("Volunteer", "02-CD-456-02", non_lesional_skin, number);
+        };
+        const auto patient = [](const QString& skin, const char* number) {
+            return study("Patient", "01-AB-123-01", skin, number);
+        };
+        std::vector<StudyTest> tests{
+            test("V_N1.csv", volunteer("1"), 1),
+            test("V_N4.csv", volunteer("4"), 2),  // beyond the plan
+            test("P_L1.csv", patient(lesional_skin, "1"), 3),
+            test("P_L2.csv", patient(lesional_skin, "2"), 4, RecordState::changed),
+            test("P_L3.csv", patient(lesional_skin, "3"), 5),
+            test("P_N1.csv", patient(non_lesional_skin, "1"), 6),
+            test("P_N2.csv", patient(non_lesional_skin, "2"), 7),
+            test("P_N3.csv", patient(non_lesional_skin, "3"), 8),
+            test("O_L1.csv", study("Patient", "01-AB-123-O1", lesional_skin, "1"), 9),
+            test("O_L2.csv", study("Patient", "01-AB-123-O1", lesional_skin, "2"), 10),
+        };
+        tests[2].capacitance_not_a_number = true;  // P_L1 is not compared
+        StudyPlanModel model;
+        model.set_rows(plan_rows(example_plan, tests, standings_of(tests)));
+        QStringList lines;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model.columnCount(); ++column) {
+                cells << model.index(row, column).data().toString();
+            }
+            lines << cells.join(QStringLiteral(" | "));
+        }
+        QStringList headings;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            headings << model.headerData(column, Qt::Horizontal).toString();
+        }
+        QCOMPARE(headings, QStringList({"Person Type", "Study ID", "Skin Type", "Planned", "Saved",
+                                        "Still to Measure"}));
+        QCOMPARE(lines, QStringList({
+                            "Patient | 01-AB-123-01 | Lesional | 3 | 1 | 1, 2",
+                            "Patient | 01-AB-123-01 | Non-Lesional | 3 | 3 | \u2014",
+                            "Volunteer | 02-CD-456-02 | Lesional | 0 | 0 | \u2014",
+                            "Volunteer | 02-CD-456-02 | Non-Lesional | 3 | 1 | 2, 3",
+                            "Patient | 01-AB-123-O1 | Lesional | not in the plan | 2 | \u2014",
+                        }));
+        QCOMPARE(model.index(0, StudyPlanModel::saved).data(Qt::TextAlignmentRole),
+                 QVariant(Qt::AlignRight | Qt::AlignVCenter));
     }
 };
 

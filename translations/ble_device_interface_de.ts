@@ -857,6 +857,37 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>NextTest</name>
+    <message>
+        <source>Test %1 of this person&apos;s non-lesional skin is already saved (%2). Save it as test %3 instead?</source>
+        <translation>Test %1 der nicht läsionalen Haut dieser Person ist schon gespeichert (%2). Stattdessen als Test %3 speichern?</translation>
+    </message>
+    <message>
+        <source>Test %1 of this person&apos;s lesional skin is already saved (%2). Save it as test %3 instead?</source>
+        <translation>Test %1 der läsionalen Haut dieser Person ist schon gespeichert (%2). Stattdessen als Test %3 speichern?</translation>
+    </message>
+    <message>
+        <source>Save as Test %1</source>
+        <translation>Als Test %1 speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1 is not in the study plan.</source>
+        <translation>%1 steht nicht im Studienplan.</translation>
+    </message>
+    <message>
+        <source>The study ID is still %1.</source>
+        <translation>Die Studien-ID ist noch %1.</translation>
+    </message>
+    <message>
+        <source>No operator is entered.</source>
+        <translation>Keine messende Person eingetragen.</translation>
+    </message>
+</context>
+<context>
     <name>NotesModel</name>
     <message>
         <source>after reading %1, %2: %3</source>
@@ -1534,6 +1565,37 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>line %1: its person type %2 is not one of %3</source>
         <translation>Zeile %1: ihr Personentyp %2 ist keiner von %3</translation>
+    </message>
+</context>
+<context>
+    <name>StudyPlanModel</name>
+    <message>
+        <source>not in the plan</source>
+        <translation>nicht im Plan</translation>
+    </message>
+    <message>
+        <source>Person Type</source>
+        <translation>Personentyp</translation>
+    </message>
+    <message>
+        <source>Study ID</source>
+        <translation>Studien-ID</translation>
+    </message>
+    <message>
+        <source>Skin Type</source>
+        <translation>Hautbereich</translation>
+    </message>
+    <message>
+        <source>Planned</source>
+        <translation>Geplant</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Still to Measure</source>
+        <translation>Noch zu messen</translation>
     </message>
 </context>
 <context>
