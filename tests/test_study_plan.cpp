@@ -3,6 +3,8 @@
 // saved asked about, a person the plan does not know, the quiet warnings in English and German,
 // and what is left of the plan as the Plan tab's table shows it.
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <string>
@@ -10,6 +12,7 @@
 #include "study/next_test.h"
 #include "study/plan_progress.h"
 #include "study/study_comparison.h"
+#include "study/study_folder.h"
 #include "study/study_plan.h"
 #include "study/study_plan_csv.h"
 #include "study/study_plan_model.h"
@@ -608,6 +611,29 @@ class TestStudyPlan : public QObject {
                         }));
         QCOMPARE(model.index(0, StudyPlanModel::saved).data(Qt::TextAlignmentRole),
                  QVariant(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    // The study lists the plan among its skipped files, never as a test that failed to read;
+    // a file of that name in a subfolder is no plan.
+    void the_study_skips_its_plan() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        for (const QString& name : {study_plan_file_name, QStringLiteral("sub/study plan.csv"),
+                                    QStringLiteral("Study Plan.csv")}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(study_plan_csv(example_plan));
+        }
+        const StudyListing listing = list_study_folder(dir.path());
+        QCOMPARE(listing.problem, QString());
+        QStringList entries;
+        for (const StudyEntry& entry : listing.entries) {
+            entries << entry.name + QStringLiteral(": ") +
+                           (entry.path.isEmpty() ? entry.skipped_reason : QStringLiteral("read"));
+        }
+        QCOMPARE(entries, QStringList({"Study Plan.csv: read", "study plan.csv: the study plan",
+                                       "sub/study plan.csv: read"}));
     }
 };
 

@@ -1504,6 +1504,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>in a hidden folder</source>
         <translation>in einem versteckten Ordner</translation>
     </message>
+    <message>
+        <source>the study plan</source>
+        <translation>der Studienplan</translation>
+    </message>
 </context>
 <context>
     <name>StudyPlan</name>
