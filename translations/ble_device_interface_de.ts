@@ -970,6 +970,37 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>NextTest</name>
+    <message>
+        <source>Test %1 of this person&apos;s non-lesional skin is already saved (%2). Save it as test %3 instead?</source>
+        <translation>Test %1 der nicht läsionalen Haut dieser Person ist schon gespeichert (%2). Stattdessen als Test %3 speichern?</translation>
+    </message>
+    <message>
+        <source>Test %1 of this person&apos;s lesional skin is already saved (%2). Save it as test %3 instead?</source>
+        <translation>Test %1 der läsionalen Haut dieser Person ist schon gespeichert (%2). Stattdessen als Test %3 speichern?</translation>
+    </message>
+    <message>
+        <source>Save as Test %1</source>
+        <translation>Als Test %1 speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1 is not in the study plan.</source>
+        <translation>%1 steht nicht im Studienplan.</translation>
+    </message>
+    <message>
+        <source>The study ID is still %1.</source>
+        <translation>Die Studien-ID ist noch %1.</translation>
+    </message>
+    <message>
+        <source>No operator is entered.</source>
+        <translation>Keine messende Person eingetragen.</translation>
+    </message>
+</context>
+<context>
     <name>NotesModel</name>
     <message>
         <source>after reading %1, %2: %3</source>
@@ -1682,6 +1713,103 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>a study overview of this program</source>
         <translation>eine Studienübersicht dieses Programms</translation>
+    </message>
+    <message>
+        <source>the study plan</source>
+        <translation>der Studienplan</translation>
+    </message>
+</context>
+<context>
+    <name>StudyPlan</name>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the file is larger than a study plan may be (%1 bytes)</source>
+        <translation>die Datei ist größer, als ein Studienplan sein darf (%1 Bytes)</translation>
+    </message>
+    <message>
+        <source>line %1 is not the column headings of a study plan (%2)</source>
+        <translation>Zeile %1 ist nicht die Spaltenüberschrift eines Studienplans (%2)</translation>
+    </message>
+    <message>
+        <source>line %1 ends with a carriage return alone, as in an old Mac file; the lines of a study plan end with a line feed, or a carriage return and a line feed</source>
+        <translation>Zeile %1 endet allein mit einem Wagenrücklauf, wie in einer alten Mac-Datei; die Zeilen eines Studienplans enden mit einem Zeilenvorschub oder mit Wagenrücklauf und Zeilenvorschub</translation>
+    </message>
+    <message>
+        <source>line %1 is cut short: the file ends inside it</source>
+        <translation>Zeile %1 ist abgeschnitten: die Datei endet mitten in ihr</translation>
+    </message>
+    <message>
+        <source>line %1 has a quoted field that goes on after its closing quote</source>
+        <translation>Zeile %1 hat ein Feld in Anführungszeichen, das nach dem schließenden Anführungszeichen weitergeht</translation>
+    </message>
+    <message>
+        <source>line %1 has a double quote inside a field that is not quoted</source>
+        <translation>Zeile %1 hat ein Anführungszeichen in einem Feld, das nicht in Anführungszeichen steht</translation>
+    </message>
+    <message>
+        <source>line %1 is empty</source>
+        <translation>Zeile %1 ist leer</translation>
+    </message>
+    <message numerus="yes">
+        <source>line %1 has %n fields, not the 7 of a planned person</source>
+        <translation>
+            <numerusform>Zeile %1 hat %n Feld, nicht die 7 einer geplanten Person</numerusform>
+            <numerusform>Zeile %1 hat %n Felder, nicht die 7 einer geplanten Person</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>line %1 is not UTF-8 text</source>
+        <translation>Zeile %1 ist kein UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>line %1: its person type %2 is not one of %3</source>
+        <translation>Zeile %1: ihr Personentyp %2 ist keiner von %3</translation>
+    </message>
+    <message>
+        <source>line %1: its lesional tests %2 are not a whole number from 0 to 99</source>
+        <translation>Zeile %1: ihre läsionalen Tests %2 sind keine ganze Zahl von 0 bis 99</translation>
+    </message>
+    <message>
+        <source>line %1: its non-lesional tests %2 are not a whole number from 0 to 99</source>
+        <translation>Zeile %1: ihre nicht läsionalen Tests %2 sind keine ganze Zahl von 0 bis 99</translation>
+    </message>
+    <message>
+        <source>line %1 plans %2 a second time, after line %3</source>
+        <translation>Zeile %1 plant %2 ein zweites Mal, nach Zeile %3</translation>
+    </message>
+</context>
+<context>
+    <name>StudyPlanModel</name>
+    <message>
+        <source>not in the plan</source>
+        <translation>nicht im Plan</translation>
+    </message>
+    <message>
+        <source>Person Type</source>
+        <translation>Personentyp</translation>
+    </message>
+    <message>
+        <source>Study ID</source>
+        <translation>Studien-ID</translation>
+    </message>
+    <message>
+        <source>Skin Type</source>
+        <translation>Hautbereich</translation>
+    </message>
+    <message>
+        <source>Planned</source>
+        <translation>Geplant</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Still to Measure</source>
+        <translation>Noch zu messen</translation>
     </message>
 </context>
 <context>

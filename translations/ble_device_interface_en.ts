@@ -179,6 +179,16 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
     </message>
 </context>
 <context>
+    <name>StudyPlan</name>
+    <message numerus="yes">
+        <source>line %1 has %n fields, not the 7 of a planned person</source>
+        <translation>
+            <numerusform>line %1 has %n field, not the 7 of a planned person</numerusform>
+            <numerusform>line %1 has %n fields, not the 7 of a planned person</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>StudyPlot</name>
     <message numerus="yes">
         <source>%Ln compared test(s)</source>

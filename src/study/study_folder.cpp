@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "study/study_plan.h"
+
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <sys/stat.h>
@@ -153,6 +155,12 @@ StudyListing list_study_folder(const QString& folder) {
         return listing;
     }
     listing.problem = list_into(folder, listing.entries);
+    for (StudyEntry& entry : listing.entries) {
+        if (entry.name == study_plan_file_name && entry.skipped_reason.isEmpty()) {
+            entry.path.clear();
+            entry.skipped_reason = reason(QT_TRANSLATE_NOOP("StudyFolder", "the study plan"));
+        }
+    }
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const StudyEntry& a, const StudyEntry& b) { return a.name < b.name; });
     return listing;
