@@ -8,6 +8,7 @@
 
 #include "study/answer_figures.h"
 #include "study/overview_csv.h"
+#include "study/spreadsheet_line.h"
 
 namespace {
 
@@ -28,63 +29,6 @@ constexpr std::array<const char*, 16> headings{"Table",
                                                "Within-person CV (%)",
                                                "ICC(1)"};
 
-// One line of the file, its fields in the headings' order.
-class Line {
-  public:
-    explicit Line(QByteArray& csv) : csv_(csv) {}
-    ~Line() { csv_ += '\n'; }
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
-
-    Line& number(std::string_view field) {
-        separate();
-        quoted(field);
-        return *this;
-    }
-    Line& text(const QString& field) {
-        separate();
-        QByteArray bytes = field.toUtf8();
-        if (!bytes.isEmpty() &&
-            std::string_view("=+-@").find(bytes.front()) != std::string_view::npos) {
-            bytes.prepend('\'');
-        }
-        quoted(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        return *this;
-    }
-    Line& text(const std::string& field) { return text(QString::fromStdString(field)); }
-    Line& empty(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            separate();
-        }
-        return *this;
-    }
-
-  private:
-    void separate() {
-        if (!first_) {
-            csv_ += ',';
-        }
-        first_ = false;
-    }
-    void quoted(std::string_view field) {
-        if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-            csv_.append(field.data(), static_cast<qsizetype>(field.size()));
-            return;
-        }
-        csv_ += '"';
-        for (const char c : field) {
-            if (c == '"') {
-                csv_ += '"';
-            }
-            csv_ += c;
-        }
-        csv_ += '"';
-    }
-
-    QByteArray& csv_;
-    bool first_ = true;
-};
-
 std::string count_figure(std::size_t count) {
     return std::to_string(count);
 }
@@ -95,7 +39,7 @@ QByteArray answer_csv(const std::vector<AnswerRow>& answer,
                       const std::vector<RepeatabilityRow>& repeatability) {
     QByteArray csv;
     {
-        Line line(csv);
+        SpreadsheetLine line(csv);
         for (const char* heading : headings) {
             line.text(QString::fromLatin1(heading));
         }
@@ -103,7 +47,7 @@ QByteArray answer_csv(const std::vector<AnswerRow>& answer,
     for (const AnswerRow& row : answer) {
         const auto low = row.interval ? std::optional<double>(row.interval->low) : std::nullopt;
         const auto high = row.interval ? std::optional<double>(row.interval->high) : std::nullopt;
-        Line(csv)
+        SpreadsheetLine(csv)
             .text(QStringLiteral("answer"))
             .text(row.person_type)
             .text(row.level)
@@ -118,7 +62,7 @@ QByteArray answer_csv(const std::vector<AnswerRow>& answer,
             .empty(5);
     }
     for (const RepeatabilityRow& row : repeatability) {
-        Line(csv)
+        SpreadsheetLine(csv)
             .text(QStringLiteral("repeatability"))
             .text(row.person_type)
             .text(row.level)

@@ -4,50 +4,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "study/spreadsheet_line.h"
+
 namespace {
-
-// One line of the file: its fields, a comma between each two.
-struct Line {
-    QByteArray& csv;
-    bool first = true;
-};
-
-void append_field(Line& line, std::string_view field) {
-    if (!line.first) {
-        line.csv += ',';
-    }
-    line.first = false;
-    QByteArray& csv = line.csv;
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        csv.append(field.data(), static_cast<qsizetype>(field.size()));
-        return;
-    }
-    csv += '"';
-    for (const char c : field) {
-        if (c == '"') {
-            csv += '"';
-        }
-        csv += c;
-    }
-    csv += '"';
-}
-
-// A text of the study (its names, IDs and levels come from the operator and the sensor): one that
-// a spreadsheet would run as a formula is kept text by an apostrophe before it, as spreadsheet
-// makers advise. Figures never go through here: "-0.5" stays a number.
-void append_text(Line& line, std::string_view text) {
-    static constexpr std::string_view formula_starts = "=+-@\t\r";
-    if (!text.empty() && formula_starts.find(text.front()) != std::string_view::npos) {
-        append_field(line, "'" + std::string(text));
-        return;
-    }
-    append_field(line, text);
-}
-
-void append_text(Line& line, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    append_text(line, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
 
 constexpr const char* headings[] = {"Person Type", "Study ID", "Skin Type",
                                     "Level",       "Tests",    "Mean (pF)",
@@ -55,12 +14,11 @@ constexpr const char* headings[] = {"Person Type", "Study ID", "Skin Type",
 
 QByteArray heading_line(std::string_view last) {
     QByteArray csv;
-    Line line{csv};
+    SpreadsheetLine line(csv);
     for (std::size_t i = 0; i + 1 < std::size(headings); ++i) {
-        append_field(line, std::string_view(headings[i]));
+        line.text(std::string_view(headings[i]));
     }
-    append_field(line, last);
-    csv += '\n';
+    line.text(last);
     return csv;
 }
 
@@ -89,17 +47,16 @@ QByteArray earlier_overview_heading_line() {
 QByteArray overview_csv(const std::vector<ComparisonRow>& rows) {
     QByteArray csv = overview_heading_line();
     for (const ComparisonRow& row : rows) {
-        Line line{csv};
-        append_text(line, row.person_type);
-        append_text(line, row.study_id);
-        append_text(line, row.skin_type);
-        append_text(line, row.level);
-        append_field(line, std::to_string(row.tests));
-        append_field(line, fixed_figure(row.mean, 6));
-        append_field(line, fixed_figure(row.deviation, 6));
-        append_field(line, fixed_figure(row.variation, 2));
-        append_field(line, fixed_figure(row.difference, 6));
-        csv += '\n';
+        SpreadsheetLine(csv)
+            .text(row.person_type)
+            .text(row.study_id)
+            .text(row.skin_type)
+            .text(row.level)
+            .number(std::to_string(row.tests))
+            .number(fixed_figure(row.mean, 6))
+            .number(fixed_figure(row.deviation, 6))
+            .number(fixed_figure(row.variation, 2))
+            .number(fixed_figure(row.difference, 6));
     }
     return csv;
 }
