@@ -249,6 +249,13 @@ void TestStudyAnswer::where_a_figure_cannot_be_worked_out_data() {
                                       person("Volunteer", "02", n, "Level 1", 3, 20, 0)}
         << QStringList{}
         << QStringList{QStringLiteral("Volunteer|Non-Lesional|Level 1|2|5|0.000000|0.00|—")};
+    // The spread of equal means as a two-pass sum leaves it in doubles: a few units in the
+    // last place, not a figure.
+    QTest::newRow("no spread but the doubles' rounding: no ICC")
+        << std::vector<ComparisonRow>{person("Volunteer", "01", n, "Level 1", 2, 20.1, 3.5e-15),
+                                      person("Volunteer", "02", n, "Level 1", 3, 20.1, 1.8e-15)}
+        << QStringList{}
+        << QStringList{QStringLiteral("Volunteer|Non-Lesional|Level 1|2|5|0.000000|0.00|—")};
     // MSW = (0.6² + 0.8²) / 2 = 0.5; MSB = 2 · 2 · 1² / 1 = 4; k₀ = 2: ICC = 3.5 / 4.5.
     QTest::newRow("a mean of the tests below 0: no CV")
         << std::vector<ComparisonRow>{person("Patient", "01", l, "Level 1", 2, -2, 0.6),

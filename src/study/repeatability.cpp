@@ -63,7 +63,11 @@ void figure_out(RepeatabilityRow& row, const std::vector<Person>& persons) {
     const double k0 = (tests - square_counts / tests) / (a - 1);
     const double denominator = between_mean_square + (k0 - 1) * within_mean_square;
     const double icc = (between_mean_square - within_mean_square) / denominator;
-    if (denominator != 0 && std::isfinite(icc)) {
+    // Means that are all the same still give spreads of a few units in the last place of a
+    // double, squared to some 1e-32 of the mean's square: such a denominator is rounding, not
+    // variance, and its ICC no figure. Readings of six decimals vary by 1e-12 pF² at the least.
+    const double rounding = 1e-28 * (grand_mean * grand_mean + 1);
+    if (std::abs(denominator) > rounding && std::isfinite(icc)) {
         row.icc = icc;
     }
 }
