@@ -3,26 +3,12 @@
 #include "study/answer_figures.h"
 #include "study/study_tests_model.h"
 
-int RepeatabilityModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+bool RepeatabilityModel::is_figure(const RepeatabilityRow& /*row*/, int column) const {
+    return column >= persons;
 }
 
-int RepeatabilityModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : column_count;
-}
-
-QVariant RepeatabilityModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
-        return {};
-    }
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() >= persons ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    const RepeatabilityRow& row = rows_[static_cast<std::size_t>(index.row())];
-    switch (index.column()) {
+QVariant RepeatabilityModel::cell(const RepeatabilityRow& row, int column) const {
+    switch (column) {
         case person_type:
             return shown_selection(row.person_type);
         case skin_type:
@@ -44,11 +30,8 @@ QVariant RepeatabilityModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant RepeatabilityModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    switch (section) {
+QString RepeatabilityModel::heading(int column) const {
+    switch (column) {
         case person_type:
             return tr("Person Type");
         case skin_type:
@@ -68,10 +51,4 @@ QVariant RepeatabilityModel::headerData(int section, Qt::Orientation orientation
         default:
             return {};
     }
-}
-
-void RepeatabilityModel::set_rows(std::vector<RepeatabilityRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
 }

@@ -2,12 +2,13 @@
 // figures as a reader sees them, "—" where one cannot be worked out.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <vector>
+
+#include "study/study_rows_model.h"
 
 #include "study/repeatability.h"
 
-class RepeatabilityModel : public QAbstractTableModel {
+class RepeatabilityModel : public StudyRowsModel<RepeatabilityRow> {
     Q_OBJECT
   public:
     enum Column {
@@ -22,17 +23,11 @@ class RepeatabilityModel : public QAbstractTableModel {
         column_count
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using StudyRowsModel::StudyRowsModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-    void set_rows(std::vector<RepeatabilityRow> rows);
-    const std::vector<RepeatabilityRow>& rows() const { return rows_; }
-
-  private:
-    std::vector<RepeatabilityRow> rows_;
+  protected:
+    int columns() const override { return column_count; }
+    QString heading(int column) const override;
+    QVariant cell(const RepeatabilityRow& row, int column) const override;
+    bool is_figure(const RepeatabilityRow& row, int column) const override;
 };

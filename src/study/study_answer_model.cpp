@@ -3,26 +3,12 @@
 #include "study/answer_figures.h"
 #include "study/study_tests_model.h"
 
-int StudyAnswerModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+bool StudyAnswerModel::is_figure(const AnswerRow& /*row*/, int column) const {
+    return column >= persons;
 }
 
-int StudyAnswerModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : column_count;
-}
-
-QVariant StudyAnswerModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
-        return {};
-    }
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() >= persons ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    const AnswerRow& row = rows_[static_cast<std::size_t>(index.row())];
-    switch (index.column()) {
+QVariant StudyAnswerModel::cell(const AnswerRow& row, int column) const {
+    switch (column) {
         case person_type:
             return shown_selection(row.person_type);
         case level:
@@ -46,11 +32,8 @@ QVariant StudyAnswerModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant StudyAnswerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    switch (section) {
+QString StudyAnswerModel::heading(int column) const {
+    switch (column) {
         case person_type:
             return tr("Person Type");
         case level:
@@ -72,10 +55,4 @@ QVariant StudyAnswerModel::headerData(int section, Qt::Orientation orientation, 
         default:
             return {};
     }
-}
-
-void StudyAnswerModel::set_rows(std::vector<AnswerRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
 }

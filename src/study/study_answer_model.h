@@ -2,12 +2,13 @@
 // reader sees them, "—" where one cannot be worked out.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <vector>
+
+#include "study/study_rows_model.h"
 
 #include "study/study_answer.h"
 
-class StudyAnswerModel : public QAbstractTableModel {
+class StudyAnswerModel : public StudyRowsModel<AnswerRow> {
     Q_OBJECT
   public:
     enum Column {
@@ -23,17 +24,11 @@ class StudyAnswerModel : public QAbstractTableModel {
         column_count
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using StudyRowsModel::StudyRowsModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-    void set_rows(std::vector<AnswerRow> rows);
-    const std::vector<AnswerRow>& rows() const { return rows_; }
-
-  private:
-    std::vector<AnswerRow> rows_;
+  protected:
+    int columns() const override { return column_count; }
+    QString heading(int column) const override;
+    QVariant cell(const AnswerRow& row, int column) const override;
+    bool is_figure(const AnswerRow& row, int column) const override;
 };

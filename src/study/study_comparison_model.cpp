@@ -3,30 +3,16 @@
 #include "study/overview_csv.h"
 #include "study/study_tests_model.h"
 
-int StudyComparisonModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+bool StudyComparisonModel::is_figure(const ComparisonRow& /*row*/, int column) const {
+    return column >= tests;
 }
 
-int StudyComparisonModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : column_count;
-}
-
-QVariant StudyComparisonModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
-        return {};
-    }
-    const ComparisonRow& row = rows_[static_cast<std::size_t>(index.row())];
-    if (role == Qt::TextAlignmentRole) {
-        return index.column() >= tests ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
+QVariant StudyComparisonModel::cell(const ComparisonRow& row, int column) const {
     // The figures as the overview writes them, so that what is copied and what is saved agree.
     const auto figure = [](std::optional<double> value, int decimals) {
         return QString::fromStdString(fixed_figure(value, decimals));
     };
-    switch (index.column()) {
+    switch (column) {
         case person_type:
             return shown_selection(row.person_type);
         case study_id:
@@ -50,12 +36,8 @@ QVariant StudyComparisonModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant StudyComparisonModel::headerData(int section, Qt::Orientation orientation,
-                                          int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    switch (section) {
+QString StudyComparisonModel::heading(int column) const {
+    switch (column) {
         case person_type:
             return tr("Person Type");
         case study_id:
@@ -77,10 +59,4 @@ QVariant StudyComparisonModel::headerData(int section, Qt::Orientation orientati
         default:
             return {};
     }
-}
-
-void StudyComparisonModel::set_rows(std::vector<ComparisonRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
 }

@@ -2,12 +2,13 @@
 // figures as the overview file writes them, empty where a figure does not exist.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <vector>
+
+#include "study/study_rows_model.h"
 
 #include "study/study_comparison.h"
 
-class StudyComparisonModel : public QAbstractTableModel {
+class StudyComparisonModel : public StudyRowsModel<ComparisonRow> {
     Q_OBJECT
   public:
     enum Column {
@@ -23,17 +24,11 @@ class StudyComparisonModel : public QAbstractTableModel {
         column_count
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using StudyRowsModel::StudyRowsModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-    void set_rows(std::vector<ComparisonRow> rows);
-    const std::vector<ComparisonRow>& rows() const { return rows_; }
-
-  private:
-    std::vector<ComparisonRow> rows_;
+  protected:
+    int columns() const override { return column_count; }
+    QString heading(int column) const override;
+    QVariant cell(const ComparisonRow& row, int column) const override;
+    bool is_figure(const ComparisonRow& row, int column) const override;
 };

@@ -2,27 +2,12 @@
 
 #include "study/study_tests_model.h"
 
-int StudyPlanModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+bool StudyPlanModel::is_figure(const PlanRow& row, int column) const {
+    return column == saved || (column == planned && row.planned);
 }
 
-int StudyPlanModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : column_count;
-}
-
-QVariant StudyPlanModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
-        return {};
-    }
-    const PlanRow& row = rows_[static_cast<std::size_t>(index.row())];
-    if (role == Qt::TextAlignmentRole) {
-        const bool figure = index.column() == saved || (index.column() == planned && row.planned);
-        return figure ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    }
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    switch (index.column()) {
+QVariant StudyPlanModel::cell(const PlanRow& row, int column) const {
+    switch (column) {
         case person_type:
             return shown_selection(row.person_type);
         case study_id:
@@ -48,11 +33,8 @@ QVariant StudyPlanModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant StudyPlanModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-    switch (section) {
+QString StudyPlanModel::heading(int column) const {
+    switch (column) {
         case person_type:
             return tr("Person Type");
         case study_id:
@@ -68,10 +50,4 @@ QVariant StudyPlanModel::headerData(int section, Qt::Orientation orientation, in
         default:
             return {};
     }
-}
-
-void StudyPlanModel::set_rows(std::vector<PlanRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
 }

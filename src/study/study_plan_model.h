@@ -2,12 +2,13 @@
 // how many of those tests the study compares and which numbers are still to be measured.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <vector>
+
+#include "study/study_rows_model.h"
 
 #include "study/plan_progress.h"
 
-class StudyPlanModel : public QAbstractTableModel {
+class StudyPlanModel : public StudyRowsModel<PlanRow> {
     Q_OBJECT
   public:
     enum Column {
@@ -20,17 +21,11 @@ class StudyPlanModel : public QAbstractTableModel {
         column_count
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using StudyRowsModel::StudyRowsModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-
-    void set_rows(std::vector<PlanRow> rows);
-    const std::vector<PlanRow>& rows() const { return rows_; }
-
-  private:
-    std::vector<PlanRow> rows_;
+  protected:
+    int columns() const override { return column_count; }
+    QString heading(int column) const override;
+    QVariant cell(const PlanRow& row, int column) const override;
+    bool is_figure(const PlanRow& row, int column) const override;
 };
