@@ -1357,6 +1357,33 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>Room</name>
+    <message>
+        <source>The room temperature %1 °C is outside 10–40 °C.</source>
+        <translation>Die Raumtemperatur %1 °C liegt außerhalb von 10–40 °C.</translation>
+    </message>
+    <message>
+        <source>The room temperature “%1” is not a number of at most 15 digits, and is not kept.</source>
+        <translation>Die Raumtemperatur „%1“ ist keine Zahl mit höchstens 15 Ziffern und wird nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The relative humidity %1 % is outside 0–100 %.</source>
+        <translation>Die relative Luftfeuchte %1 % liegt außerhalb von 0–100 %.</translation>
+    </message>
+    <message>
+        <source>The relative humidity “%1” is not a number of at most 15 digits, and is not kept.</source>
+        <translation>Die relative Luftfeuchte „%1“ ist keine Zahl mit höchstens 15 Ziffern und wird nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The acclimatisation %1 min is outside 0–240 min.</source>
+        <translation>Die Akklimatisierung %1 min liegt außerhalb von 0–240 min.</translation>
+    </message>
+    <message>
+        <source>The acclimatisation “%1” is not a number of at most 15 digits, and is not kept.</source>
+        <translation>Die Akklimatisierung „%1“ ist keine Zahl mit höchstens 15 Ziffern und wird nicht gespeichert.</translation>
+    </message>
+</context>
+<context>
     <name>RootWindow</name>
     <message>
         <source>&amp;Close</source>
