@@ -312,6 +312,24 @@ class TranslationsTest : public QObject {
         QLocale::setDefault(before);
     }
 
+    // The room in a recovery's question reads in German, with the entries as typed.
+    void the_room_of_a_recovery_reads_in_german() {
+        const QLocale before;
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QLocale::setDefault(german);
+        const Translations translations(german);
+        FoundJournal found;
+        found.records.resize(3);
+        found.state.selections.operator_name = QStringLiteral("Ann Berg");
+        found.state.selections.room = {QStringLiteral("21,5"), QStringLiteral("45"),
+                                       QStringLiteral("20")};
+        const QString question = recovery_question(found);
+        QVERIFY2(question.endsWith(" Messende Person: Ann Berg. Raum: 21,5 °C, Luftfeuchte 45 %, "
+                                   "akklimatisiert 20 min."),
+                 qPrintable(question));
+        QLocale::setDefault(before);
+    }
+
     // Every text of the German window differs from the same place's English one, but for names
     // and numbers; the boxes and Qt's own buttons are German too.
     void the_german_window_has_no_english_text() {

@@ -388,6 +388,27 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>The plot could not be saved to %1: %2</source>
         <translation>Das Diagramm konnte nicht in %1 gespeichert werden: %2</translation>
     </message>
+    <message>
+        <source>%1 °C</source>
+        <translation>%1 °C</translation>
+    </message>
+    <message>
+        <source>humidity %1 %</source>
+        <translation>Luftfeuchte %1 %</translation>
+    </message>
+    <message>
+        <source>acclimatised %1 min</source>
+        <translation>akklimatisiert %1 min</translation>
+    </message>
+    <message>
+        <source> Room: %1.</source>
+        <translation> Raum: %1.</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the room&apos;s conditions in a sentence</comment>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
