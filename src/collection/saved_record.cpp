@@ -199,8 +199,12 @@ SavedRecord record_from(const QJsonValue& document, const RecordArrivals* counte
         if (!json_text(study.study_id)) {
             throw StoryDamaged("study");
         }
-        record.study = {study.person_type, study.study_id.toString(), study.skin_type,
-                        study.test_number, study.operator_name,       study.room};
+        record.study = {.person_type = study.person_type,
+                        .study_id = study.study_id.toString(),
+                        .skin_type = study.skin_type,
+                        .test_number = study.test_number,
+                        .operator_name = study.operator_name,
+                        .room = study.room};
     } catch (const StoryDamaged& damage) {
         throw damaged(damage.entry());
     }
