@@ -56,7 +56,7 @@ SavedRecord a_record(const Collection& collection, std::size_t rows) {
     return record_of(collection, rows, {"BLE Device Interface", "0.1", "6.4.2"},
                      QStringLiteral("PXX_Lesional1_1015_17_12_2025.csv"),
                      QStringLiteral("ab").repeated(32),
-                     {"Patient", "00-XX-000-00", "Lesional", "1", "AB"},
+                     {"Patient", "00-XX-000-00", "Lesional", "1", "AB", {"21.5", "45", "20"}},
                      QDateTime::fromMSecsSinceEpoch(t0 + 60'000));
 }
 
@@ -333,7 +333,7 @@ class CollectionTest : public QObject {
         QCOMPARE(object.keys(),
                  (QStringList{"arrival_ms", "csv_file", "csv_sha256", "events", "format", "program",
                               "readings", "saved", "sensors", "started", "study"}));
-        QCOMPARE(object.value("format").toInt(), 2);
+        QCOMPARE(object.value("format").toInt(), 3);
         QCOMPARE(object.value("readings").toInt(), 6);
         QCOMPARE(object.value("arrival_ms").toVariant().toList(),
                  (QVariantList{0, 50, 100, 2150, 2200, 2250}));
@@ -401,7 +401,9 @@ class CollectionTest : public QObject {
         QVERIFY(
             json.contains("    \"person_type\": \"Patient\",\n    \"study_id\": "
                           "\"00-XX-000-00\",\n    \"skin_type\": \"Lesional\",\n    "
-                          "\"test_number\": \"1\",\n    \"operator\": \"AB\"\n"));
+                          "\"test_number\": \"1\",\n    \"operator\": \"AB\",\n    "
+                          "\"room_celsius\": 21.5,\n    \"humidity_percent\": 45,\n    "
+                          "\"acclimatised_min\": 20\n  },\n"));
         QVERIFY(
             json.contains("      \"kind\": \"excluded\",\n      \"after_reading\": 6,\n      "
                           "\"at_ms\": 2450,\n      \"text\": \"Sensor slipped\",\n      "
@@ -418,6 +420,7 @@ class CollectionTest : public QObject {
         QCOMPARE(record.readings(), std::size_t(6));
         QCOMPARE(record.study.study_id, QStringLiteral("00-XX-000-00"));
         QVERIFY(record.study.operator_name.isEmpty());
+        QVERIFY(record.study.room.is_empty());
         QCOMPARE(record.events.size(), std::size_t(6));
         QCOMPARE(record.events[1].text, QStringLiteral("patient moved, \"twice\""));
         QCOMPARE(record.sensors.size(), std::size_t(2));
@@ -427,6 +430,79 @@ class CollectionTest : public QObject {
         QByteArray json = again.readAll();
         json.replace("\"link-back\"", "\"recovered\"");
         QVERIFY_THROWS_EXCEPTION(RecordUnreadable, parse_record(json));
+    }
+
+    // What the version before the room's conditions wrote is still read, the room not told; written
+    // again, it is of this format with the room's keys null, and reads as the same record.
+    void a_record_of_the_second_format_is_read() {
+        QFile file(QStringLiteral(FIXTURES_DIR "/record_format2.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray json = file.readAll();
+        QVERIFY(json.contains("\"format\": 2,"));
+        const SavedRecord record = parse_record(json);
+        QCOMPARE(record.study,
+                 (RecordStudy{"Volunteer", "01-AB-123-09", "Non-Lesional", "3", "A. B."}));
+        QCOMPARE(record.program, (RecordProgram{"BLE Device Interface", "0.1", "6.4.2"}));
+        QCOMPARE(record.arrival_ms,
+                 (std::vector<std::optional<qint64>>{0, 50, 100, 2150, 2200, 2250}));
+        QCOMPARE(record.started->toMSecsSinceEpoch(), t0);
+        std::vector<CollectionEvent> events = a_collection().events();
+        events[6].operator_name = QStringLiteral("A. B.");
+        QCOMPARE(record.events, events);
+        QCOMPARE(record.sensors, a_collection().sensors());
+        const QByteArray again = record_json(record);
+        QVERIFY(again.contains("\"format\": 3,"));
+        QVERIFY(
+            again.contains("    \"operator\": \"A. B.\",\n    \"room_celsius\": null,\n    "
+                           "\"humidity_percent\": null,\n    \"acclimatised_min\": null\n"));
+        QVERIFY(parse_record(again) == record);
+        // The room's keys came with the third format: a record of the second has none.
+        QByteArray with_room = json;
+        with_room.replace("\"operator\": \"A. B.\"",
+                          "\"operator\": \"A. B.\", \"room_celsius\": null, "
+                          "\"humidity_percent\": null, \"acclimatised_min\": null");
+        QVERIFY_THROWS_EXCEPTION(RecordUnreadable, parse_record(with_room));
+    }
+
+    // The room's values are numbers written as typed, never rewritten as the JSON library would
+    // write them (20.0, 1e-05); read back, each is the fewest digits of the same number.
+    void the_rooms_numbers_are_written_as_typed_data() {
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("a fraction") << "21.5" << QByteArray("21.5") << "21.5";
+        QTest::newRow("a whole number") << "20" << QByteArray("20") << "20";
+        QTest::newRow("a zero after the point") << "21.0" << QByteArray("21.0") << "21";
+        QTest::newRow("zeros at the end") << "21.50" << QByteArray("21.50") << "21.5";
+        QTest::newRow("a small fraction") << "0.00001" << QByteArray("0.00001") << "0.00001";
+        QTest::newRow("below zero") << "-5" << QByteArray("-5") << "-5";
+        QTest::newRow("zero below zero") << "-0" << QByteArray("-0") << "0";
+        QTest::newRow("fifteen digits")
+            << "123456.789012345" << QByteArray("123456.789012345") << "123456.789012345";
+        QTest::newRow("not told") << "" << QByteArray("null") << "";
+        // Not what an entry keeps: written as not told rather than as a record no one can read.
+        QTest::newRow("a decimal comma") << "21,5" << QByteArray("null") << "";
+        QTest::newRow("a leading zero") << "021" << QByteArray("null") << "";
+        QTest::newRow("an exponent") << "2e1" << QByteArray("null") << "";
+        QTest::newRow("a point alone at the end") << "21." << QByteArray("null") << "";
+        QTest::newRow("a line end") << "21\n" << QByteArray("null") << "";
+    }
+    void the_rooms_numbers_are_written_as_typed() {
+        QFETCH(QString, kept);
+        QFETCH(QByteArray, written);
+        QFETCH(QString, read);
+        SavedRecord record = a_record(a_collection(), 6);
+        record.study.room = {kept, kept, kept};
+        const QByteArray json = record_json(record);
+        for (const char* key : {"room_celsius", "humidity_percent", "acclimatised_min"}) {
+            const QByteArray line = QByteArray("\n    \"") + key + "\": " + written;
+            QVERIFY2(json.contains(line + ",\n") || json.contains(line + "\n  },"),
+                     json.constData());
+        }
+        const SavedRecord back = parse_record(json);
+        QCOMPARE(back.study.room, (RoomConditions{read, read, read}));
+        // Read again, the record writes the same bytes.
+        QCOMPARE(record_json(parse_record(record_json(back))), record_json(back));
     }
 
     // An event handled in a pass before a reading that had arrived earlier follows that reading;
@@ -510,9 +586,9 @@ class CollectionTest : public QObject {
         QTest::addColumn<QByteArray>("to");
         QTest::newRow("not JSON") << QByteArray("{") << QByteArray("[");
         QTest::newRow("another format")
-            << QByteArray("\"format\": 2") << QByteArray("\"format\": 3");
+            << QByteArray("\"format\": 3") << QByteArray("\"format\": 4");
         QTest::newRow("a key more")
-            << QByteArray("\"format\": 2") << QByteArray("\"format\": 2, \"extra\": 0");
+            << QByteArray("\"format\": 3") << QByteArray("\"format\": 3, \"extra\": 0");
         QTest::newRow("a key less") << QByteArray("\"readings\": 6,") << QByteArray();
         QTest::newRow("fewer arrivals than readings")
             << QByteArray("\"readings\": 6") << QByteArray("\"readings\": 7");
@@ -534,6 +610,21 @@ class CollectionTest : public QObject {
             << QByteArray("[0, 50,") << QByteArray("[10, 50,");
         QTest::newRow("an operator as a number")
             << QByteArray("\"operator\": \"AB\"") << QByteArray("\"operator\": 12");
+        QTest::newRow("a room temperature as text")
+            << QByteArray("\"room_celsius\": 21.5") << QByteArray("\"room_celsius\": \"21.5\"");
+        QTest::newRow("a humidity as true")
+            << QByteArray("\"humidity_percent\": 45") << QByteArray("\"humidity_percent\": true");
+        QTest::newRow("an acclimatisation as a list")
+            << QByteArray("\"acclimatised_min\": 20") << QByteArray("\"acclimatised_min\": [20]");
+        QTest::newRow("an acclimatisation as an object")
+            << QByteArray("\"acclimatised_min\": 20") << QByteArray("\"acclimatised_min\": {}");
+        QTest::newRow("no room temperature")
+            << QByteArray("\"room_celsius\": 21.5,") << QByteArray();
+        QTest::newRow("a room's key misspelt")
+            << QByteArray("\"humidity_percent\"") << QByteArray("\"humidity\"");
+        QTest::newRow("a room's key more")
+            << QByteArray("\"acclimatised_min\": 20")
+            << QByteArray("\"acclimatised_min\": 20, \"room_lux\": 300");
         QTest::newRow("an operator of no letters")
             << QByteArray("\"operator\": \"AB\"") << QByteArray("\"operator\": \"\"");
         QTest::newRow("an exclusion of readings still to come")

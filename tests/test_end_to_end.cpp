@@ -436,7 +436,7 @@ class EndToEndTest : public QObject {
                  (QStringList{"arrival_ms", "csv_file", "csv_sha256", "events", "format", "program",
                               "readings", "saved", "sensors", "started", "study"}));
         // Read by a person: indented, the arrivals last and on one line.
-        QVERIFY(record_text.startsWith("{\n  \"format\": 2,\n  \"program\": {\n"));
+        QVERIFY(record_text.startsWith("{\n  \"format\": 3,\n  \"program\": {\n"));
         const QList<QByteArray> lines = record_text.split('\n');
         QVERIFY(lines.at(lines.size() - 3).startsWith("  \"arrival_ms\": [0, "));
         QCOMPARE(record.value("study").toObject().value("operator").toString(),

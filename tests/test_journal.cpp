@@ -471,12 +471,133 @@ class JournalTest : public QObject {
                                                 {"F0:FF:EE:00:12:35", 3, std::nullopt}}));
         // Written again, it is of this version's format and says the same.
         const QByteArray again = journal_state_json(state);
-        QVERIFY(again.contains("\"format\": 2"));
+        QVERIFY(again.contains("\"format\": 3"));
         const JournalState read = parse_journal_state(again);
         QCOMPARE(read.selections, state.selections);
         QCOMPARE(read.events, state.events);
         QCOMPARE(read.sensors, state.sensors);
         QCOMPARE(read.saved_events, state.saved_events);
+    }
+
+    // The description as the version before the room's conditions wrote it: read with the room
+    // not told, and written again in this version's format with the room's keys null.
+    void a_description_of_the_second_format_is_read() {
+        QFile file(QStringLiteral(FIXTURES_DIR "/journal_description_format2.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray json = file.readAll();
+        QVERIFY(json.contains("\"format\": 2,"));
+        const JournalState state = parse_journal_state(json);
+        QCOMPARE(state.selections,
+                 (JournalSelections{
+                     "Volunteer", {"01", "AB", "123", "09"}, "Non-Lesional", "3", "A. B."}));
+        QCOMPARE(state.began, QDateTime::fromString("2025-12-17T10:15:00.000", Qt::ISODateWithMs));
+        QCOMPARE(state.saved, std::size_t(2));
+        QCOMPARE(state.saved_events, std::size_t(6));
+        QCOMPARE(state.events.size(), std::size_t(9));
+        QCOMPARE(state.events[6].kind, EventKind::excluded);
+        QCOMPARE(state.events[6].operator_name, QStringLiteral("A. B."));
+        QCOMPARE(state.events[8].kind, EventKind::recovered);
+        QCOMPARE(state.sensors,
+                 (std::vector<CollectionSensor>{{"C0:FF:EE:00:12:34", 0, -52},
+                                                {"F0:FF:EE:00:12:35", 3, std::nullopt}}));
+        const QByteArray again = journal_state_json(state);
+        QVERIFY(again.contains("\"format\": 3,"));
+        QVERIFY(
+            again.contains("    \"operator\": \"A. B.\",\n    \"room_celsius\": null,\n    "
+                           "\"humidity_percent\": null,\n    \"acclimatised_min\": null\n"));
+        const JournalState read = parse_journal_state(again);
+        QCOMPARE(read.selections, state.selections);
+        QCOMPARE(read.events, state.events);
+        QCOMPARE(read.sensors, state.sensors);
+        QCOMPARE(read.saved_events, state.saved_events);
+    }
+
+    // The journal keeps the room's entries as typed, in the window's language and whether or not
+    // they are numbers, so that a recovery puts back what the operator saw; each after the
+    // operator, null when empty.
+    void the_rooms_entries_are_kept_as_typed_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("a German decimal comma") << "21,5" << QByteArray("\"21,5\"");
+        QTest::newRow("a point") << "21.5" << QByteArray("\"21.5\"");
+        QTest::newRow("zeros as typed") << "021.50" << QByteArray("\"021.50\"");
+        QTest::newRow("spaces around") << " 45 " << QByteArray("\" 45 \"");
+        QTest::newRow("not a number") << "warm" << QByteArray("\"warm\"");
+        QTest::newRow("a quote") << "2\"1" << QByteArray("\"2\\\"1\"");
+        QTest::newRow("empty") << "" << QByteArray("null");
+    }
+    void the_rooms_entries_are_kept_as_typed() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, written);
+        JournalState state;
+        state.selections.operator_name = QStringLiteral("A. B.");
+        state.selections.room = {typed, typed, typed};
+        const QByteArray json = journal_state_json(state);
+        const QByteArray study = "    \"operator\": \"A. B.\",\n    \"room_celsius\": " + written +
+                                 ",\n    \"humidity_percent\": " + written +
+                                 ",\n    \"acclimatised_min\": " + written + "\n  },\n";
+        QVERIFY2(json.contains(study), json.constData());
+        const JournalState read = parse_journal_state(json);
+        QCOMPARE(read.selections, state.selections);
+        QCOMPARE(journal_state_json(read), json);
+    }
+
+    // A description of this format whose room's entries are not texts or null, or whose keys are
+    // not the study's, is damaged; a description of the second format knows no room.
+    void a_description_with_damaged_room_entries_is_refused_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("a number") << QByteArray("\"room_celsius\": \"21,5\"")
+                                  << QByteArray("\"room_celsius\": 21.5");
+        QTest::newRow("true") << QByteArray("\"humidity_percent\": \"45\"")
+                              << QByteArray("\"humidity_percent\": true");
+        QTest::newRow("a list") << QByteArray("\"acclimatised_min\": \"20\"")
+                                << QByteArray("\"acclimatised_min\": [\"20\"]");
+        QTest::newRow("empty text") << QByteArray("\"acclimatised_min\": \"20\"")
+                                    << QByteArray("\"acclimatised_min\": \"\"");
+        QTest::newRow("a lone surrogate") << QByteArray("\"room_celsius\": \"21,5\"")
+                                          << QByteArray("\"room_celsius\": \"\\ud800\"");
+        QTest::newRow("a key missing")
+            << QByteArray("\"humidity_percent\": \"45\",") << QByteArray();
+        QTest::newRow("a key more") << QByteArray("\"acclimatised_min\": \"20\"")
+                                    << QByteArray("\"acclimatised_min\": \"20\", \"lux\": null");
+        QTest::newRow("the second format")
+            << QByteArray("\"format\": 3") << QByteArray("\"format\": 2");
+    }
+    void a_description_with_damaged_room_entries_is_refused() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        JournalState state;
+        state.selections.room = {"21,5", "45", "20"};
+        QByteArray json = journal_state_json(state);
+        QVERIFY2(json.contains(from), json.constData());
+        QCOMPARE(parse_journal_state(json).selections.room, state.selections.room);
+        json.replace(json.indexOf(from), from.size(), to);
+        try {
+            parse_journal_state(json);
+            QFAIL("read as a description");
+        } catch (const JournalUnreadable& unreadable) {
+            QVERIFY2(QString::fromUtf8(unreadable.what()).contains("damaged study fields"),
+                     unreadable.what());
+        }
+    }
+
+    // What the operator entered for the room is in the journal with the readings, and comes back
+    // with them after a death.
+    void the_rooms_entries_come_back_with_the_readings() {
+        QTemporaryDir dir;
+        const auto records = awkward_records();
+        JournalSelections selections;
+        selections.operator_name = QStringLiteral("A. B.");
+        selections.room = {QStringLiteral("21,5"), QStringLiteral("45"), QStringLiteral("20")};
+        {
+            ReadingJournal journal(dir.path());
+            journal.set_selections(selections);
+            journal.keep(std::span(records).first(2), {});
+        }
+        const JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        QCOMPARE(scan.recoverable[0].state.selections, selections);
     }
 
     // A journal taken over after a death may be in the system's cache only: it is put on the disk
@@ -548,7 +669,7 @@ class JournalTest : public QObject {
         QTest::newRow("description an array")
             << ".json" << QByteArray("[]") << "its description is not a JSON object";
         QTest::newRow("another version")
-            << ".json" << QByteArray("{\"format\": 3}") << "it is of format 3";
+            << ".json" << QByteArray("{\"format\": 4}") << "it is of format 4";
         QTest::newRow("description missing") << ".json" << QByteArray() << "missing";
         QTest::newRow("other columns") << ".csv" << QByteArray("Level,Value\nA,1\n") << "line 1";
         QTest::newRow("a damaged line before the last")

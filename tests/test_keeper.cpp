@@ -75,6 +75,8 @@ void collect_with_a_note(CollectionKeeper& keeper) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(RoomConditions)
+
 class KeeperTest : public QObject {
     Q_OBJECT
 
@@ -277,6 +279,45 @@ class KeeperTest : public QObject {
         QCOMPARE(again.collection().events().size(), std::size_t(notes + exclusions + 2));
         QCOMPARE(again.collection().events().back().kind, EventKind::recovered);
         QCOMPARE(again.collection().events().back().after_reading, std::size_t(4));
+    }
+
+    // The recovery's question names the room as its entries held it, after the operator and
+    // before the notes, and the recovery gives the entries back as typed.
+    void the_recovery_names_the_room_and_gives_its_entries_back_data() {
+        QTest::addColumn<RoomConditions>("room");
+        QTest::addColumn<QString>("said");  // between the operator and the notes
+        QTest::newRow("all three") << RoomConditions{"21.5", "45", "20"}
+                                   << " Room: 21.5 °C, humidity 45 %, acclimatised 20 min.";
+        QTest::newRow("as typed in German")
+            << RoomConditions{" 21,5 ", "", "20"} << " Room: 21,5 °C, acclimatised 20 min.";
+        QTest::newRow("the humidity alone")
+            << RoomConditions{"", "45", "  "} << " Room: humidity 45 %.";
+        QTest::newRow("not numbers") << RoomConditions{"warm", "", ""} << " Room: warm °C.";
+        QTest::newRow("none") << RoomConditions{} << "";
+    }
+    void the_recovery_names_the_room_and_gives_its_entries_back() {
+        QFETCH(RoomConditions, room);
+        QFETCH(QString, said);
+        QTemporaryDir journal;
+        JournalSelections selections;
+        selections.operator_name = QStringLiteral("Ann Berg");
+        selections.room = room;
+        {
+            Answers answers;
+            CollectionKeeper keeper(journal.path(), {}, answers);
+            keeper.set_selections(selections);
+            collect(keeper, 4, 0, true);
+            QVERIFY(keeper.journal().written(std::chrono::seconds(5)));
+        }  // ends without a close, as a killed program does
+        Answers answers;
+        CollectionKeeper again(journal.path(), {}, answers);
+        const std::optional<JournalSelections> recovered = again.offer_recovery();
+        QVERIFY(recovered);
+        QCOMPARE(recovered->room, room);
+        QCOMPARE(answers.asked.size(), 1);
+        const QString& question = answers.asked[0];
+        const QString expected = " Operator: Ann Berg." + said + " It holds 1 notes.";
+        QVERIFY2(question.endsWith(expected), qPrintable(question));
     }
 
     // The close asks only when something unsaved would go, and does what the answer says.

@@ -244,7 +244,7 @@ class StoryTest : public QObject {
         const QByteArray csv = file_bytes(path);
         QCOMPARE(csv.toStdString(), readings_csv(harness.app->data));
         const QJsonObject record = json_of(dir.filePath(QStringLiteral("V AB_Non-Lesional1.json")));
-        QCOMPARE(record.value("format").toInt(), 2);
+        QCOMPARE(record.value("format").toInt(), 3);
         QCOMPARE(record.value("csv_file").toString(), QStringLiteral("V AB_Non-Lesional1.CSV"));
         QCOMPARE(
             record.value("csv_sha256").toString(),
@@ -258,6 +258,10 @@ class StoryTest : public QObject {
         QCOMPARE(study.value("study_id").toString(), QStringLiteral("00-AB-000-00"));
         QCOMPARE(study.value("skin_type").toString(), QStringLiteral("Non-Lesional"));
         QCOMPARE(study.value("test_number").toString(), QStringLiteral("1"));
+        // The window has no entries for the room yet: the record says it was not told.
+        for (const char* key : {"room_celsius", "humidity_percent", "acclimatised_min"}) {
+            QVERIFY2(study.value(QLatin1String(key)).isNull(), key);
+        }
         QCOMPARE(record.value("readings").toInt(), 5);
         QCOMPARE(record.value("arrival_ms").toArray().size(), 5);
         QCOMPARE(record.value("sensors").toArray()[0].toObject().value("address").toString(),

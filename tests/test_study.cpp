@@ -433,11 +433,29 @@ class TestStudy : public QObject {
             << QByteArray("\"operator\": \"Ben\"") << QByteArray("\"operator\": \"\\ud800\"");
         QTest::newRow("an escaped letter")
             << QByteArray("\"operator\": \"Ben\"") << QByteArray("\"operator\": \"B\\u00e9n\"");
+        QTest::newRow("the room's numbers as typed")
+            << QByteArray("\"room_celsius\": 21.5") << QByteArray("\"room_celsius\": 21.50");
+        QTest::newRow("a room's number with an exponent")
+            << QByteArray("\"humidity_percent\": 45") << QByteArray("\"humidity_percent\": 4.5e1");
+        QTest::newRow("a room's number below zero")
+            << QByteArray("\"room_celsius\": 21.5") << QByteArray("\"room_celsius\": -0.0");
+        QTest::newRow("a room's number as large as a double holds")
+            << QByteArray("\"acclimatised_min\": 20") << QByteArray("\"acclimatised_min\": 1e308");
+        QTest::newRow("a room's number too large for a double")
+            << QByteArray("\"acclimatised_min\": 20") << QByteArray("\"acclimatised_min\": 1e400");
+        QTest::newRow("a room's number as text")
+            << QByteArray("\"room_celsius\": 21.5") << QByteArray("\"room_celsius\": \"21.5\"");
+        QTest::newRow("a room's number as a list")
+            << QByteArray("\"humidity_percent\": 45") << QByteArray("\"humidity_percent\": [45]");
+        QTest::newRow("the room not told")
+            << QByteArray("\"room_celsius\": 21.5") << QByteArray("\"room_celsius\": null");
+        QTest::newRow("a room's key missing")
+            << QByteArray("\"acclimatised_min\": 20") << QByteArray("\"acclimatised\": 20");
         QTest::newRow("a format with a point")
-            << QByteArray("\"format\": 2") << QByteArray("\"format\": 2.0");
+            << QByteArray("\"format\": 3") << QByteArray("\"format\": 3.0");
         QTest::newRow("nested deeper than a record")
-            << QByteArray("\"format\": 2")
-            << QByteArray("\"format\": 2, \"x\": ") + QByteArray(100, '[') + QByteArray(100, ']');
+            << QByteArray("\"format\": 3")
+            << QByteArray("\"format\": 3, \"x\": ") + QByteArray(100, '[') + QByteArray(100, ']');
     }
     void a_record_is_read_or_refused_as_the_program_reads_it() {
         QFETCH(QByteArray, from);
@@ -447,6 +465,7 @@ class TestStudy : public QObject {
                        level_readings(sample_levels, 2, 6'000'000)};
         test.excluded_first = 1;
         test.excluded_last = 2;
+        test.study.room = {QStringLiteral("21.5"), QStringLiteral("45"), QStringLiteral("20")};
         QVERIFY(write_saved_test(dir.path(), test));
         const QString path = record_path_for(dir.filePath(test.name));
         QByteArray json = file_bytes(path);
@@ -475,6 +494,9 @@ class TestStudy : public QObject {
         QCOMPARE(read.readings, expected->arrival_ms.size());
         expected->arrival_ms.clear();
         QVERIFY(read.record == expected);
+        if (from == to) {
+            QCOMPARE(read.record->study.room, test.study.room);
+        }
     }
 
     // A record that says it holds millions of arrivals costs a study what a short one costs: its

@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "app/translations.h"
+#include "collection/room_conditions.h"
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
 #include "keeper/collection_keeper.h"
@@ -29,6 +30,8 @@
 #include "ui/plain_text.h"
 #include "ui/readings_area.h"
 #include "ui/text_variable.h"
+
+Q_DECLARE_METATYPE(RoomQuantity)
 
 namespace {
 
@@ -309,6 +312,24 @@ class TranslationsTest : public QObject {
         QLocale::setDefault(before);
     }
 
+    // The room in a recovery's question reads in German, with the entries as typed.
+    void the_room_of_a_recovery_reads_in_german() {
+        const QLocale before;
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QLocale::setDefault(german);
+        const Translations translations(german);
+        FoundJournal found;
+        found.records.resize(3);
+        found.state.selections.operator_name = QStringLiteral("Ann Berg");
+        found.state.selections.room = {QStringLiteral("21,5"), QStringLiteral("45"),
+                                       QStringLiteral("20")};
+        const QString question = recovery_question(found);
+        QVERIFY2(question.endsWith(" Messende Person: Ann Berg. Raum: 21,5 °C, Luftfeuchte 45 %, "
+                                   "akklimatisiert 20 min."),
+                 qPrintable(question));
+        QLocale::setDefault(before);
+    }
+
     // Every text of the German window differs from the same place's English one, but for names
     // and numbers; the boxes and Qt's own buttons are German too.
     void the_german_window_has_no_english_text() {
@@ -404,6 +425,52 @@ class TranslationsTest : public QObject {
         QCOMPARE(report.exclusions[0].readings, QStringLiteral("Messwert 1"));
         QCOMPARE(report.exclusions[0].reason, shown);
         QCOMPARE(collection.events()[0].text, kept);
+    }
+
+    // The room's entries read a German decimal comma and warn in German, with the value as
+    // typed; the record keeps the number with a point.
+    void the_rooms_entries_read_and_warn_in_german_data() {
+        QTest::addColumn<RoomQuantity>("quantity");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("in the room's range") << RoomQuantity::temperature << "21,5"
+                                             << "21.5"
+                                             << "";
+        QTest::newRow("too warm") << RoomQuantity::temperature << "45,5"
+                                  << "45.5"
+                                  << "Die Raumtemperatur 45,5 °C liegt außerhalb von 10–40 °C.";
+        QTest::newRow("beyond saturation")
+            << RoomQuantity::humidity << "100,5"
+            << "100.5"
+            << "Die relative Luftfeuchte 100,5 % liegt außerhalb von 0–100 %.";
+        QTest::newRow("a long rest")
+            << RoomQuantity::acclimatisation << "300"
+            << "300"
+            << "Die Akklimatisierung 300 min liegt außerhalb von 0–240 min.";
+        QTest::newRow("a point") << RoomQuantity::temperature << "21.5"
+                                 << ""
+                                 << "Die Raumtemperatur „21.5“ ist keine Zahl mit höchstens 15 "
+                                    "Ziffern und wird nicht gespeichert.";
+        QTest::newRow("words") << RoomQuantity::humidity << "feucht"
+                               << ""
+                               << "Die relative Luftfeuchte „feucht“ ist keine Zahl mit "
+                                  "höchstens 15 Ziffern und wird nicht gespeichert.";
+        QTest::newRow("no minutes") << RoomQuantity::acclimatisation << "lang"
+                                    << ""
+                                    << "Die Akklimatisierung „lang“ ist keine Zahl mit höchstens "
+                                       "15 Ziffern und wird nicht gespeichert.";
+    }
+    void the_rooms_entries_read_and_warn_in_german() {
+        QFETCH(RoomQuantity, quantity);
+        QFETCH(QString, typed);
+        QFETCH(QString, value);
+        QFETCH(QString, warning);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const Translations translations(german);
+        const RoomEntry entry = room_entry(quantity, typed, german);
+        QCOMPARE(entry.value, value);
+        QCOMPARE(entry.warning, warning);
     }
 
     // Chosen by their German labels, the person and the skin type are kept, proposed and saved

@@ -463,6 +463,27 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
             <numerusform> Die Messreihe enthält %Ln Ausschlüsse.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 °C</source>
+        <translation>%1 °C</translation>
+    </message>
+    <message>
+        <source>humidity %1 %</source>
+        <translation>Luftfeuchte %1 %</translation>
+    </message>
+    <message>
+        <source>acclimatised %1 min</source>
+        <translation>akklimatisiert %1 min</translation>
+    </message>
+    <message>
+        <source> Room: %1.</source>
+        <translation> Raum: %1.</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the room&apos;s conditions in a sentence</comment>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -1545,6 +1566,33 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Operator: %6. Started: %7.</source>
         <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hautbereich: %4. Testnummer: %5. Messende Person: %6. Beginn: %7.</translation>
+    </message>
+</context>
+<context>
+    <name>Room</name>
+    <message>
+        <source>The room temperature %1 °C is outside 10–40 °C.</source>
+        <translation>Die Raumtemperatur %1 °C liegt außerhalb von 10–40 °C.</translation>
+    </message>
+    <message>
+        <source>The room temperature “%1” is not a number of at most 15 digits, and is not kept.</source>
+        <translation>Die Raumtemperatur „%1“ ist keine Zahl mit höchstens 15 Ziffern und wird nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The relative humidity %1 % is outside 0–100 %.</source>
+        <translation>Die relative Luftfeuchte %1 % liegt außerhalb von 0–100 %.</translation>
+    </message>
+    <message>
+        <source>The relative humidity “%1” is not a number of at most 15 digits, and is not kept.</source>
+        <translation>Die relative Luftfeuchte „%1“ ist keine Zahl mit höchstens 15 Ziffern und wird nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The acclimatisation %1 min is outside 0–240 min.</source>
+        <translation>Die Akklimatisierung %1 min liegt außerhalb von 0–240 min.</translation>
+    </message>
+    <message>
+        <source>The acclimatisation “%1” is not a number of at most 15 digits, and is not kept.</source>
+        <translation>Die Akklimatisierung „%1“ ist keine Zahl mit höchstens 15 Ziffern und wird nicht gespeichert.</translation>
     </message>
 </context>
 <context>

@@ -113,7 +113,8 @@ QByteArray record_json(const SavedRecord& record) {
     object["csv_sha256"] = record.csv_sha256.toStdString();
     object["study"] =
         study_json({record.study.person_type, record.study.study_id, record.study.skin_type,
-                    record.study.test_number, record.study.operator_name});
+                    record.study.test_number, record.study.operator_name, record.study.room},
+                   RoomForm::numbers);
     if (record.started) {
         object["started"] = story_time_text(*record.started).toStdString();
     } else {
@@ -123,7 +124,7 @@ QByteArray record_json(const SavedRecord& record) {
     object["readings"] = record.readings();
     object["sensors"] = sensors_json(record.sensors);
     object["events"] = events_json(record.events, start);
-    QByteArray json = indented_json(object);
+    QByteArray json = room_numbers_unquoted(indented_json(object), record.study.room);
     // The arrivals last and on one line, so that the story reads first: written by hand, since a
     // million numbers cost a JSON value each otherwise.
     Q_ASSERT(json.endsWith("\n}"));
@@ -150,7 +151,12 @@ SavedRecord record_from(const QJsonValue& document, const RecordArrivals* counte
     }
     const QJsonObject object = document.toObject();
     const QJsonValue format_value = object.value(QStringLiteral("format"));
-    const int format = format_value == QJsonValue(2) ? 2 : format_value == QJsonValue(1) ? 1 : 0;
+    int format = 0;
+    for (int known = 1; known <= RECORD_FORMAT; ++known) {
+        if (format_value == QJsonValue(known)) {
+            format = known;
+        }
+    }
     if (format == 0) {
         throw unreadable(
             QT_TRANSLATE_NOOP("Record", "it is of a format this version does not read"));
@@ -188,12 +194,17 @@ SavedRecord record_from(const QJsonValue& document, const RecordArrivals* counte
     }
     record.csv_sha256 = *sha;
     try {
-        const StoryStudy study = study_from_json(object.value(QStringLiteral("study")), format);
+        const StoryStudy study =
+            study_from_json(object.value(QStringLiteral("study")), format, RoomForm::numbers);
         if (!json_text(study.study_id)) {
             throw StoryDamaged("study");
         }
-        record.study = {study.person_type, study.study_id.toString(), study.skin_type,
-                        study.test_number, study.operator_name};
+        record.study = {.person_type = study.person_type,
+                        .study_id = study.study_id.toString(),
+                        .skin_type = study.skin_type,
+                        .test_number = study.test_number,
+                        .operator_name = study.operator_name,
+                        .room = study.room};
     } catch (const StoryDamaged& damage) {
         throw damaged(damage.entry());
     }

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "collection/collection.h"
+#include "collection/room_conditions.h"
 
-// The format written; records of format 1, which knew no operator, recovery or exclusion, are
-// read too.
-inline constexpr int RECORD_FORMAT = 2;
+// The format written; records of format 1, which knew no operator, recovery or exclusion, and of
+// format 2, which knew no room's conditions, are read too.
+inline constexpr int RECORD_FORMAT = 3;
 
 struct RecordProgram {
     QString name;
@@ -35,6 +36,9 @@ struct RecordStudy {
     QString skin_type;
     QString test_number;
     QString operator_name = {};  // who measured, trimmed; empty when not told
+    // The entries' values, numbers with a point as typed; read back, the fewest digits that read
+    // as the same number ("21.50" as "21.5").
+    RoomConditions room = {};
 
     friend bool operator==(const RecordStudy&, const RecordStudy&) = default;
 };

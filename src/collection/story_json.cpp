@@ -185,7 +185,20 @@ std::vector<CollectionSensor> sensors_from_json(const QJsonValue& value, qint64 
     return sensors;
 }
 
-OrderedJson study_json(const StoryStudy& study) {
+namespace {
+
+// The room's keys, in the order a study writes them after the operator.
+struct RoomKey {
+    const char* key;
+    QString RoomConditions::*value;
+};
+constexpr RoomKey room_keys[] = {{"room_celsius", &RoomConditions::celsius},
+                                 {"humidity_percent", &RoomConditions::humidity_percent},
+                                 {"acclimatised_min", &RoomConditions::acclimatised_min}};
+
+}  // namespace
+
+OrderedJson study_json(const StoryStudy& study, RoomForm form) {
     OrderedJson entry = OrderedJson::object();
     entry["person_type"] = utf8(study.person_type);
     if (study.study_id.isArray()) {
@@ -200,24 +213,67 @@ OrderedJson study_json(const StoryStudy& study) {
     entry["skin_type"] = utf8(study.skin_type);
     entry["test_number"] = utf8(study.test_number);
     entry["operator"] = text_or_null(study.operator_name);
+    for (const RoomKey& room : room_keys) {
+        const QString& kept = study.room.*room.value;
+        const bool written = form == RoomForm::texts ? !kept.isEmpty() : is_plain_number(kept);
+        entry[room.key] = written ? OrderedJson(utf8(kept)) : OrderedJson(nullptr);
+    }
     return entry;
 }
 
-StoryStudy study_from_json(const QJsonValue& value, int format) {
+StoryStudy study_from_json(const QJsonValue& value, int format, RoomForm form) {
     const QJsonObject study = value.toObject();
     const auto person = text_of(study, "person_type");
     const auto skin = text_of(study, "skin_type");
     const auto test = text_of(study, "test_number");
     const auto who = format >= 2 ? text_or_empty(study.value(QStringLiteral("operator")))
                                  : std::optional(QString());
-    const bool keys =
-        format >= 2 ? has_exactly(study, {"person_type", "study_id", "skin_type", "test_number",
-                                          "operator"})
-                    : has_exactly(study, {"person_type", "study_id", "skin_type", "test_number"});
+    bool keys = false;
+    if (format >= 3) {
+        keys =
+            has_exactly(study, {"person_type", "study_id", "skin_type", "test_number", "operator",
+                                "room_celsius", "humidity_percent", "acclimatised_min"});
+    } else if (format == 2) {
+        keys =
+            has_exactly(study, {"person_type", "study_id", "skin_type", "test_number", "operator"});
+    } else {
+        keys = has_exactly(study, {"person_type", "study_id", "skin_type", "test_number"});
+    }
     if (!value.isObject() || !keys || !person || !skin || !test || !who) {
         throw StoryDamaged("study");
     }
-    return {*person, study.value(QStringLiteral("study_id")), *skin, *test, *who};
+    StoryStudy read{*person, study.value(QStringLiteral("study_id")), *skin, *test, *who};
+    if (format >= 3) {
+        for (const RoomKey& room : room_keys) {
+            const QJsonValue kept = study.value(QLatin1String(room.key));
+            const auto text = kept.isNull()               ? std::optional(QString())
+                              : form == RoomForm::numbers ? plain_number(kept)
+                                                          : text_or_empty(kept);
+            if (!text) {
+                throw StoryDamaged("study");
+            }
+            read.room.*room.value = *text;
+        }
+    }
+    return read;
+}
+
+QByteArray room_numbers_unquoted(QByteArray json, const RoomConditions& room) {
+    for (const RoomKey& key : room_keys) {
+        const QString& kept = room.*key.value;
+        if (!is_plain_number(kept)) {
+            continue;  // written as null
+        }
+        // Only the key itself is followed so by a quote: within a text every quote is escaped.
+        const QByteArray name = QByteArray("\"") + key.key + "\": ";
+        const QByteArray quoted = name + '"' + kept.toLatin1() + '"';
+        const qsizetype at = json.indexOf(quoted);
+        Q_ASSERT(at >= 0);
+        if (at >= 0) {
+            json.replace(at, quoted.size(), name + kept.toLatin1());
+        }
+    }
+    return json;
 }
 
 QString story_time_text(const QDateTime& time) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "collection/collection_event.h"
+#include "collection/room_conditions.h"
 
 // Keys come out in the order they are put in, which QJsonObject's sorted keys would not keep.
 using OrderedJson = nlohmann::ordered_json;
@@ -28,11 +29,12 @@ struct StoryStudy {
     QString skin_type;
     QString test_number;
     QString operator_name;  // empty: not told (null in a file)
+    RoomConditions room = {};
 };
 
 // What a file's story may hold. A story of format 1 knows neither the operator nor the kinds
-// added with format 2 (recovered, excluded, included).
-inline constexpr int STORY_FORMAT = 2;
+// added with format 2 (recovered, excluded, included); one of format 2 not the room's conditions.
+inline constexpr int STORY_FORMAT = 3;
 
 // Whether a story of format knows events of kind.
 bool known_in(EventKind kind, int format);
@@ -62,9 +64,20 @@ OrderedJson sensors_json(const std::vector<CollectionSensor>& sensors);
 // readings: the most readings that may come before a sensor's first.
 std::vector<CollectionSensor> sensors_from_json(const QJsonValue& value, qint64 readings);
 
-// study_id: a text, or an array of texts.
-OrderedJson study_json(const StoryStudy& study);
-StoryStudy study_from_json(const QJsonValue& value, int format);
+// How a file holds the room's conditions: the journal as the entries' texts, which a recovery
+// puts back as typed; a record as their values, numbers (a value that is no number is written as
+// null). Each is null when empty.
+enum class RoomForm { texts, numbers };
+
+// study_id: a text, or an array of texts. The room's numbers are put in as texts: the file's
+// writer unquotes them (room_numbers_unquoted).
+OrderedJson study_json(const StoryStudy& study, RoomForm form);
+// A number of the room's is read as plain_number() gives it: "21.50" in a file reads as "21.5".
+StoryStudy study_from_json(const QJsonValue& value, int format, RoomForm form);
+
+// The room's numbers in the indented text of a story whose study was written as numbers: written
+// as typed ("21.50", "0.00001"), which the JSON library would rewrite as 21.5 and 1e-05.
+QByteArray room_numbers_unquoted(QByteArray json, const RoomConditions& room);
 
 // Local time with milliseconds and the offset from UTC, which a bare local time would not say;
 // "+00:00" rather than "Z" in UTC, so that every file reads alike.

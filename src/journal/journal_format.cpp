@@ -32,8 +32,10 @@ QByteArray journal_state_json(const JournalState& state) {
     }
     object["saved"] = state.saved;
     object["saved_events"] = state.saved_events;
-    object["study"] = study_json({state.selections.person, study_id, state.selections.skin_type,
-                                  state.selections.test_number, state.selections.operator_name});
+    object["study"] = study_json(
+        {state.selections.person, study_id, state.selections.skin_type,
+         state.selections.test_number, state.selections.operator_name, state.selections.room},
+        RoomForm::texts);
     object["sensors"] = sensors_json(state.sensors);
     // Times since 1970: a journal may hold events before its first reading, and no start then.
     object["events"] = events_json(state.events, WallMillis{0});
@@ -220,12 +222,14 @@ void read_first_format(const QJsonObject& object, JournalState& state) {
     }
 }
 
-// The selections, events and sensors of a journal of this version: the story as a record holds it.
-void read_story(const QJsonObject& object, JournalState& state) {
+// The selections, events and sensors of a journal of format 2 or later: the story as a record
+// holds it.
+void read_story(const QJsonObject& object, int format, JournalState& state) {
     // A journal of any length: no record's count of rows bounds it.
     constexpr qint64 most_readings = qint64{1} << 53;
     try {
-        const StoryStudy study = study_from_json(object.value(QStringLiteral("study")), 2);
+        const StoryStudy study =
+            study_from_json(object.value(QStringLiteral("study")), format, RoomForm::texts);
         const QJsonArray parts = study.study_id.toArray();
         if (!study.study_id.isArray() || parts.size() != 4 ||
             !std::all_of(parts.begin(), parts.end(),
@@ -237,7 +241,8 @@ void read_story(const QJsonObject& object, JournalState& state) {
             {parts[0].toString(), parts[1].toString(), parts[2].toString(), parts[3].toString()},
             study.skin_type,
             study.test_number,
-            study.operator_name};
+            study.operator_name,
+            study.room};
     } catch (const StoryDamaged&) {
         throw JournalUnreadable(journal_reason(
             QT_TRANSLATE_NOOP("Journal", "its description has damaged study fields")));
@@ -254,7 +259,7 @@ void read_story(const QJsonObject& object, JournalState& state) {
     };
     try {
         state.events = events_from_json(object.value(QStringLiteral("events")), WallMillis{0},
-                                        most_readings, 2, StrayTime::not_known);
+                                        most_readings, format, StrayTime::not_known);
     } catch (const StoryDamaged&) {
         throw damaged_events();
     }
@@ -283,7 +288,7 @@ JournalState parse_journal_state(QByteArrayView json) {
     const QJsonObject object = document.object();
     const QJsonValue format_value = object.value(QStringLiteral("format"));
     const int format = format_value.isDouble() ? format_value.toInt(-1) : -1;
-    if (format != 1 && format != JOURNAL_FORMAT) {
+    if (format < 1 || format > JOURNAL_FORMAT) {
         throw JournalUnreadable(journal_reason(
             QT_TRANSLATE_NOOP(
                 "Journal", "it is of format %1, which this version of the program does not read"),
@@ -318,7 +323,7 @@ JournalState parse_journal_state(QByteArrayView json) {
     if (format == 1) {
         read_first_format(object, state);
     } else {
-        read_story(object, state);
+        read_story(object, format, state);
     }
     return state;
 }

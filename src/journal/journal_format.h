@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "collection/collection_event.h"
+#include "collection/room_conditions.h"
 #include "measure/reading.h"
 
 // Everything the proposed file name is made of, as the operator left it.
@@ -26,6 +27,7 @@ struct JournalSelections {
     QString skin_type;
     QString test_number;
     QString operator_name = {};  // the Operator entry's text
+    RoomConditions room = {};    // the room's entries' texts, as typed
 
     friend bool operator==(const JournalSelections&, const JournalSelections&) = default;
 };
@@ -50,9 +52,9 @@ struct JournalState {
     std::vector<JournalSensor> sensors;
 };
 
-// The version of the journal's files written; a journal of format 1, the earlier version's, is
-// read too, and one of another version never is.
-inline constexpr int JOURNAL_FORMAT = 2;
+// The version of the journal's files written; journals of formats 1 and 2, the earlier versions',
+// are read too (2 knew no room's conditions), and one of another version never is.
+inline constexpr int JOURNAL_FORMAT = 3;
 
 // A reason of the journal's in the operator's language: text is of the context "Journal", its %1
 // and %2, where it has them, filled in one pass.

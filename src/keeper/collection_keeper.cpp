@@ -373,6 +373,21 @@ QString recovery_question(const FoundJournal& found) {
         question += window_text(QT_TRANSLATE_NOOP("BLEApp", " Operator: %1."))
                         .arg(chosen.operator_name.trimmed());
     }
+    // The room as its entries held it, which a recovery puts back: only what was told.
+    QStringList room;
+    const auto told = [&room](const QString& typed, const char* text) {
+        if (!typed.trimmed().isEmpty()) {
+            room << window_text(text).arg(typed.trimmed());
+        }
+    };
+    told(chosen.room.celsius, QT_TRANSLATE_NOOP("BLEApp", "%1 °C"));
+    told(chosen.room.humidity_percent, QT_TRANSLATE_NOOP("BLEApp", "humidity %1 %"));
+    told(chosen.room.acclimatised_min, QT_TRANSLATE_NOOP("BLEApp", "acclimatised %1 min"));
+    if (!room.isEmpty()) {
+        question += window_text(QT_TRANSLATE_NOOP("BLEApp", " Room: %1."))
+                        .arg(room.join(QCoreApplication::translate(
+                            "BLEApp", ", ", "between the room's conditions in a sentence")));
+    }
     // The notes travel with the readings: the operator knows what else comes back, or goes.
     const auto count = [&found](EventKind kind) {
         return static_cast<int>(
