@@ -1899,6 +1899,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Appendix: SHA-256 of each test&apos;s file</source>
         <translation>Anhang: SHA-256 der Datei jedes Tests</translation>
     </message>
+    <message>
+        <source>Tests: their readings, records and files</source>
+        <translation>Tests: ihre Messwerte, Protokolle und Dateien</translation>
+    </message>
 </context>
 <context>
     <name>StudyTest</name>

@@ -58,12 +58,13 @@ class ReportLayout {
         format.setFont(report_font(12, true));
         cursor_.insertBlock(block, format);
         cursor_.insertText(text, format);
-        headings_.push_back({cursor_.block()});
+        headings_.push_back({cursor_.block(), nullptr, 0, {}});
     }
 
     // A heading that the page's foot would part from what it heads starts the next page, and so
     // does one whose table would leave its heads, or fewer than three of its rows, alone at the
-    // foot. Each moved heading moves the rest: they are seen to in order.
+    // foot, or whose picture the foot would cut. Each moved heading moves the rest: they are seen
+    // to in order.
     void keep_headings_with_their_sections(double page_height) {
         QAbstractTextDocumentLayout* layout = cursor_.document()->documentLayout();
         // Three lines of text with their gaps.
@@ -84,6 +85,11 @@ class ReportLayout {
                 const QTextBlock last_kept =
                     section.table->cellAt(kept, 0).firstCursorPosition().block();
                 parted = page_of(layout->blockBoundingRect(last_kept).bottom() - 1) !=
+                         page_of(shape.top());
+            }
+            if (section.picture.isValid()) {
+                // A picture whole on one page, under its heading.
+                parted = page_of(layout->blockBoundingRect(section.picture).bottom() - 1) !=
                          page_of(shape.top());
             }
             if (parted) {
@@ -164,19 +170,25 @@ class ReportLayout {
         format.setHeight(width * picture.height() / std::max(1, picture.width()));
         cursor_.insertBlock();
         cursor_.insertImage(format);
+        if (!headings_.empty() && headings_.back().table == nullptr &&
+            !headings_.back().picture.isValid()) {
+            headings_.back().picture = cursor_.block();
+        }
     }
 
   private:
-    // A heading, and the table it heads, if any, with how many rows of heads that has.
+    // A heading, and the table it heads, if any, with how many rows of heads that has, or the
+    // picture.
     struct Section {
         QTextBlock heading;
         QTextTable* table = nullptr;
         int heads = 0;
+        QTextBlock picture;  // the block of the picture it heads, if any
     };
 
-    // Each column at least as wide as the longest word of its heads, so that a heading wraps
-    // only between words; then as wide as its widest cell, as far as the page allows. What the
-    // page has over is shared in proportion.
+    // Each column at least as wide as the longest word of its cells, so that a heading or a text
+    // wraps only between words; then as wide as its widest cell, as far as the page allows. What
+    // the page has over is shared in proportion.
     QList<QTextLength> column_widths(const std::vector<std::vector<QString>>& rows, bool heads,
                                      bool total) const {
         QPaintDevice* device = cursor_.document()->documentLayout()->paintDevice();
@@ -194,11 +206,10 @@ class ReportLayout {
             for (std::size_t column = 0; column < columns && column < rows[row].size(); ++column) {
                 const QString& cell = rows[row][column];
                 wanted[column] = std::max(wanted[column], metrics.horizontalAdvance(cell) + around);
-                if (heads && row == 0) {
-                    for (const QString& word : cell.split(QLatin1Char(' '))) {
-                        least[column] =
-                            std::max(least[column], metrics.horizontalAdvance(word) + around);
-                    }
+                // A cell wraps only between words: a figure, a name or a digest is never broken.
+                for (const QString& word : cell.split(QLatin1Char(' '))) {
+                    least[column] =
+                        std::max(least[column], metrics.horizontalAdvance(word) + around);
                 }
             }
         }

@@ -75,22 +75,28 @@ StudyReportContent study_report_content(const StudyReportInput& input) {
         return input.tests[std::size_t(a)].name.compare(input.tests[std::size_t(b)].name,
                                                         Qt::CaseInsensitive) < 0;
     });
-    StudyReportContent::Table tests_table{
-        text(QT_TRANSLATE_NOOP("StudyReport", "Tests")),
-        rows_of(
-            tests,
-            {StudyTestsModel::file, StudyTestsModel::person_type, StudyTestsModel::study_id,
-             StudyTestsModel::skin_type, StudyTestsModel::test_number,
-             StudyTestsModel::operator_name, StudyTestsModel::started, StudyTestsModel::readings,
-             StudyTestsModel::excluded, StudyTestsModel::record, StudyTestsModel::compared},
-            by_name)};
-    tests_table.rows.front().push_back(QCoreApplication::translate("Report", "SHA-256"));
+    // Two tables of the tests, the file first in each: the page has no room for all their
+    // columns in one.
+    report.tables.push_back(
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Tests")),
+         rows_of(tests,
+                 {StudyTestsModel::file, StudyTestsModel::person_type, StudyTestsModel::study_id,
+                  StudyTestsModel::skin_type, StudyTestsModel::test_number,
+                  StudyTestsModel::operator_name, StudyTestsModel::started},
+                 by_name)});
+    StudyReportContent::Table files{
+        text(QT_TRANSLATE_NOOP("StudyReport", "Tests: their readings, records and files")),
+        rows_of(tests,
+                {StudyTestsModel::file, StudyTestsModel::readings, StudyTestsModel::excluded,
+                 StudyTestsModel::record, StudyTestsModel::compared},
+                by_name)};
+    files.rows.front().push_back(QCoreApplication::translate("Report", "SHA-256"));
     for (std::size_t row = 0; row < by_name.size(); ++row) {
         const StudyTest& test = input.tests[std::size_t(by_name[row])];
-        tests_table.rows[row + 1].push_back(test.csv_sha256.left(shown_digest_digits));
+        files.rows[row + 1].push_back(test.csv_sha256.left(shown_digest_digits));
         report.digests.push_back({test.name, test.csv_sha256, true});
     }
-    report.tables.push_back(std::move(tests_table));
+    report.tables.push_back(std::move(files));
 
     StudyComparisonModel comparison;
     comparison.set_rows(input.comparison);

@@ -46,7 +46,8 @@ struct StudyReportContent {
     QString folder_name;
     QString program;
     std::vector<ReportContent::Field> fields;
-    std::vector<Table> tables;  // the tests, the comparison, the answer, the repeatability
+    // The tests (in two), the comparison, the answer, the repeatability.
+    std::vector<Table> tables;
     QString plots_heading;
     QString appendix_heading;
     std::vector<ReportContent::Field> digests;  // each test's file and its whole SHA-256

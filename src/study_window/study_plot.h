@@ -24,6 +24,8 @@ class StudyPlot : public QWidget {
     const StudyPlotData& data() const { return data_; }
     const AcrossPersonsData& across() const { return across_; }
     void set_view(View view);
+    // Each line as last drawn, in the widget's pixels: a point per level it has a figure at.
+    const std::vector<QPainterPath>& drawn_lines() const { return drawn_; }
     View view() const { return view_; }
 
     QSize sizeHint() const override { return {420, 260}; }
