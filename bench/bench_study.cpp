@@ -7,6 +7,7 @@
 // tests each at ten levels, which must take at most 50 ms: from the comparison's rows, and with
 // the standings and the comparison before them, as a study taken in anew works them out.
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -17,11 +18,15 @@
 #include "async/event_loop.h"
 #include "async/running_threads.h"
 #include "bench_main.h"
+#include "report/report_pdf.h"
+#include "report/study_report.h"
 #include "resident_memory.h"
 #include "study/repeatability.h"
 #include "study/study_answer.h"
 #include "study/study_comparison.h"
+#include "study/study_plot_data.h"
 #include "study/study_tests_model.h"
+#include "study_window/study_plot.h"
 #include "study_window/study_window.h"
 #include "support/study_files.h"
 #include "ui/root_window.h"
@@ -189,6 +194,53 @@ BENCHMARK(BM_StudyAnswer)
     ->ArgNames({"persons", "with_comparison"})
     ->Args({quick_run() ? 10 : 1000, 0})
     ->Args({quick_run() ? 10 : 1000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The study's report of tests tests of 100 persons, as Export Study Report writes it on its
+// thread: its content from the study's figures, laid out on A4 with a plot per person type and
+// skin type, and written whole.
+void BM_StudyReport(benchmark::State& state) {
+    const int persons = std::max(1, (static_cast<int>(state.range(0)) + 5) / 6);
+    std::vector<StudyTest> tests = compared_tests(persons);
+    for (StudyTest& test : tests) {
+        test.csv_sha256 = QString(64, QLatin1Char('a'));
+        test.readings = 2000;
+        test.excluded = 0;
+    }
+    const std::vector<TestStanding> standings = standings_of(tests);
+    std::vector<ComparisonRow> rows = compare(tests, standings);
+    StudyPlot plot;
+    plot.set_data(plot_data(tests, standings), across_persons(rows));
+    StudyReportInput input{QStringLiteral("/studies/Trial"),
+                           QDateTime::currentDateTime(),
+                           QStringLiteral("BLE Device Interface 0.1"),
+                           tests,
+                           standings,
+                           rows,
+                           study_answer(rows),
+                           repeatability(rows),
+                           {}};
+    for (const AcrossPersonsGroup& group : plot.across().groups) {
+        input.plots.emplace_back(
+            StudyPlot::group_text(group),
+            plot.group_picture_for_paper(group, QSizeF(plot_width_mm, plot_height_mm),
+                                         plot_dots_per_inch));
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Trial_study.pdf"));
+    for (auto _ : state) {
+        if (const std::optional<QString> problem = write_study_report(path, input)) {
+            state.SkipWithError(qPrintable(*problem));
+            return;
+        }
+    }
+    state.counters["tests"] = static_cast<double>(tests.size());
+    state.counters["KiB"] = static_cast<double>(QFileInfo(path).size()) / 1024.0;
+}
+BENCHMARK(BM_StudyReport)
+    ->ArgNames({"tests"})
+    ->Arg(quick_run() ? 12 : 200)
+    ->Iterations(repetitions(3))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -262,9 +262,10 @@ class LaptopScreenTest : public QObject {
             needs.width() <= laptop_content.width() && needs.height() <= laptop_content.height(),
             qPrintable(QStringLiteral("%1 x %2").arg(needs.width()).arg(needs.height())));
         QStringList faults;
-        for (const char* name : {"menu_bar", "status_label", "tests_table_label", "tests_table",
-                                 "comparison_table_label", "comparison_table", "plot_label",
-                                 "study_plot", "skipped_label", "skipped_list"}) {
+        for (const char* name :
+             {"menu_bar", "status_label", "tests_table_label", "tests_table",
+              "comparison_table_label", "comparison_table", "figures_tabs", "plot_label",
+              "plot_view_choice", "study_plot", "skipped_label", "skipped_list"}) {
             const auto* part = window->findChild<QWidget*>(QString::fromLatin1(name));
             if (!part) {
                 faults << QStringLiteral("%1 is missing").arg(name);

@@ -1,8 +1,10 @@
 // The study window through the program: File > Open Study on a folder of saved tests, its tables
-// and plot, a test opened for review from it, the overview saved, rows copied, and Cancel.
+// and plot, a test opened for review from it, the overview and the answer saved, the study's
+// report on paper, rows copied, and Cancel.
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,14 +31,22 @@
 #include <optional>
 #include <thread>
 
+#include "report/report_pdf.h"
 #include "review/review_window.h"
+#include "study/answer_csv.h"
 #include "study/overview_csv.h"
+#include "study/repeatability.h"
+#include "study/repeatability_model.h"
+#include "study/study_answer.h"
+#include "study/study_answer_model.h"
 #include "study/study_comparison_model.h"
 #include "study/study_tests_model.h"
 #include "study_window/study_plot.h"
 #include "study_window/study_window.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/pdf_pictures.h"
+#include "support/pdf_text.h"
 #include "support/sample_study.h"
 
 namespace {
@@ -119,6 +130,63 @@ int columns_with(const QImage& image, const QColor& colour) {
         }
     }
     return count;
+}
+
+// Three patients and three volunteers, both skin types, their readings a person apart: a mean over
+// the persons of each type with an interval wide enough to be seen.
+void write_persons_apart(const QString& folder) {
+    int minute = 0;
+    for (const char* type : {"Patient", "Volunteer"}) {
+        for (int person = 0; person < 3; ++person) {
+            for (const bool lesional : {true, false}) {
+                const RecordStudy study{QString::fromLatin1(type),
+                                        QStringLiteral("0%1-AB-001-01").arg(person + 1),
+                                        lesional ? lesional_skin : non_lesional_skin,
+                                        QStringLiteral("1"), QStringLiteral("Anna")};
+                SavedTest test{
+                    QStringLiteral("%1_%2_%3.csv")
+                        .arg(QString::fromLatin1(type).left(1))
+                        .arg(person + 1)
+                        .arg(lesional ? QLatin1Char('L') : QLatin1Char('N')),
+                    study,
+                    level_readings(sample_levels, 4,
+                                   6'000'000 + 400'000 * person + (lesional ? 150'000 : 0) +
+                                       (type[0] == 'V' ? 1'000 : 0))};
+                test.saved_minute = ++minute;
+                QVERIFY(write_saved_test(folder, test));
+            }
+        }
+    }
+}
+
+// Whether image holds a pixel near colour within a few pixels of at.
+bool colour_near(const QImage& image, QPointF at, const QColor& colour) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint here = (at * image.devicePixelRatio()).toPoint() + QPoint(dx, dy);
+            if (!image.rect().contains(here)) {
+                continue;
+            }
+            const QColor c = image.pixelColor(here);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) <
+                90) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Every cell of model as shown, row by row.
+QStringList cells_of(const QAbstractItemModel& model) {
+    QStringList cells;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            cells << model.index(row, column).data().toString();
+        }
+    }
+    return cells;
 }
 
 }  // namespace
@@ -361,6 +429,239 @@ class StudyWindowTest : public QObject {
         QVERIFY(!QFileInfo::exists(*harness.dialogs->save_answer));
     }
 
+    // The comparison, the answer and the repeatability stand in tabs, each named as its tab and
+    // holding what the study's figures give; Edit > Copy copies the rows of the one in view.
+    void the_figures_stand_in_tabs_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("comparison") << 0 << QStringLiteral("Study comparison");
+        QTest::newRow("answer") << 1 << QStringLiteral("Study answer");
+        QTest::newRow("repeatability") << 2 << QStringLiteral("Repeatability");
+    }
+    void the_figures_stand_in_tabs() {
+        QFETCH(int, tab);
+        QFETCH(QString, name);
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QTabWidget* tabs = window->figures_tabs();
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(tab), name);
+        QTableView* views[] = {window->comparison_view(), window->answer_view(),
+                               window->repeatability_view()};
+        QTableView* view = views[tab];
+        QCOMPARE(view->accessibleName(), name);
+        const std::vector<ComparisonRow>& rows = window->comparison_model()->rows();
+        QCOMPARE(window->answer_model()->rows(), study_answer(rows));
+        QCOMPARE(window->repeatability_model()->rows(), repeatability(rows));
+        // Both persons with both skin types at three levels; each of the four with three tests
+        // but the volunteer's lesional skin, with two.
+        QCOMPARE(window->answer_model()->rowCount(), 6);
+        QCOMPARE(window->repeatability_model()->rowCount(), 12);
+        tabs->setCurrentIndex(tab);
+        QVERIFY(view->isVisibleTo(window));
+        view->setFocus();
+        view->selectRow(1);
+        window->copy_action()->trigger();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QStringList headings;
+        QStringList shown;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            headings << view->model()->headerData(column, Qt::Horizontal).toString();
+            shown << view->model()->index(1, column).data().toString();
+        }
+        QCOMPARE(lines[0], headings.join(u'\t'));
+        QCOMPARE(lines[1], shown.join(u'\t'));
+    }
+
+    void save_answer_writes_both_tables() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QVERIFY(window->save_answer_action()->isEnabled());
+        QCOMPARE(window->save_answer_action()->text().remove(u'&'),
+                 QStringLiteral("Save Answer\u2026"));
+        QTemporaryDir out;
+        harness.dialogs->save_answer = out.filePath(QStringLiteral("answer.csv"));
+        window->save_answer_action()->trigger();
+        QVERIFY(window->is_saving());
+        QVERIFY(!window->save_overview_action()->isEnabled());
+        const QFileInfo folder(study.dir.path());
+        QCOMPARE(harness.dialogs->save_requests.back().proposed_name,
+                 QFileInfo(answer_file_path(study.dir.path())).fileName());
+        QCOMPARE(harness.dialogs->save_requests.back().proposed_name,
+                 folder.fileName() + QStringLiteral("_answer.csv"));
+        QCOMPARE(harness.dialogs->save_requests.back().start_folder, folder.absolutePath());
+        QCOMPARE(harness.dialogs->save_requests_over.back().data(),
+                 static_cast<QWidget*>(window.data()));
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving(); }, 10000));
+        const QByteArray bytes = file_bytes(*harness.dialogs->save_answer);
+        QCOMPARE(bytes,
+                 answer_csv(window->answer_model()->rows(), window->repeatability_model()->rows()));
+        // Both tables, as the window shows them: a line of headings, then a line per row.
+        QCOMPARE(bytes.count('\n'), 1 + 6 + 12);
+        QVERIFY(window->status_label()->text().startsWith(QStringLiteral("Answer saved to ")));
+        QVERIFY(window->save_answer_action()->isEnabled());
+        harness.dialogs->save_answer = out.filePath(QStringLiteral("gone/answer.csv"));
+        window->save_answer_action()->trigger();
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving(); }, 10000));
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t(1));
+        QCOMPARE(harness.dialogs->boxes[0].title, QStringLiteral("Save Answer"));
+        QVERIFY(harness.dialogs->boxes[0].message.startsWith(
+            QStringLiteral("The answer could not be saved to ")));
+        QVERIFY(!QFileInfo::exists(*harness.dialogs->save_answer));
+    }
+
+    // Across persons: a line per person type and skin type through the mean over its persons,
+    // and at each mean its interval drawn above and below it in the line's colour, as far as the
+    // interval reaches.
+    void across_persons_draws_each_mean_with_its_interval() {
+        QTemporaryDir dir;
+        write_persons_apart(dir.path());
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        QComboBox* choice = window->plot_view_choice();
+        QCOMPARE(choice->accessibleName(), QStringLiteral("What the plot shows"));
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->itemText(0), QStringLiteral("Each test"));
+        QCOMPARE(choice->itemText(1), QStringLiteral("Across persons"));
+        StudyPlot* plot = window->plot();
+        QCOMPARE(plot->view(), StudyPlot::View::each_test);
+        choice->setCurrentIndex(1);
+        QCOMPARE(plot->view(), StudyPlot::View::across_persons);
+        const AcrossPersonsData& across = plot->across();
+        QCOMPARE(across.groups.size(), std::size_t(4));
+        QCOMPARE(across.groups[0].person_type, QStringLiteral("Patient"));
+        QCOMPARE(across.groups[0].skin_type, lesional_skin);
+        QCOMPARE(across.groups[0].persons.size(), std::size_t(3));
+        plot->resize(600, 400);
+        QImage picture(plot->size(), QImage::Format_RGB32);
+        plot->render(&picture);
+        const std::vector<QPainterPath>& lines = plot->drawn_lines();
+        QCOMPARE(lines.size(), across.groups.size());
+        // The plot's pixels per pF, from two means of one line.
+        const QPainterPath& first = lines[0];
+        QCOMPARE(first.elementCount(), int(across.levels.size()));
+        const AcrossPersonsPoint& a = *across.groups[0].points[0];
+        const AcrossPersonsPoint& b = *across.groups[0].points[2];
+        const double per_pf = (first.elementAt(0).y - first.elementAt(2).y) / (b.mean - a.mean);
+        QVERIFY(per_pf > 0);
+        int bars_seen = 0;
+        for (std::size_t group = 0; group < across.groups.size(); ++group) {
+            const QColor colour =
+                StudyPlot::pen_for(across.groups[group].skin_type == lesional_skin).color();
+            for (int level = 0; level < lines[group].elementCount(); ++level) {
+                const AcrossPersonsPoint& point = *across.groups[group].points[std::size_t(level)];
+                QVERIFY(point.interval);
+                const QPointF mean(lines[group].elementAt(level).x,
+                                   lines[group].elementAt(level).y);
+                const double reach = (point.interval->high - point.mean) * per_pf;
+                QVERIFY2(reach > 12, qPrintable(QString::number(reach)));
+                // Past the marker, within the bar, above and below; and nothing past its ends
+                // along the bar.
+                for (const double along : {0.5, 0.9}) {
+                    QVERIFY(colour_near(picture, mean - QPointF(0, reach * along), colour));
+                    QVERIFY(colour_near(picture, mean + QPointF(0, reach * along), colour));
+                }
+                ++bars_seen;
+            }
+        }
+        QCOMPARE(bars_seen, 4 * 3);
+        // And back to each test's line.
+        choice->setCurrentIndex(0);
+        QCOMPARE(plot->view(), StudyPlot::View::each_test);
+    }
+
+    // File > Export Study Report: the study on paper, its text as a reader copies it holding
+    // every figure of the answer, each test's whole SHA-256 and every page's number; its plots,
+    // one per person type and skin type, whole and without loss.
+    void export_study_report_writes_the_study_on_paper() {
+        if (!can_read_pdf_text() || !can_read_pdf_pictures()) {
+            QSKIP("pdftotext, pdfimages and pdftoppm (poppler-utils) are not installed");
+        }
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("study.pdf"));
+        harness.dialogs->save_answer = pdf;
+        QVERIFY(window->export_report_action()->isEnabled());
+        window->export_report_action()->trigger();
+        const QFileInfo folder(study.dir.path());
+        QCOMPARE(harness.dialogs->save_requests.back().proposed_name,
+                 folder.fileName() + QStringLiteral("_study.pdf"));
+        QCOMPARE(harness.dialogs->save_requests.back().start_folder, folder.absolutePath());
+        QVERIFY(window->is_saving());
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving(); }, 30000));
+        QVERIFY2(harness.dialogs->boxes.empty(),
+                 qPrintable(harness.dialogs->boxes.empty() ? QString()
+                                                           : harness.dialogs->boxes[0].message));
+        QVERIFY(window->status_label()->text().startsWith(QStringLiteral("Report saved to ")));
+
+        const QString text = pdf_text(pdf);
+        QVERIFY(!text.isEmpty());
+        const QString flat = text.simplified();
+        QVERIFY(flat.contains(folder.fileName()));
+        QVERIFY(flat.contains(QStringLiteral("BLE Device Interface")));
+        for (const QString& cell : cells_of(*window->answer_model())) {
+            QVERIFY2(flat.contains(cell), qPrintable(cell));
+        }
+        for (const QString& cell : cells_of(*window->repeatability_model())) {
+            QVERIFY2(flat.contains(cell), qPrintable(cell));
+        }
+        // In the tests' table the first sixteen digits; in the appendix each whole, on one line.
+        const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\n\f]")));
+        QCOMPARE(window->tests_model()->tests().size(), std::size_t(15));
+        for (const StudyTest& test : window->tests_model()->tests()) {
+            QCOMPARE(test.csv_sha256.size(), 64);
+            bool whole = false;
+            for (const QString& line : lines) {
+                whole = whole || line.trimmed() == test.csv_sha256;
+            }
+            QVERIFY2(whole, qPrintable(test.csv_sha256));
+            QVERIFY(text.count(test.csv_sha256.left(16)) >= 2);
+        }
+        const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY(pages.size() >= 2);
+        for (qsizetype page = 0; page < pages.size(); ++page) {
+            QVERIFY2(pages[page].simplified().contains(QStringLiteral("%1 \u2014 page %2 of %3")
+                                                           .arg(folder.fileName())
+                                                           .arg(page + 1)
+                                                           .arg(pages.size())),
+                     qPrintable(QString::number(page + 1)));
+        }
+
+        // A plot per person type and skin type, lossless at print's resolution.
+        const std::vector<AcrossPersonsGroup>& groups = window->plot()->across().groups;
+        QCOMPARE(groups.size(), std::size_t(4));
+        const std::vector<PdfImage> images = pdf_images(pdf);
+        QCOMPARE(images.size(), groups.size());
+        for (const PdfImage& image : images) {
+            QCOMPARE(image.type, QStringLiteral("image"));
+            QVERIFY2(image.encoding != QStringLiteral("jpeg"), qPrintable(image.encoding));
+            QVERIFY2(image.x_ppi >= 290 && image.y_ppi >= 290,
+                     qPrintable(QStringLiteral("%1 x %2 ppi").arg(image.x_ppi).arg(image.y_ppi)));
+        }
+        // The first, as the PDF holds it, is the window's picture of the patients' lesional skin,
+        // pixel for pixel, and shows the mean's line in its colour.
+        const QImage held = first_pdf_image(pdf);
+        const QImage drawn = window->plot()->group_picture_for_paper(
+            groups[0], QSizeF(plot_width_mm, plot_height_mm), plot_dots_per_inch);
+        QCOMPARE(held.size(), drawn.size());
+        const double alike = agreeing_share(held, drawn, 8);
+        QVERIFY2(alike >= 0.99, qPrintable(QString::number(alike)));
+        const QImage inside = held.copy(held.rect().adjusted(
+            held.width() / 8, held.height() / 5, -held.width() / 16, -held.height() / 5));
+        QVERIFY2(
+            columns_with(inside, StudyPlot::pen_for(true).color()) > inside.width() / 2,
+            qPrintable(QString::number(columns_with(inside, StudyPlot::pen_for(true).color()))));
+    }
+
     void copy_puts_the_selected_rows_on_the_clipboard_as_shown() {
         SampleStudy study;
         AppHarness harness;
@@ -423,6 +724,8 @@ class StudyWindowTest : public QObject {
             const bool control = qobject_cast<const QAbstractButton*>(widget) ||
                                  qobject_cast<const QAbstractItemView*>(widget) ||
                                  qobject_cast<const QProgressBar*>(widget) ||
+                                 qobject_cast<const QComboBox*>(widget) ||
+                                 qobject_cast<const QTabWidget*>(widget) ||
                                  qobject_cast<const StudyPlot*>(widget);
             if (control && (widget->accessibleName().isEmpty() || widget->objectName().isEmpty())) {
                 unnamed << QString::fromLatin1(widget->metaObject()->className()) +
@@ -437,6 +740,11 @@ class StudyWindowTest : public QObject {
             }
         }
         QCOMPARE(window->save_overview_action()->shortcut(), QKeySequence(QKeySequence::Save));
+        for (const char* name :
+             {"answer_table", "repeatability_table", "figures_tabs", "plot_view_choice",
+              "save_answer_action", "export_study_report_action"}) {
+            QVERIFY2(window->findChild<QObject*>(QString::fromLatin1(name)), name);
+        }
         QCOMPARE(window->copy_action()->shortcut(), QKeySequence(QKeySequence::Copy));
         QCOMPARE(harness.app->window().open_study_action->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));

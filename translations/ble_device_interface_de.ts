@@ -1889,6 +1889,68 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>%1: %2 S-%3, %4, test %5</source>
         <translation>%1: %2 S-%3, %4, Test %5</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>The mean over the persons per pressure level with its 95 % interval, for %Ln group(s) of person type and skin type</source>
+        <translation>
+            <numerusform>Der Mittelwert über die Personen je Druckstufe mit seinem 95-%-Intervall, für %Ln Gruppe aus Personentyp und Hautbereich</numerusform>
+            <numerusform>Der Mittelwert über die Personen je Druckstufe mit seinem 95-%-Intervall, für %Ln Gruppen aus Personentyp und Hautbereich</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Each person&apos;s mean</source>
+        <translation>Mittelwert jeder Person</translation>
+    </message>
+    <message>
+        <source>Mean over the persons, with its 95 % interval</source>
+        <translation>Mittelwert über die Personen, mit seinem 95-%-Intervall</translation>
+    </message>
+</context>
+<context>
+    <name>StudyReport</name>
+    <message>
+        <source>Study report of %1</source>
+        <translation>Studienbericht zu %1</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Gelesen</translation>
+    </message>
+    <message>
+        <source>Tests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Study comparison</source>
+        <translation>Vergleich der Studie</translation>
+    </message>
+    <message>
+        <source>Study answer</source>
+        <translation>Antwort der Studie</translation>
+    </message>
+    <message>
+        <source>Repeatability</source>
+        <translation>Wiederholbarkeit</translation>
+    </message>
+    <message>
+        <source>Mean capacitance (pF) across persons: %1</source>
+        <translation>Mittlere Kapazität (pF) über die Personen: %1</translation>
+    </message>
+    <message>
+        <source>Appendix: SHA-256 of each test&apos;s file</source>
+        <translation>Anhang: SHA-256 der Datei jedes Tests</translation>
+    </message>
+    <message>
+        <source>Tests: their readings, records and files</source>
+        <translation>Tests: ihre Messwerte, Protokolle und Dateien</translation>
+    </message>
 </context>
 <context>
     <name>StudyTest</name>
@@ -2084,6 +2146,74 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
             <numerusform>%Ln Datei gelesen.</numerusform>
             <numerusform>%Ln Dateien gelesen.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Study figures</source>
+        <translation>Kennzahlen der Studie</translation>
+    </message>
+    <message>
+        <source>Study answer</source>
+        <translation>Antwort der Studie</translation>
+    </message>
+    <message>
+        <source>Repeatability</source>
+        <translation>Wiederholbarkeit</translation>
+    </message>
+    <message>
+        <source>What the plot shows</source>
+        <translation>Was das Diagramm zeigt</translation>
+    </message>
+    <message>
+        <source>Each test</source>
+        <translation>Jeder Test</translation>
+    </message>
+    <message>
+        <source>Across persons</source>
+        <translation>Über die Personen</translation>
+    </message>
+    <message>
+        <source>Save &amp;Answer…</source>
+        <translation>&amp;Antwort speichern…</translation>
+    </message>
+    <message>
+        <source>Export Study &amp;Report…</source>
+        <translation>Studien&amp;bericht exportieren…</translation>
+    </message>
+    <message>
+        <source>Saving the answer…</source>
+        <translation>Die Antwort wird gespeichert…</translation>
+    </message>
+    <message>
+        <source>PDF files</source>
+        <translation>PDF-Dateien</translation>
+    </message>
+    <message>
+        <source>Writing the study&apos;s report…</source>
+        <translation>Der Studienbericht wird geschrieben…</translation>
+    </message>
+    <message>
+        <source>Answer saved to %1.</source>
+        <translation>Antwort gespeichert unter %1.</translation>
+    </message>
+    <message>
+        <source>Report saved to %1.</source>
+        <translation>Bericht gespeichert unter %1.</translation>
+    </message>
+    <message>
+        <source>Save Answer</source>
+        <translation>Antwort speichern</translation>
+    </message>
+    <message>
+        <source>The answer could not be saved to %1: %2.</source>
+        <translation>Die Antwort konnte nicht unter %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>Export Study Report</source>
+        <translation>Studienbericht exportieren</translation>
+    </message>
+    <message>
+        <source>The report could not be saved to %1: %2.</source>
+        <translation>Der Bericht konnte nicht unter %1 gespeichert werden: %2.</translation>
     </message>
 </context>
 <context>

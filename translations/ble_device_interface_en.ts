@@ -197,6 +197,13 @@ Recover the %Ln readings of the collection that began at an unknown time?</numer
             <numerusform>%Ln compared tests</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The mean over the persons per pressure level with its 95 % interval, for %Ln group(s) of person type and skin type</source>
+        <translation>
+            <numerusform>The mean over the persons per pressure level with its 95 % interval, for %Ln group of person type and skin type</numerusform>
+            <numerusform>The mean over the persons per pressure level with its 95 % interval, for %Ln groups of person type and skin type</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>StudyWindow</name>

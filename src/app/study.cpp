@@ -18,6 +18,7 @@ StudyWindow* BLEApp::open_study_folder(const QString& folder) {
     // Counted with the reviews' readers: the program waits for both alike as it ends.
     auto* window = new StudyWindow(folder, loop->poster(), review_readers_);
     window->use_dialogs(dialogs_->over(window));
+    window->use_program(QStringLiteral("BLE Device Interface " PROGRAM_VERSION));
     studies_.push_back(window);
     QObject::connect(window, &StudyWindow::open_requested, this,
                      [this, window](const QString& path) { open_review(path, window->dialogs()); });

@@ -1,265 +1,13 @@
 #include "report/report_pdf.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
-#include <QUrl>
-#include <algorithm>
-#include <cmath>
-#include <numeric>
 
 #include "files/whole_file.h"
+#include "report/report_layout.h"
 
 namespace {
 
-// The package depends on this font: the same glyphs on every machine, and every character the
-// program's languages write.
-constexpr char font_family[] = "DejaVu Sans";
-constexpr char fixed_font_family[] = "DejaVu Sans Mono";
-constexpr int resolution = 300;        // dots per inch of the layout
-constexpr double margin_mm = 18;       // around the page
-constexpr double footer_points = 9.0;  // the page number's size
-static_assert(210 - 2 * margin_mm == plot_width_mm, "the plot spans an A4 page's text");
-
-QFont font_of(double points, bool bold = false, bool fixed = false) {
-    QFont font(QString::fromLatin1(fixed ? fixed_font_family : font_family));
-    font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    // Letters as they are, never joined into a ligature: "fi" is copied and found as "fi".
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
-class Layout {
-  public:
-    Layout(QTextDocument& document, double body_width) : cursor_(&document), width_(body_width) {
-        plain_.setFont(font_of(10));
-        bold_.setFont(font_of(10, true));
-    }
-
-    void title(const QString& text) {
-        QTextCharFormat format;
-        format.setFont(font_of(16, true));
-        QTextBlockFormat block;
-        block.setBottomMargin(points(8));
-        cursor_.setBlockFormat(block);
-        cursor_.insertText(text, format);
-    }
-
-    void heading(const QString& text) {
-        QTextBlockFormat block;
-        block.setTopMargin(points(14));
-        block.setBottomMargin(points(4));
-        block.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-        QTextCharFormat format;
-        format.setFont(font_of(12, true));
-        cursor_.insertBlock(block, format);
-        cursor_.insertText(text, format);
-        headings_.push_back({cursor_.block()});
-    }
-
-    // A heading that the page's foot would part from what it heads starts the next page, and so
-    // does one whose table would leave its heads, or fewer than three of its rows, alone at the
-    // foot. Each moved heading moves the rest: they are seen to in order.
-    void keep_headings_with_their_sections(double page_height) {
-        QAbstractTextDocumentLayout* layout = cursor_.document()->documentLayout();
-        // Three lines of text with their gaps.
-        const double followed_by = points(3 * 14);
-        const auto page_of = [page_height](double y) {
-            return static_cast<long>(std::floor(y / page_height));
-        };
-        for (const Section& section : headings_) {
-            const QRectF shape = layout->blockBoundingRect(section.heading);
-            const double on_page = std::fmod(shape.top(), page_height);
-            if (on_page <= 0) {
-                continue;
-            }
-            bool parted = on_page + shape.height() + followed_by > page_height;
-            if (section.table != nullptr) {
-                // The heads and the first rows, up to three, on the heading's page.
-                const int kept = std::min(section.table->rows() - 1, section.heads + 2);
-                const QTextBlock last_kept =
-                    section.table->cellAt(kept, 0).firstCursorPosition().block();
-                parted = page_of(layout->blockBoundingRect(last_kept).bottom() - 1) !=
-                         page_of(shape.top());
-            }
-            if (parted) {
-                QTextBlockFormat format;
-                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(section.heading).mergeBlockFormat(format);
-            }
-        }
-    }
-
-    void line(const QString& text) {
-        cursor_.insertBlock(QTextBlockFormat(), plain_);
-        cursor_.insertText(text, plain_);
-    }
-
-    // A label and its value a row, the labels in a narrow column of their own.
-    void fields(const std::vector<ReportContent::Field>& fields) {
-        QTextTableFormat format = table_format(0);
-        format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 25),
-                                          QTextLength(QTextLength::PercentageLength, 75)});
-        cursor_.insertBlock();
-        QTextTable* table = cursor_.insertTable(static_cast<int>(fields.size()), 2, format);
-        QTextCharFormat fixed;
-        fixed.setFont(font_of(9, false, true));
-        for (int row = 0; row < static_cast<int>(fields.size()); ++row) {
-            const ReportContent::Field& field = fields[std::size_t(row)];
-            table->cellAt(row, 0).firstCursorPosition().insertText(field.label, plain_);
-            table->cellAt(row, 1).firstCursorPosition().insertText(
-                field.value, field.fixed_width ? fixed : plain_);
-        }
-        cursor_.movePosition(QTextCursor::End);
-    }
-
-    // Rows of cells; the first row, when heads, in bold. Columns after the first stand right
-    // when figures, so that their decimal points line up.
-    void table(const std::vector<std::vector<QString>>& rows, bool heads, bool figures) {
-        if (rows.empty()) {
-            return;
-        }
-        const int columns = static_cast<int>(rows.front().size());
-        QTextTableFormat format = table_format(heads ? 1 : 0);
-        format.setColumnWidthConstraints(column_widths(rows, heads, figures));
-        cursor_.insertBlock();
-        QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, format);
-        if (!headings_.empty() && headings_.back().table == nullptr) {
-            headings_.back().table = table;
-            headings_.back().heads = heads ? 1 : 0;
-        }
-        // Filled as one edit: the document lays itself out again after each edit, and a table of
-        // pages laid out once per cell takes minutes.
-        cursor_.beginEditBlock();
-        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-            const bool bold = (heads && row == 0) || (figures && row + 1 == int(rows.size()));
-            for (int column = 0; column < columns; ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                QTextCursor at = cell.firstCursorPosition();
-                QTextBlockFormat block;
-                block.setAlignment(figures && column > 0 ? Qt::AlignRight : Qt::AlignLeft);
-                at.setBlockFormat(block);
-                at.insertText(rows[std::size_t(row)][std::size_t(column)], bold ? bold_ : plain_);
-            }
-        }
-        cursor_.endEditBlock();
-        cursor_.movePosition(QTextCursor::End);
-    }
-
-    void image(const QImage& picture) {
-        if (picture.isNull()) {
-            return;
-        }
-        const QString name = QStringLiteral("report-plot");
-        cursor_.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        const double width = width_ / layout_enlarges();
-        QTextImageFormat format;
-        format.setName(name);
-        format.setWidth(width);
-        format.setHeight(width * picture.height() / std::max(1, picture.width()));
-        cursor_.insertBlock();
-        cursor_.insertImage(format);
-    }
-
-  private:
-    // A heading, and the table it heads, if any, with how many rows of heads that has.
-    struct Section {
-        QTextBlock heading;
-        QTextTable* table = nullptr;
-        int heads = 0;
-    };
-
-    // Each column at least as wide as the longest word of its heads, so that a heading wraps
-    // only between words; then as wide as its widest cell, as far as the page allows. What the
-    // page has over is shared in proportion.
-    QList<QTextLength> column_widths(const std::vector<std::vector<QString>>& rows, bool heads,
-                                     bool figures) const {
-        QPaintDevice* device = cursor_.document()->documentLayout()->paintDevice();
-        const QFontMetricsF plain(plain_.font(), device);
-        const QFontMetricsF bold(bold_.font(), device);
-        // The cell's padding on either side, which the layout enlarges as it does a width, and
-        // two pixels against rounding.
-        const double around = 2 * cell_padding * layout_enlarges() + 2;
-        const std::size_t columns = rows.front().size();
-        std::vector<double> least(columns, around);
-        std::vector<double> wanted(columns, around);
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            const bool in_bold = (heads && row == 0) || (figures && row + 1 == rows.size());
-            const QFontMetricsF& metrics = in_bold ? bold : plain;
-            for (std::size_t column = 0; column < columns && column < rows[row].size(); ++column) {
-                const QString& cell = rows[row][column];
-                wanted[column] = std::max(wanted[column], metrics.horizontalAdvance(cell) + around);
-                if (heads && row == 0) {
-                    for (const QString& word : cell.split(QLatin1Char(' '))) {
-                        least[column] =
-                            std::max(least[column], metrics.horizontalAdvance(word) + around);
-                    }
-                }
-            }
-        }
-        for (std::size_t column = 0; column < columns; ++column) {
-            wanted[column] = std::max(wanted[column], least[column]);
-        }
-        const double least_sum = std::accumulate(least.begin(), least.end(), 0.0);
-        const double wanted_sum = std::accumulate(wanted.begin(), wanted.end(), 0.0);
-        QList<QTextLength> widths;
-        for (std::size_t column = 0; column < columns; ++column) {
-            double width = least[column];
-            if (wanted_sum <= width_) {
-                width = wanted[column] * width_ / wanted_sum;
-            } else if (least_sum < width_) {
-                width += (wanted[column] - least[column]) * (width_ - least_sum) /
-                         (wanted_sum - least_sum);
-            }
-            widths << QTextLength(QTextLength::FixedLength, width / layout_enlarges());
-        }
-        return widths;
-    }
-
-    // The layout enlarges a picture's size and a column's fixed width by the page's dots per
-    // inch over those it takes a screen to have (which a new image is given): they are given in
-    // the latter.
-    static double layout_enlarges() {
-        return double(resolution) / std::max(1, QImage(1, 1, QImage::Format_RGB32).logicalDpiY());
-    }
-
-    static constexpr double cell_padding = 2 * resolution / 72.0;  // 2 points
-
-    static QTextTableFormat table_format(int header_rows) {
-        QTextTableFormat format;
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-        format.setCellPadding(cell_padding);
-        format.setCellSpacing(0);
-        format.setHeaderRowCount(header_rows);
-        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        return format;
-    }
-
-    // Points as the layout's device pixels.
-    static double points(double value) { return value * resolution / 72.0; }
-
-    QTextCursor cursor_;
-    double width_;
-    QTextCharFormat plain_;
-    QTextCharFormat bold_;
-    std::vector<Section> headings_;
-};
-
-void lay_out(QTextDocument& document, const ReportContent& content, const QImage& plot,
-             QSizeF page) {
-    Layout layout(document, page.width());
+void lay_out(ReportLayout& layout, const ReportContent& content, const QImage& plot) {
     layout.title(content.title);
     layout.fields(content.fields);
     if (!plot.isNull()) {
@@ -269,7 +17,7 @@ void lay_out(QTextDocument& document, const ReportContent& content, const QImage
     layout.heading(content.summary_heading);
     std::vector<std::vector<QString>> summary{content.summary_columns};
     summary.insert(summary.end(), content.summary_rows.begin(), content.summary_rows.end());
-    layout.table(summary, true, true);
+    layout.table(summary, true, true, true);
     if (!content.summary_note.isEmpty()) {
         layout.line(content.summary_note);
     }
@@ -284,63 +32,18 @@ void lay_out(QTextDocument& document, const ReportContent& content, const QImage
     for (const QString& event : content.events) {
         layout.line(event);
     }
-    layout.keep_headings_with_their_sections(page.height());
 }
 
 }  // namespace
 
 QByteArray report_pdf(const ReportContent& content, const QImage& plot) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(resolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm),
-                                     QPageLayout::Millimeter));
-    writer.setTitle(content.title);
-    writer.setCreator(content.program);
-
-    const QRect page = writer.pageLayout().paintRectPixels(resolution);
-    const QFont footer_font = font_of(footer_points);
-    const double footer_height = 2.5 * footer_points * resolution / 72.0;
-    const QSizeF body(page.width(), page.height() - footer_height);
-
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&writer);
-    document.setDefaultFont(font_of(10));
-    document.setDocumentMargin(0);
-    document.setPageSize(body);
-    lay_out(document, content, plot, body);
-
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        return {};
-    }
-    // The plot's picture as drawn: the writer would otherwise store it as a JPEG, which blurs its
-    // lines and figures.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    const int pages = document.pageCount();
-    for (int index = 0; index < pages; ++index) {
-        if (index > 0) {
-            writer.newPage();
-        }
-        painter.save();
-        const QRectF shown(0, index * body.height(), body.width(), body.height());
-        painter.translate(0, -shown.top());
-        painter.setClipRect(shown);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = shown;
-        document.documentLayout()->draw(&painter, context);
-        painter.restore();
-        painter.setFont(footer_font);
-        painter.drawText(QRectF(0, body.height(), body.width(), footer_height),
-                         Qt::AlignRight | Qt::AlignBottom,
-                         content.page_footer.arg(content.file_name, QString::number(index + 1),
-                                                 QString::number(pages)));
-    }
-    painter.end();
-    return bytes;
+    return paged_pdf(
+        content.title, content.program,
+        [&content, &plot](ReportLayout& layout, QSizeF) { lay_out(layout, content, plot); },
+        [&content](int page, int pages) {
+            return content.page_footer.arg(content.file_name, QString::number(page),
+                                           QString::number(pages));
+        });
 }
 
 std::optional<QString> write_report_pdf(const QString& path, const ReportContent& content,

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -21,13 +23,21 @@
 #include <QStringListModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
 #include <thread>
 #include <utility>
 
 #include "files/whole_file.h"
+#include "report/report_pdf.h"
+#include "report/study_report.h"
+#include "study/answer_csv.h"
 #include "study/overview_csv.h"
+#include "study/repeatability.h"
+#include "study/repeatability_model.h"
+#include "study/study_answer.h"
+#include "study/study_answer_model.h"
 #include "study/study_comparison.h"
 #include "study/study_comparison_model.h"
 #include "study/study_plot_data.h"
@@ -116,6 +126,8 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
       tests_model_(new StudyTestsModel(this)),
       sorted_tests_(new SortedTests(this)),
       comparison_model_(new StudyComparisonModel(this)),
+      answer_model_(new StudyAnswerModel(this)),
+      repeatability_model_(new RepeatabilityModel(this)),
       skipped_model_(new QStringListModel(this)) {
     setObjectName(QStringLiteral("study_window"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -164,15 +176,48 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
     lower->setObjectName(QStringLiteral("comparison_splitter"));
     lower->setChildrenCollapsible(false);
     splitter->addWidget(lower);
-    QVBoxLayout* comparison_pane = pane(lower, QStringLiteral("comparison_pane"));
+    // The comparison, the answer and the repeatability in tabs: each of them as wide as its
+    // figures, beside the plot they are read with.
+    figures_tabs_ = new QTabWidget(lower);
+    figures_tabs_->setObjectName(QStringLiteral("figures_tabs"));
+    figures_tabs_->setAccessibleName(tr("Study figures"));
+    figures_tabs_->setDocumentMode(true);
+    lower->addWidget(figures_tabs_);
+    const auto tab = [this](const QString& name, const QString& heading,
+                            QAbstractItemModel* model) {
+        auto* page = new QWidget(figures_tabs_);
+        page->setObjectName(name + QStringLiteral("_page"));
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 3, 0, 0);
+        layout->setSpacing(3);
+        QTableView* view = make_table(name, heading, layout);
+        view->setModel(model);
+        offer_row_copying(view);
+        figures_tabs_->addTab(page, heading);
+        return view;
+    };
     comparison_view_ =
-        make_table(QStringLiteral("comparison_table"), tr("Study comparison"), comparison_pane);
-    comparison_view_->setModel(comparison_model_);
-    offer_row_copying(comparison_view_);
+        tab(QStringLiteral("comparison_table"), tr("Study comparison"), comparison_model_);
+    answer_view_ = tab(QStringLiteral("answer_table"), tr("Study answer"), answer_model_);
+    repeatability_view_ =
+        tab(QStringLiteral("repeatability_table"), tr("Repeatability"), repeatability_model_);
+    connect(figures_tabs_, &QTabWidget::currentChanged, this, [this] { fit_comparison(); });
     QVBoxLayout* plot_pane = pane(lower, QStringLiteral("plot_pane"));
-    plot_pane->addWidget(heading_label(QStringLiteral("plot_label"), tr("Study plot"), this));
+    auto* plot_heading = new QHBoxLayout;
+    plot_heading->addWidget(heading_label(QStringLiteral("plot_label"), tr("Study plot"), this));
+    plot_heading->addStretch(1);
+    plot_view_ = new QComboBox(this);
+    plot_view_->setObjectName(QStringLiteral("plot_view_choice"));
+    plot_view_->setAccessibleName(tr("What the plot shows"));
+    plot_view_->addItem(tr("Each test"));
+    plot_view_->addItem(tr("Across persons"));
+    plot_heading->addWidget(plot_view_);
+    plot_pane->addLayout(plot_heading);
     plot_ = new StudyPlot(this);
     plot_pane->addWidget(plot_, 1);
+    connect(plot_view_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        plot_->set_view(index == 1 ? StudyPlot::View::across_persons : StudyPlot::View::each_test);
+    });
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 2);
 
@@ -254,6 +299,14 @@ void StudyWindow::build_menu_bar(QBoxLayout* layout) {
     save_overview_->setShortcut(QKeySequence::Save);
     save_overview_->setEnabled(false);
     connect(save_overview_, &QAction::triggered, this, &StudyWindow::save_overview);
+    save_answer_ = file->addAction(tr("Save &Answer\u2026"));
+    save_answer_->setObjectName(QStringLiteral("save_answer_action"));
+    save_answer_->setEnabled(false);
+    connect(save_answer_, &QAction::triggered, this, &StudyWindow::save_answer);
+    export_report_ = file->addAction(tr("Export Study &Report\u2026"));
+    export_report_->setObjectName(QStringLiteral("export_study_report_action"));
+    export_report_->setEnabled(false);
+    connect(export_report_, &QAction::triggered, this, &StudyWindow::export_report);
     file->addSeparator();
     add_close_action(file);
     QMenu* edit = bar->addMenu(tr("&Edit"));
@@ -286,6 +339,7 @@ void StudyWindow::take_in(std::vector<StudyFile> files) {
 
 void StudyWindow::finish(const QString& status) {
     loader_.reset();
+    read_at_ = QDateTime::currentDateTime();
     progress_->setVisible(false);
     cancel_->setVisible(false);
     status_->setText(status);
@@ -301,20 +355,33 @@ void StudyWindow::cancel() {
 
 void StudyWindow::compare_tests() {
     const std::vector<TestStanding> standings = standings_of(tests_model_->tests());
-    comparison_model_->set_rows(compare(tests_model_->tests(), standings));
-    plot_->set_data(plot_data(tests_model_->tests(), standings));
+    std::vector<ComparisonRow> rows = compare(tests_model_->tests(), standings);
+    answer_model_->set_rows(study_answer(rows));
+    repeatability_model_->set_rows(repeatability(rows));
+    plot_->set_data(plot_data(tests_model_->tests(), standings), across_persons(rows));
+    comparison_model_->set_rows(std::move(rows));
     tests_model_->set_standings(standings);
-    save_overview_->setEnabled(!is_loading() && !saving_);
-    for (QTableView* view : {tests_view_, comparison_view_}) {
+    enable_saving();
+    for (QTableView* view : {tests_view_, comparison_view_, answer_view_, repeatability_view_}) {
         fit_columns(view);
     }
     fit_comparison();
 }
 
+void StudyWindow::enable_saving() {
+    for (QAction* action : {save_overview_, save_answer_, export_report_}) {
+        action->setEnabled(!is_loading() && !saving_);
+    }
+}
+
 void StudyWindow::fit_comparison() {
-    const int wanted = comparison_view_->horizontalHeader()->length() +
-                       2 * comparison_view_->frameWidth() +
-                       comparison_view_->verticalScrollBar()->sizeHint().width();
+    // The table in view, as wide as its columns.
+    const auto* shown = qobject_cast<QTableView*>(
+        figures_tabs_->currentWidget() ? figures_tabs_->currentWidget()->findChild<QTableView*>()
+                                       : nullptr);
+    const QTableView* table = shown ? shown : comparison_view_;
+    const int wanted = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                       table->verticalScrollBar()->sizeHint().width();
     const int room = comparison_splitter_->width() - comparison_splitter_->handleWidth();
     // The smallest plot in which the tests' lines can still be told apart.
     const int smallest_plot = std::min(360, room / 2);
@@ -335,56 +402,132 @@ void StudyWindow::open_test(const QModelIndex& index) {
 }
 
 void StudyWindow::copy_rows() {
-    QTableView* view = comparison_view_->hasFocus() ? comparison_view_
-                       : tests_view_->hasFocus()    ? tests_view_
-                                                    : last_table_;
+    QTableView* view = last_table_;
+    for (QTableView* table : {tests_view_, comparison_view_, answer_view_, repeatability_view_}) {
+        if (table->hasFocus()) {
+            view = table;
+        }
+    }
     copy_selected_rows(*view);
 }
 
 void StudyWindow::save_overview() {
-    if (!dialogs_ || saving_ || is_loading()) {
-        return;
-    }
     // Beside the study's folder, not in it: the folder holds the tests, and the next Open Study
     // reads every CSV file there.
     const QFileInfo study(QDir::cleanPath(folder_));
-    const std::optional<QString> path = dialogs_->ask_save_path(
-        {.proposed_name = study.fileName() + QStringLiteral("_overview.csv"),
-         .default_suffix = QStringLiteral("csv"),
-         .filter_name = tr("CSV files"),
-         .filter_pattern = QStringLiteral("*.csv"),
-         .start_folder = study.absolutePath()});
+    save_csv(Saving::overview, study.fileName() + QStringLiteral("_overview.csv"),
+             overview_csv(comparison_model_->rows()));
+}
+
+void StudyWindow::save_answer() {
+    save_csv(Saving::answer, QFileInfo(answer_file_path(folder_)).fileName(),
+             answer_csv(answer_model_->rows(), repeatability_model_->rows()));
+}
+
+void StudyWindow::save_csv(Saving what, const QString& proposed_name, QByteArray bytes) {
+    if (!dialogs_ || saving_ || is_loading()) {
+        return;
+    }
+    const QFileInfo study(QDir::cleanPath(folder_));
+    const std::optional<QString> path =
+        dialogs_->ask_save_path({.proposed_name = proposed_name,
+                                 .default_suffix = QStringLiteral("csv"),
+                                 .filter_name = tr("CSV files"),
+                                 .filter_pattern = QStringLiteral("*.csv"),
+                                 .start_folder = study.absolutePath()});
     if (!path) {
         return;
     }
     saving_ = true;
-    save_overview_->setEnabled(false);
+    enable_saving();
     status_before_save_ = status_->text();
-    status_->setText(tr("Saving the overview\u2026"));
+    status_->setText(what == Saving::overview ? tr("Saving the overview\u2026")
+                                              : tr("Saving the answer\u2026"));
     // Written on a thread: a slow disk never holds the window, nor the collection beside it.
     std::thread([poster = poster_, mark = RunningThreads::Mark(readers_),
-                 window = QPointer<StudyWindow>(this), path = *path,
-                 bytes = overview_csv(comparison_model_->rows())] {
+                 window = QPointer<StudyWindow>(this), path = *path, bytes = std::move(bytes),
+                 what] {
         std::optional<QString> problem = write_whole_file(path, bytes);
-        poster.post([window, path, problem = std::move(problem)] {
+        poster.post([window, path, problem = std::move(problem), what] {
             if (window) {
-                window->saved(path, problem);
+                window->saved(what, path, problem);
             }
         });
     }).detach();
 }
 
-void StudyWindow::saved(const QString& path, const std::optional<QString>& problem) {
-    saving_ = false;
-    save_overview_->setEnabled(true);
-    status_->setText(status_before_save_);
-    if (!problem) {
-        tell_for_a_while(status_, tr("Overview saved to %1.").arg(QDir::toNativeSeparators(path)));
+void StudyWindow::export_report() {
+    if (!dialogs_ || saving_ || is_loading()) {
         return;
     }
-    if (dialogs_) {
-        dialogs_->show_error(tr("Save Overview"),
-                             tr("The overview could not be saved to %1: %2.")
-                                 .arg(QDir::toNativeSeparators(path), *problem));
+    // Taken before the dialog: the study as shown when the report was asked for.
+    StudyReportInput input{folder_,
+                           read_at_,
+                           program_,
+                           tests_model_->tests(),
+                           tests_model_->standings(),
+                           comparison_model_->rows(),
+                           answer_model_->rows(),
+                           repeatability_model_->rows(),
+                           {}};
+    for (const AcrossPersonsGroup& group : plot_->across().groups) {
+        input.plots.emplace_back(
+            StudyPlot::group_text(group),
+            plot_->group_picture_for_paper(group, QSizeF(plot_width_mm, plot_height_mm),
+                                           plot_dots_per_inch));
+    }
+    const QFileInfo study(QDir::cleanPath(folder_));
+    const std::optional<QString> path =
+        dialogs_->ask_save_path({.proposed_name = study.fileName() + QStringLiteral("_study.pdf"),
+                                 .default_suffix = QStringLiteral("pdf"),
+                                 .filter_name = tr("PDF files"),
+                                 .filter_pattern = QStringLiteral("*.pdf"),
+                                 .start_folder = study.absolutePath()});
+    if (!path) {
+        return;
+    }
+    saving_ = true;
+    enable_saving();
+    status_before_save_ = status_->text();
+    status_->setText(tr("Writing the study's report\u2026"));
+    write_study_report_in_background(
+        poster_, readers_, *path, std::move(input),
+        [window = QPointer<StudyWindow>(this), path = *path](std::optional<QString> problem) {
+            if (window) {
+                window->saved(Saving::report, path, problem);
+            }
+        });
+}
+
+void StudyWindow::saved(Saving what, const QString& path, const std::optional<QString>& problem) {
+    saving_ = false;
+    enable_saving();
+    status_->setText(status_before_save_);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!problem) {
+        tell_for_a_while(status_, what == Saving::overview ? tr("Overview saved to %1.").arg(shown)
+                                  : what == Saving::answer ? tr("Answer saved to %1.").arg(shown)
+                                                           : tr("Report saved to %1.").arg(shown));
+        return;
+    }
+    if (!dialogs_) {
+        return;
+    }
+    switch (what) {
+        case Saving::overview:
+            dialogs_->show_error(
+                tr("Save Overview"),
+                tr("The overview could not be saved to %1: %2.").arg(shown, *problem));
+            break;
+        case Saving::answer:
+            dialogs_->show_error(
+                tr("Save Answer"),
+                tr("The answer could not be saved to %1: %2.").arg(shown, *problem));
+            break;
+        case Saving::report:
+            dialogs_->show_error(
+                tr("Export Study Report"),
+                tr("The report could not be saved to %1: %2.").arg(shown, *problem));
+            break;
     }
 }

@@ -6,6 +6,8 @@
 // it to be opened for review.
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 class Dialogs;
 class QAction;
 class QBoxLayout;
+class QComboBox;
 class QLabel;
 class QListView;
 class QProgressBar;
@@ -27,7 +30,10 @@ class QResizeEvent;
 class QSortFilterProxyModel;
 class QSplitter;
 class QStringListModel;
+class QTabWidget;
 class QTableView;
+class RepeatabilityModel;
+class StudyAnswerModel;
 class StudyComparisonModel;
 class StudyPlot;
 class StudyTestsModel;
@@ -46,25 +52,42 @@ class StudyWindow : public RootWindow {
     // The boxes and the save dialog this window asks through; without them it saves nothing.
     void use_dialogs(std::shared_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
     const std::shared_ptr<Dialogs>& dialogs() const { return dialogs_; }
+    // The program's name and version, as the study's report names them.
+    void use_program(QString name_and_version) { program_ = std::move(name_and_version); }
 
     StudyTestsModel* tests_model() const { return tests_model_; }
     StudyComparisonModel* comparison_model() const { return comparison_model_; }
     QStringListModel* skipped_model() const { return skipped_model_; }
     QTableView* tests_view() const { return tests_view_; }
     QTableView* comparison_view() const { return comparison_view_; }
+    StudyAnswerModel* answer_model() const { return answer_model_; }
+    RepeatabilityModel* repeatability_model() const { return repeatability_model_; }
+    QTableView* answer_view() const { return answer_view_; }
+    QTableView* repeatability_view() const { return repeatability_view_; }
+    // The comparison, the answer and the repeatability, a tab each.
+    QTabWidget* figures_tabs() const { return figures_tabs_; }
+    // Each test, or across persons.
+    QComboBox* plot_view_choice() const { return plot_view_; }
     QListView* skipped_view() const { return skipped_view_; }
     StudyPlot* plot() const { return plot_; }
     QProgressBar* progress_bar() const { return progress_; }
     QPushButton* cancel_button() const { return cancel_; }
     QLabel* status_label() const { return status_; }
     QAction* save_overview_action() const { return save_overview_; }
+    QAction* save_answer_action() const { return save_answer_; }
+    QAction* export_report_action() const { return export_report_; }
     QAction* copy_action() const { return copy_; }
 
     // Stops the reading; what was read stays, compared.
     void cancel();
     // File > Save Overview: asks where, then writes the comparison as CSV on a thread of its own.
     void save_overview();
-    // Whether an overview is being written.
+    // File > Save Answer: the answer and the repeatability as one CSV file, written alike.
+    void save_answer();
+    // File > Export Study Report: asks where, then lays out and writes the study's PDF on a
+    // thread of its own.
+    void export_report();
+    // Whether an overview, an answer or a report is being written.
     bool is_saving() const { return saving_; }
 
   protected:
@@ -86,7 +109,10 @@ class StudyWindow : public RootWindow {
     void fit_comparison();
     void open_test(const QModelIndex& index);
     void copy_rows();
-    void saved(const QString& path, const std::optional<QString>& problem);
+    enum class Saving { overview, answer, report };
+    void save_csv(Saving what, const QString& proposed_name, QByteArray bytes);
+    void saved(Saving what, const QString& path, const std::optional<QString>& problem);
+    void enable_saving();
 
     QString folder_;
     EventLoop::Poster poster_;
@@ -94,9 +120,15 @@ class StudyWindow : public RootWindow {
     StudyTestsModel* tests_model_;
     QSortFilterProxyModel* sorted_tests_;
     StudyComparisonModel* comparison_model_;
+    StudyAnswerModel* answer_model_;
+    RepeatabilityModel* repeatability_model_;
     QStringListModel* skipped_model_;
     QTableView* tests_view_ = nullptr;
     QTableView* comparison_view_ = nullptr;
+    QTableView* answer_view_ = nullptr;
+    QTableView* repeatability_view_ = nullptr;
+    QTabWidget* figures_tabs_ = nullptr;
+    QComboBox* plot_view_ = nullptr;
     QSplitter* comparison_splitter_ = nullptr;
     QListView* skipped_view_ = nullptr;
     StudyPlot* plot_ = nullptr;
@@ -105,6 +137,10 @@ class StudyWindow : public RootWindow {
     QLabel* status_ = nullptr;
     QString status_before_save_;  // what the status line goes back to once a save is told
     QAction* save_overview_ = nullptr;
+    QAction* save_answer_ = nullptr;
+    QAction* export_report_ = nullptr;
+    QDateTime read_at_;  // when the reading of the folder ended
+    QString program_;
     QAction* copy_ = nullptr;
     QTableView* last_table_ = nullptr;  // the table Copy copies from when neither has the focus
     std::size_t files_ = 0;             // in the folder, once listed

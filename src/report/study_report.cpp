@@ -1,0 +1,186 @@
+#include "report/study_report.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QThread>
+#include <algorithm>
+#include <exception>
+#include <numeric>
+#include <utility>
+
+#include "files/whole_file.h"
+#include "report/report_layout.h"
+#include "study/repeatability_model.h"
+#include "study/study_answer_model.h"
+#include "study/study_comparison_model.h"
+#include "study/study_tests_model.h"
+
+namespace {
+
+QString text(const char* source) {
+    return QCoreApplication::translate("StudyReport", source);
+}
+
+// The heads and every row of model, in columns, as the window's table shows them.
+std::vector<std::vector<QString>> rows_of(const QAbstractItemModel& model,
+                                          const std::vector<int>& columns,
+                                          const std::vector<int>& rows) {
+    std::vector<std::vector<QString>> shown;
+    std::vector<QString> heads;
+    for (const int column : columns) {
+        heads.push_back(model.headerData(column, Qt::Horizontal).toString());
+    }
+    shown.push_back(std::move(heads));
+    for (const int row : rows) {
+        std::vector<QString> cells;
+        for (const int column : columns) {
+            cells.push_back(model.index(row, column).data().toString());
+        }
+        shown.push_back(std::move(cells));
+    }
+    return shown;
+}
+
+std::vector<int> every(int count) {
+    std::vector<int> all(static_cast<std::size_t>(std::max(count, 0)));
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+}
+
+}  // namespace
+
+StudyReportContent study_report_content(const StudyReportInput& input) {
+    StudyReportContent report;
+    report.folder_name = QFileInfo(input.folder).fileName();
+    report.title =
+        text(QT_TRANSLATE_NOOP("StudyReport", "Study report of %1")).arg(report.folder_name);
+    report.program = input.program;
+    report.fields = {
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Folder")), input.folder},
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Read")),
+         input.read_at.isValid()
+             ? QLocale().toString(input.read_at.toLocalTime(), QLocale::LongFormat)
+             : QCoreApplication::translate("Report", "not known")},
+        {QCoreApplication::translate("Report", "Program"), input.program},
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Tests")), QString::number(input.tests.size())},
+    };
+
+    StudyTestsModel tests;
+    tests.add(input.tests);
+    tests.set_standings(input.standings);
+    // By file name, as the window sorts them to begin with.
+    std::vector<int> by_name = every(tests.rowCount());
+    std::stable_sort(by_name.begin(), by_name.end(), [&input](int a, int b) {
+        return input.tests[std::size_t(a)].name.compare(input.tests[std::size_t(b)].name,
+                                                        Qt::CaseInsensitive) < 0;
+    });
+    // Two tables of the tests, the file first in each: the page has no room for all their
+    // columns in one.
+    report.tables.push_back(
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Tests")),
+         rows_of(tests,
+                 {StudyTestsModel::file, StudyTestsModel::person_type, StudyTestsModel::study_id,
+                  StudyTestsModel::skin_type, StudyTestsModel::test_number,
+                  StudyTestsModel::operator_name, StudyTestsModel::started},
+                 by_name)});
+    StudyReportContent::Table files{
+        text(QT_TRANSLATE_NOOP("StudyReport", "Tests: their readings, records and files")),
+        rows_of(tests,
+                {StudyTestsModel::file, StudyTestsModel::readings, StudyTestsModel::excluded,
+                 StudyTestsModel::record, StudyTestsModel::compared},
+                by_name)};
+    files.rows.front().push_back(QCoreApplication::translate("Report", "SHA-256"));
+    for (std::size_t row = 0; row < by_name.size(); ++row) {
+        const StudyTest& test = input.tests[std::size_t(by_name[row])];
+        files.rows[row + 1].push_back(test.csv_sha256.left(shown_digest_digits));
+        report.digests.push_back({test.name, test.csv_sha256, true});
+    }
+    report.tables.push_back(std::move(files));
+
+    StudyComparisonModel comparison;
+    comparison.set_rows(input.comparison);
+    report.tables.push_back(
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Study comparison")),
+         rows_of(comparison, every(comparison.columnCount()), every(comparison.rowCount()))});
+    StudyAnswerModel answer;
+    answer.set_rows(input.answer);
+    report.tables.push_back(
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Study answer")),
+         rows_of(answer, every(answer.columnCount()), every(answer.rowCount()))});
+    RepeatabilityModel repeatability;
+    repeatability.set_rows(input.repeatability);
+    report.tables.push_back({text(QT_TRANSLATE_NOOP("StudyReport", "Repeatability")),
+                             rows_of(repeatability, every(repeatability.columnCount()),
+                                     every(repeatability.rowCount()))});
+
+    report.plots_heading =
+        text(QT_TRANSLATE_NOOP("StudyReport", "Mean capacitance (pF) across persons: %1"));
+    report.appendix_heading =
+        text(QT_TRANSLATE_NOOP("StudyReport", "Appendix: SHA-256 of each test's file"));
+    report.page_footer = QCoreApplication::translate("Report", "%1 \u2014 page %2 of %3");
+    return report;
+}
+
+QByteArray study_report_pdf(const StudyReportContent& content,
+                            const std::vector<std::pair<QString, QImage>>& plots) {
+    return paged_pdf(
+        content.title, content.program,
+        [&content, &plots](ReportLayout& layout, QSizeF) {
+            layout.title(content.title);
+            layout.fields(content.fields);
+            for (const StudyReportContent::Table& table : content.tables) {
+                layout.heading(table.heading);
+                if (table.rows.size() < 2) {
+                    layout.line(QCoreApplication::translate("Report", "None."));
+                    continue;
+                }
+                layout.table(table.rows, true, true, false);
+            }
+            for (std::size_t i = 0; i < plots.size(); ++i) {
+                layout.heading(content.plots_heading.arg(plots[i].first));
+                layout.image(plots[i].second, QStringLiteral("study-plot-%1").arg(i));
+            }
+            layout.heading(content.appendix_heading);
+            layout.fields(content.digests);
+        },
+        [&content](int page, int pages) {
+            return content.page_footer.arg(content.folder_name, QString::number(page),
+                                           QString::number(pages));
+        });
+}
+
+std::optional<QString> write_study_report(const QString& path, const StudyReportInput& input) {
+    const QByteArray bytes = study_report_pdf(study_report_content(input), input.plots);
+    if (bytes.isEmpty()) {
+        return QCoreApplication::translate("Report", "the report could not be laid out");
+    }
+    return write_whole_file(path, bytes);
+}
+
+void write_study_report_in_background(EventLoop::Poster poster,
+                                      std::shared_ptr<RunningThreads> threads, QString path,
+                                      StudyReportInput input,
+                                      std::function<void(std::optional<QString> problem)> done) {
+    // A thread of Qt's own, as a test's report is written on: the fonts the layout loads are per
+    // thread, and Qt lets them go when its own thread finishes.
+    auto own = std::make_shared<QThread*>(nullptr);
+    QThread* thread = QThread::create(
+        [own, poster = std::move(poster), running = RunningThreads::Mark(std::move(threads)),
+         path = std::move(path), input = std::move(input), done = std::move(done)]() mutable {
+            const RunningThreads::Mark counted = std::move(running);
+            std::optional<QString> problem;
+            try {
+                problem = write_study_report(path, input);
+            } catch (const std::exception& failure) {
+                problem = QString::fromLocal8Bit(failure.what());
+            }
+            poster.post([own, done = std::move(done), problem = std::move(problem)]() mutable {
+                (*own)->wait();
+                delete *own;
+                done(std::move(problem));
+            });
+        });
+    *own = thread;
+    thread->start();
+}
