@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "export/record_file.h"
+#include "study/answer_csv.h"
 #include "study/overview_csv.h"
+#include "study/repeatability.h"
+#include "study/study_answer.h"
 #include "study/study_comparison.h"
 #include "study/study_plot_data.h"
 #include "study/study_test.h"
@@ -87,10 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         }
     }
     overview_csv(rows);
+    answer_csv(study_answer(rows), repeatability(rows));
     StudyPlot plot;
     plot.resize(plot.sizeHint());
-    plot.set_data(plot_data(tests, standings));
+    plot.set_data(plot_data(tests, standings), across_persons(rows));
     QImage picture(plot.size(), QImage::Format_RGB32);
+    plot.render(&picture);
+    plot.set_view(StudyPlot::View::across_persons);
     plot.render(&picture);
     return 0;
 }
