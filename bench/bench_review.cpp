@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "bench_main.h"
 #include "collection/collection.h"
 #include "collection/saved_record.h"
@@ -109,7 +109,7 @@ void BM_OpenSavedFile(benchmark::State& state) {
     }
     const auto loop = EventLoop::current();
     // The threads that read the file, as the program counts them.
-    const auto readers = std::make_shared<RunningThreads>();
+    const auto readers = std::make_shared<BackgroundWork>();
     double longest_pass_ms = 0;
     double bytes_per_reading = 0;
     for (auto _ : state) {

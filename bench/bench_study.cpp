@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "bench_main.h"
 #include "resident_memory.h"
 #include "study/repeatability.h"
@@ -72,7 +72,7 @@ void BM_OpenStudy(benchmark::State& state) {
         return;
     }
     const auto loop = EventLoop::current();
-    const auto readers = std::make_shared<RunningThreads>();
+    const auto readers = std::make_shared<BackgroundWork>();
     // The empty window the study's memory is counted above.
     RootWindow empty;
     empty.resize(1280, 720);

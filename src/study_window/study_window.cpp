@@ -23,7 +23,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "files/whole_file.h"
@@ -109,10 +108,10 @@ class SortedTests : public QSortFilterProxyModel {
 }  // namespace
 
 StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
-                         std::shared_ptr<RunningThreads> readers)
+                         std::shared_ptr<BackgroundWork> work)
     : folder_(folder),
       poster_(poster),
-      readers_(readers),
+      work_(std::move(work)),
       tests_model_(new StudyTestsModel(this)),
       sorted_tests_(new SortedTests(this)),
       comparison_model_(new StudyComparisonModel(this)),
@@ -198,7 +197,7 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
     compare_tests();
 
     loader_ = std::make_unique<StudyLoader>(
-        poster_, readers_, folder_,
+        poster_, *work_, folder_,
         StudyLoader::Callbacks{
             .listed =
                 [this](std::size_t files) {
@@ -361,17 +360,17 @@ void StudyWindow::save_overview() {
     save_overview_->setEnabled(false);
     status_before_save_ = status_->text();
     status_->setText(tr("Saving the overview\u2026"));
-    // Written on a thread: a slow disk never holds the window, nor the collection beside it.
-    std::thread([poster = poster_, mark = RunningThreads::Mark(readers_),
-                 window = QPointer<StudyWindow>(this), path = *path,
-                 bytes = overview_csv(comparison_model_->rows())] {
+    // Written off the GUI thread: a slow disk never holds the window, nor the collection beside
+    // it.
+    work_->start([poster = poster_, window = QPointer<StudyWindow>(this), path = *path,
+                  bytes = overview_csv(comparison_model_->rows())] {
         std::optional<QString> problem = write_whole_file(path, bytes);
         poster.post([window, path, problem = std::move(problem)] {
             if (window) {
                 window->saved(path, problem);
             }
         });
-    }).detach();
+    });
 }
 
 void StudyWindow::saved(const QString& path, const std::optional<QString>& problem) {
