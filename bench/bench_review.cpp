@@ -3,6 +3,12 @@
 // live window waits at most), and the memory the review keeps per reading, next to what the live
 // window keeps for the same readings in the same views. And the record of a million readings,
 // made and written as Save Data does.
+//
+// A million readings, on a 2-core machine (the tests' build), before and after the table stopped
+// redrawing an adopted collection's rows for its exclusions: without a record, longest pass 105.6
+// ms then 1.3 ms, 115 then 115 bytes per reading; with it, 4.5 ms then 4.8 ms, 115 then 72 bytes
+// per reading. The bytes vary from run to run with what the reader's thread leaves in its heap
+// (one run gave 56 without a record).
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "bench_main.h"
 #include "collection/collection.h"
 #include "collection/saved_record.h"
@@ -109,7 +115,7 @@ void BM_OpenSavedFile(benchmark::State& state) {
     }
     const auto loop = EventLoop::current();
     // The threads that read the file, as the program counts them.
-    const auto readers = std::make_shared<RunningThreads>();
+    const auto readers = std::make_shared<BackgroundWork>();
     double longest_pass_ms = 0;
     double bytes_per_reading = 0;
     for (auto _ : state) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "bench_main.h"
 #include "report/report_pdf.h"
 #include "report/study_report.h"
@@ -77,7 +77,7 @@ void BM_OpenStudy(benchmark::State& state) {
         return;
     }
     const auto loop = EventLoop::current();
-    const auto readers = std::make_shared<RunningThreads>();
+    const auto readers = std::make_shared<BackgroundWork>();
     // The empty window the study's memory is counted above.
     RootWindow empty;
     empty.resize(1280, 720);

@@ -8,6 +8,7 @@
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
 #include "support/next_start.h"
+#include "support/written_story.h"
 #include "ui/capacitance_plot.h"
 
 namespace {
@@ -37,7 +38,7 @@ void collect_then_lose_the_link(AppHarness& harness) {
 
 std::vector<QString> sensor_addresses(const ReadingJournal& journal) {
     std::vector<QString> addresses;
-    for (const JournalSensor& sensor : journal.sensors()) {
+    for (const JournalSensor& sensor : written_sensors(journal)) {
         addresses.push_back(QStringLiteral("%1@%2").arg(sensor.address).arg(sensor.from));
     }
     return addresses;
@@ -243,7 +244,7 @@ class CollectionSensorTest : public QObject {
     // Where the journal keeps the link's losses, for a recovery.
     static std::vector<std::size_t> journal_losses(const AppHarness& harness) {
         std::vector<std::size_t> losses;
-        for (const CollectionEvent& event : harness.app->journal().events()) {
+        for (const CollectionEvent& event : written_events(harness.app->journal())) {
             if (event.kind == EventKind::link_lost) {
                 losses.push_back(event.after_reading);
             }

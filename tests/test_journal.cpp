@@ -20,6 +20,7 @@
 #include "journal/reading_journal.h"
 #include "support/file_bytes.h"
 #include "support/watching_translator.h"
+#include "support/written_story.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -109,6 +110,7 @@ QString write_and_die(const QString& folder, const std::vector<ReadingRecord>& r
     journal.keep(records, texts_from(sent_texts));
     if (saved > 0) {
         journal.set_saved(saved);
+        journal.keep(records, texts_from(sent_texts));
     }
     return journal.readings_path();
 }
@@ -178,10 +180,11 @@ class JournalTest : public QObject {
             selections.operator_name = QStringLiteral("A. B.");
             journal.set_selections(selections);
             journal.keep(std::span(records).first(2), {});
-            journal.set_events({events.begin(), events.begin() + 3});
-            journal.keep(std::span(records).first(4), {});
-            journal.set_events(events);
-            journal.keep(std::span(records).first(4), {});  // written with the next pass
+            const std::vector<CollectionEvent> first_three{events.begin(), events.begin() + 3};
+            journal.story_changed();
+            journal.keep(std::span(records).first(4), {}, {}, {&first_three, nullptr});
+            journal.story_changed();
+            journal.keep(std::span(records).first(4), {}, {}, {&events, nullptr});
         }
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
@@ -190,7 +193,7 @@ class JournalTest : public QObject {
         {
             ReadingJournal journal(dir.path());
             journal.adopt(scan.recoverable[0]);
-            QCOMPARE(journal.events(), events);
+            QCOMPARE(written_events(journal), events);
             journal.clear();
             journal.keep(std::span(records).first(1), {});
         }
@@ -213,16 +216,20 @@ class JournalTest : public QObject {
         };
         {
             ReadingJournal journal(dir.path());
-            journal.set_sensors({first});
-            journal.keep(std::span(records).first(2), {});
-            journal.set_events({loss(2)});
-            journal.set_sensors({first, second});
-            journal.keep(std::span(records).first(3), {});
-            journal.set_events({loss(2), loss(3)});
+            std::vector<JournalSensor> sensors{first};
+            std::vector<CollectionEvent> losses;
+            journal.story_changed();
+            journal.keep(std::span(records).first(2), {}, {}, {&losses, &sensors});
+            losses = {loss(2)};
+            sensors = {first, second};
+            journal.story_changed();
+            journal.keep(std::span(records).first(3), {}, {}, {&losses, &sensors});
+            losses = {loss(2), loss(3)};
             // Past the readings that reach the disk: a death before its pass's readings.
-            journal.set_sensors({first, second, third});
-            journal.set_events({loss(2), loss(3), loss(5)});
-            journal.keep(std::span(records).first(3), {});
+            sensors = {first, second, third};
+            losses = {loss(2), loss(3), loss(5)};
+            journal.story_changed();
+            journal.keep(std::span(records).first(3), {}, {}, {&losses, &sensors});
         }
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.size(), 1u);
@@ -232,11 +239,12 @@ class JournalTest : public QObject {
         QCOMPARE(found.state.events, (std::vector<CollectionEvent>{loss(2), loss(3)}));
         ReadingJournal journal(dir.path());
         journal.adopt(found);
-        QCOMPARE(journal.sensors(), (std::vector<JournalSensor>{first, second, third}));
-        QCOMPARE(journal.events(), (std::vector<CollectionEvent>{loss(2), loss(3)}));
+        QCOMPARE(written_sensors(journal), (std::vector<JournalSensor>{first, second, third}));
+        QCOMPARE(written_events(journal), (std::vector<CollectionEvent>{loss(2), loss(3)}));
         journal.clear();
-        QVERIFY(journal.sensors().empty());
-        QVERIFY(journal.events().empty());
+        QVERIFY(written_description(journal).began.isNull());
+        QVERIFY(written_sensors(journal).empty());
+        QVERIFY(written_events(journal).empty());
     }
 
     // The description goes to disk before its pass's readings: a death between leaves a mark
@@ -249,17 +257,20 @@ class JournalTest : public QObject {
         {
             ReadingJournal journal(dir.path());
             journal.keep(std::span(records).first(2), {});
-            journal.set_events({past});
-            journal.keep(std::span(records).first(2), {});
+            const std::vector<CollectionEvent> story{past};
+            journal.story_changed();
+            journal.keep(std::span(records).first(2), {}, {}, {&story, nullptr});
         }
         JournalScan scan = scan_journals(dir.path());
         QCOMPARE(scan.recoverable.at(0).records.size(), 2u);
         QVERIFY(scan.recoverable[0].state.events.empty());
         ReadingJournal journal(dir.path());
         journal.adopt(scan.recoverable[0]);
-        QVERIFY(journal.events().empty());
-        journal.set_events({next});
-        QCOMPARE(journal.events(), std::vector<CollectionEvent>{next});
+        QVERIFY(written_events(journal).empty());
+        const std::vector<CollectionEvent> story{next};
+        journal.story_changed();
+        journal.keep(std::span(records).first(3), {}, {}, {&story, nullptr});
+        QCOMPARE(written_events(journal), story);
     }
 
     // What the operator entered after readings that never reached the disk cannot be entered
@@ -808,6 +819,7 @@ class JournalTest : public QObject {
             journal.keep(records, {});
             if (saved > 0) {
                 journal.set_saved(static_cast<std::size_t>(saved));
+                journal.keep(records, {});
             }
             if (cleared) {
                 journal.clear();

@@ -9,6 +9,7 @@
 #include "journal/reading_journal.h"
 #include "support/app_harness.h"
 #include "support/line_breaks.h"
+#include "support/written_story.h"
 
 using namespace std::chrono_literals;
 
@@ -201,8 +202,8 @@ class ReconnectionTest : public QObject {
             names << QString::number(static_cast<int>(kind));
         }
         QVERIFY2(kinds == events, qPrintable(names.join(' ')));
-        QCOMPARE(harness.app->journal().events().size(), events.size());
-        QCOMPARE(harness.app->journal().events().back().kind, EventKind::link_lost);
+        QCOMPARE(written_events(harness.app->journal()).size(), events.size());
+        QCOMPARE(written_events(harness.app->journal()).back().kind, EventKind::link_lost);
         QCOMPARE(harness.buttons(), QString(lost_buttons));
         QCOMPARE(harness.status(), QStringLiteral("Status: Disconnected"));
         QCOMPARE(harness.dialogs->summary(), QStringList{});
@@ -228,7 +229,7 @@ class ReconnectionTest : public QObject {
         }
         QVERIFY(kinds == events);
         std::vector<EventKind> kept;
-        for (const CollectionEvent& event : harness.app->journal().events()) {
+        for (const CollectionEvent& event : written_events(harness.app->journal())) {
             kept.push_back(event.kind);
         }
         QVERIFY(kept == events);

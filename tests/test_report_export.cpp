@@ -69,7 +69,7 @@ QStringList all_readings_row(const SummaryTableModel& model) {
 // Runs action, and the passes until the report it starts is written and its outcome shown.
 bool export_with(const AppHarness& harness, QAction* action) {
     action->trigger();
-    const bool ended = harness.app->report_writers()->wait(std::chrono::seconds(120));
+    const bool ended = harness.app->background_work()->wait(std::chrono::seconds(120));
     harness.pass(2);
     return ended;
 }

@@ -573,10 +573,10 @@ class ReviewTest : public QObject {
         std::vector<ReadingRecord> many(200000, awkward_records().front());
         const QString path =
             write_file(dir, QStringLiteral("large.csv"), bytes_of(readings_csv(many)));
-        std::shared_ptr<RunningThreads> readers;
+        std::shared_ptr<BackgroundWork> readers;
         {
             AppHarness harness;
-            readers = harness.app->review_readers();
+            readers = harness.app->background_work();
             QPointer<ReviewWindow> window = harness.app->open_review(path);
             QVERIFY(window->is_reading());
             window->close();
@@ -585,7 +585,7 @@ class ReviewTest : public QObject {
             QCOMPARE(harness.dialogs->boxes.size(), std::size_t(0));
         }
         // The window went, then the program: its reader's thread is gone with them.
-        QCOMPARE(readers->running(), 0);
+        QVERIFY(!readers->busy());
     }
 
     // What is not a regular file of a readings file's size is refused at once, with its reason:
@@ -618,11 +618,11 @@ class ReviewTest : public QObject {
             QVERIFY(giant.resize(ReadingsFileReader::largest_file_bytes + 1));
         }
         const FifoNudger nudger(path);
-        std::shared_ptr<RunningThreads> readers;
+        std::shared_ptr<BackgroundWork> readers;
         std::weak_ptr<EventLoop> program_loop;
         {
             AppHarness harness;
-            readers = harness.app->review_readers();
+            readers = harness.app->background_work();
             program_loop = harness.app->loop;
             QElapsedTimer open_to_box;
             open_to_box.start();
@@ -1061,7 +1061,7 @@ class ReviewTest : public QObject {
                                            : harness.dialogs->save_requests_over;
         QCOMPARE(over.size(), std::size_t(1) + (asked == "save"));
         QCOMPARE(over.back().data(), static_cast<QWidget*>(window.data()));
-        harness.app->report_writers()->wait(std::chrono::seconds(30));
+        harness.app->background_work()->wait(std::chrono::seconds(30));
         QTRY_COMPARE(harness.dialogs->boxes.size(), boxes + 1);
         QCOMPARE(harness.dialogs->boxes.back().kind, QStringLiteral("error"));
         QCOMPARE(harness.dialogs->boxes.back().over.data(), static_cast<QWidget*>(window.data()));

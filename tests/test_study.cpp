@@ -17,8 +17,8 @@
 #include <memory>
 #include <set>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "study/natural_order.h"
 #include "study/overview_csv.h"
 #include "study/study_comparison.h"
@@ -44,7 +44,7 @@ LoadedStudy load(const QString& folder, unsigned threads = 0) {
     LoadedStudy loaded;
     bool finished = false;
     const auto loop = EventLoop::current();
-    const auto readers = std::make_shared<RunningThreads>();
+    BackgroundWork readers;
     {
         StudyLoader loader(loop->poster(), readers, folder,
                            {.listed = [&](std::size_t files) { loaded.listed = files; },
@@ -75,7 +75,7 @@ LoadedStudy load(const QString& folder, unsigned threads = 0) {
             loaded.problem = QStringLiteral("the folder was not read within 10 s");
         }
     }
-    readers->wait(std::chrono::seconds(5));
+    readers.wait(std::chrono::seconds(5));
     std::sort(loaded.tests.begin(), loaded.tests.end(),
               [](const StudyTest& a, const StudyTest& b) { return a.name < b.name; });
     return loaded;

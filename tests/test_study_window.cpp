@@ -692,7 +692,7 @@ class StudyWindowTest : public QObject {
         QVERIFY(!window->is_loading());
         QVERIFY(window->status_label()->text().startsWith(QStringLiteral("Reading stopped: ")));
         // Whatever the threads still finish is never shown.
-        QVERIFY(harness.app->review_readers()->wait(std::chrono::seconds(10)));
+        QVERIFY(harness.app->background_work()->wait(std::chrono::seconds(10)));
         harness.pass(3);
         QCOMPARE(window->tests_model()->rowCount(), 0);
         QVERIFY(window->save_overview_action()->isEnabled());

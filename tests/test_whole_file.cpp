@@ -167,7 +167,7 @@ class WholeFileTest : public QObject {
             harness.dialogs->boxes.clear();
             harness.dialogs->save_answer = path;
             harness.app->window().export_report_action->trigger();
-            QVERIFY(harness.app->report_writers()->wait(std::chrono::seconds(120)));
+            QVERIFY(harness.app->background_work()->wait(std::chrono::seconds(120)));
             harness.pass(2);
         }
         QCOMPARE(last_box(harness), box.arg(QDir::toNativeSeparators(path)));

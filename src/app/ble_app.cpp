@@ -105,10 +105,9 @@ BLEApp::~BLEApp() {
         delete window;
     }
     // The program is ending and its window is gone: a file still being read stops after its
-    // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
-    review_readers_->wait(std::chrono::seconds(2));
-    // A report being written is given the time a large one takes, so that it lands whole.
-    report_writers_->wait(std::chrono::seconds(5));
+    // piece, and a report being written is given the time a large one takes, so that it lands
+    // whole; what is still running after that touches nothing of the program's.
+    background_work_->wait(BackgroundWork::exit_wait);
     // The window's views and their models read the collection: they go while it is still there,
     // and the keeper that holds it goes last.
     qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));

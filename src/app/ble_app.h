@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "app/control_states.h"
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "async/task.h"
 #include "collection/arrival_clock.h"
 #include "collection/collection.h"
@@ -85,7 +85,6 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // collection is as it was saved.
     void export_report();
     // The threads writing reports, until each report stands whole or failed.
-    const std::shared_ptr<RunningThreads>& report_writers() const { return report_writers_; }
     // File > Open: asks for a saved file and opens it in a review window.
     void open_file();
     // A review window for path, shown at once; it reads the file by itself. A file that cannot
@@ -99,7 +98,8 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // The review windows open now.
     std::vector<ReviewWindow*> review_windows() const;
     // The threads reading files for review, closed windows' included until their piece is read.
-    const std::shared_ptr<RunningThreads>& review_readers() const { return review_readers_; }
+    // The reviews', studies' and reports' work off the GUI thread, waited for as the program ends.
+    const std::shared_ptr<BackgroundWork>& background_work() const { return background_work_; }
     void show_about();
     void show_about_qt();
     // Once the window is up: offers back the readings of a program that died before they were
@@ -260,8 +260,7 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     std::uint64_t drawn_steps_ = 0;  // the link's steps the buttons have followed
     std::vector<QPointer<ReviewWindow>> reviews_;
     std::vector<QPointer<StudyWindow>> studies_;
-    std::shared_ptr<RunningThreads> review_readers_ = std::make_shared<RunningThreads>();
-    std::shared_ptr<RunningThreads> report_writers_ = std::make_shared<RunningThreads>();
+    std::shared_ptr<BackgroundWork> background_work_ = std::make_shared<BackgroundWork>();
     // The file the last Save Data wrote and its record, while the collection is still as saved.
     struct SavedFile {
         QString path;

@@ -40,7 +40,7 @@ void BLEApp::export_report_of(const QString& csv_path, const Collection& source,
     }
     const QPointer<BLEApp> self(this);
     write_report_in_background(
-        loop->poster(), report_writers_, *path, std::move(copy), std::move(record_copy),
+        loop->poster(), *background_work_, *path, std::move(copy), std::move(record_copy),
         std::move(picture), [self, over, chosen = *path](std::optional<QString> problem) {
             if (!self) {
                 return;

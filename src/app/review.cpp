@@ -53,7 +53,7 @@ ReviewWindow* BLEApp::open_review(const QString& path, std::shared_ptr<Dialogs> 
     if (!asking) {
         asking = dialogs_;
     }
-    auto* window = new ReviewWindow(path, loop->poster(), review_readers_);
+    auto* window = new ReviewWindow(path, loop->poster(), background_work_);
     window->use_dialogs(dialogs_->over(window));
     window->use_operator([this] { return operator_name(); });
     reviews_.push_back(window);

@@ -16,7 +16,7 @@ void BLEApp::open_study() {
 
 StudyWindow* BLEApp::open_study_folder(const QString& folder) {
     // Counted with the reviews' readers: the program waits for both alike as it ends.
-    auto* window = new StudyWindow(folder, loop->poster(), review_readers_);
+    auto* window = new StudyWindow(folder, loop->poster(), background_work_);
     window->use_dialogs(dialogs_->over(window));
     window->use_program(QStringLiteral("BLE Device Interface " PROGRAM_VERSION));
     studies_.push_back(window);

@@ -19,6 +19,11 @@
 #include "export/csv_writer.h"
 
 QByteArray journal_state_json(const JournalState& state) {
+    return journal_state_json(state, state.events, state.sensors);
+}
+
+QByteArray journal_state_json(const JournalState& state, const std::vector<CollectionEvent>& events,
+                              const std::vector<JournalSensor>& sensors) {
     QJsonArray study_id;
     for (const QString& part : state.selections.study_id) {
         study_id.append(part);
@@ -36,9 +41,9 @@ QByteArray journal_state_json(const JournalState& state) {
         {state.selections.person, study_id, state.selections.skin_type,
          state.selections.test_number, state.selections.operator_name, state.selections.room},
         RoomForm::texts);
-    object["sensors"] = sensors_json(state.sensors);
+    object["sensors"] = sensors_json(sensors);
     // Times since 1970: a journal may hold events before its first reading, and no start then.
-    object["events"] = events_json(state.events, WallMillis{0});
+    object["events"] = events_json(events, WallMillis{0});
     QByteArray json = indented_json(object);
     json += '\n';
     return json;

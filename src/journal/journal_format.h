@@ -72,6 +72,10 @@ class JournalUnreadable : public std::runtime_error {
 };
 
 QByteArray journal_state_json(const JournalState& state);
+// The same description with the story given apart from it: the collection's own events and
+// sensors, which the journal writes from and keeps no copy of.
+QByteArray journal_state_json(const JournalState& state, const std::vector<CollectionEvent>& events,
+                              const std::vector<JournalSensor>& sensors);
 JournalState parse_journal_state(QByteArrayView json);  // throws JournalUnreadable
 
 // The readings of a journal's CSV. A record cut short at the end (the process died writing it) is

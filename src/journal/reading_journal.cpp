@@ -29,8 +29,12 @@ QString ReadingJournal::readings_path() const {
     return files_ ? files_->readings() : QString();
 }
 
+QString ReadingJournal::description_path() const {
+    return files_ ? files_->state() : QString();
+}
+
 void ReadingJournal::keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
-                          std::span<const WallMillis> arrivals) {
+                          std::span<const WallMillis> arrivals, JournalStory story) {
     take_in_progress();
     if (finished_) {
         return;
@@ -48,7 +52,7 @@ void ReadingJournal::keep(std::span<const ReadingRecord> readings, const SentTex
             files_ = JournalFiles::make_new(folder_);
         }
         if (state_dirty_) {
-            hand_state();
+            hand_state(story);
         }
         hand_over(readings, sent_texts, arrivals);
         if (!problem_.isEmpty()) {
@@ -91,11 +95,15 @@ void ReadingJournal::hand_over(std::span<const ReadingRecord> readings,
     }
 }
 
-void ReadingJournal::hand_state() {
+void ReadingJournal::hand_state(JournalStory story) {
     if (!files_ || finished_) {
         return;  // written with the first reading
     }
-    writer_->write_state(*files_, journal_state_json(state_));
+    const std::vector<CollectionEvent> no_events;
+    const std::vector<JournalSensor> no_sensors;
+    writer_->write_state(*files_,
+                         journal_state_json(state_, story.events ? *story.events : no_events,
+                                            story.sensors ? *story.sensors : no_sensors));
     state_dirty_ = false;
 }
 
@@ -159,9 +167,6 @@ void ReadingJournal::set_saved(std::size_t count, std::size_t events) {
     state_.saved = count;
     state_.saved_events = events;
     state_dirty_ = true;
-    if (problem_.isEmpty()) {
-        hand_state();  // at once: it decides what a next start offers back
-    }
 }
 
 void ReadingJournal::set_selections(const JournalSelections& selections) {
@@ -171,28 +176,12 @@ void ReadingJournal::set_selections(const JournalSelections& selections) {
     }
 }
 
-void ReadingJournal::set_events(const std::vector<CollectionEvent>& events) {
-    if (state_.events != events) {
-        state_.events = events;
-        state_dirty_ = true;
-    }
-}
-
-void ReadingJournal::set_sensors(const std::vector<JournalSensor>& sensors) {
-    if (state_.sensors != sensors) {
-        state_.sensors = sensors;
-        state_dirty_ = true;
-    }
-}
-
 void ReadingJournal::clear() {
     if (finished_) {
         return;
     }
     state_.began = QDateTime();
     state_.saved = 0;
-    state_.events.clear();
-    state_.sensors.clear();
     handed_ = 0;
     hand_overs_.clear();
     unsynced_since_.reset();
@@ -220,13 +209,12 @@ void ReadingJournal::adopt(FoundJournal& found) {
     state_.began = found.state.began;
     state_.saved = found.state.saved;
     state_.saved_events = found.state.saved_events;
-    state_.events = found.state.events;
-    state_.sensors = found.state.sensors;
     handed_ = found.records.size();
     hand_overs_.clear();
     unsynced_since_.reset();
     problem_.clear();
     writer_->adopt(found.files, std::move(found.lock), found.readings_bytes, found.sent_texts_bytes,
-                   found.arrivals_bytes, handed_, journal_state_json(state_));
+                   found.arrivals_bytes, handed_,
+                   journal_state_json(state_, found.state.events, found.state.sensors));
     state_dirty_ = false;
 }

@@ -35,6 +35,13 @@
 
 struct FoundJournal;
 
+// A collection's events and sensors, read where the journal's description is written and never
+// copied: the story is the collection's alone. Null for none.
+struct JournalStory {
+    const std::vector<CollectionEvent>* events = nullptr;
+    const std::vector<JournalSensor>* sensors = nullptr;
+};
+
 class ReadingJournal {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -56,23 +63,22 @@ class ReadingJournal {
     using SentTextsFrom = std::function<std::vector<SentText>(std::size_t first_row)>;
 
     // Hands over the readings past those already handed over, with their sent texts (none when
-    // sent_texts is empty) and their arrival times (unknown where arrivals holds none); readings
-    // is the collection's whole list, which only grows between clear() calls.
+    // sent_texts is empty) and their arrival times (unknown where arrivals holds none), and the
+    // description when it changed since it was last handed over; readings is the collection's
+    // whole list, which only grows between clear() calls, and story its story as it stands.
     void keep(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
-              std::span<const WallMillis> arrivals = {});
+              std::span<const WallMillis> arrivals = {}, JournalStory story = {});
     // The next keep() puts everything written on the disk itself.
     void sync_soon();
 
-    // Save Data wrote the first count readings to a file, when the collection held events events.
+    // Save Data wrote the first count readings to a file, when the collection held events events:
+    // told to the disk with the next keep(), before its readings.
     void set_saved(std::size_t count, std::size_t events = 0);
     std::size_t saved() const { return state_.saved; }
     void set_selections(const JournalSelections& selections);
-    // The collection's events and sensors as they stand, kept with the journal's description so
+    // The collection's events or sensors changed: the next keep() writes them from its story, so
     // that a recovery gives them back as they were.
-    void set_events(const std::vector<CollectionEvent>& events);
-    const std::vector<CollectionEvent>& events() const { return state_.events; }
-    void set_sensors(const std::vector<JournalSensor>& sensors);
-    const std::vector<JournalSensor>& sensors() const { return state_.sensors; }
+    void story_changed() { state_dirty_ = true; }
     // The readings list was emptied.
     void clear();
     // The program ends with nothing it would lose: the journal goes, and nothing is written again.
@@ -91,6 +97,9 @@ class ReadingJournal {
     std::size_t lagging() const;
     // Where the readings are written; empty until the first reading.
     QString readings_path() const;
+    // Where the description (what was saved, the selections, the story) is written; empty until
+    // the first reading.
+    QString description_path() const;
     std::size_t syncs() const { return progress_.syncs; }
     // How many readings the writer had put in the file, in the system's hands, when last seen.
     std::size_t in_system() const { return progress_.rows_written; }
@@ -105,13 +114,14 @@ class ReadingJournal {
   private:
     void hand_over(std::span<const ReadingRecord> readings, const SentTextsFrom& sent_texts,
                    std::span<const WallMillis> arrivals);
-    void hand_state();
+    void hand_state(JournalStory story);
     void sync_if_due();
 
     QString folder_;
     Clock clock_;
     bool finished_ = false;  // removed or finished: nothing more is handed to the writer
     std::optional<JournalFiles> files_;  // named at the first reading; made by the writer
+    // Its events and sensors stay empty: the story is written from the collection's (JournalStory).
     JournalState state_;
     bool state_dirty_ = true;
     std::size_t handed_ = 0;  // readings handed over, in the file or on their way

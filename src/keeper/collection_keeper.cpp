@@ -55,11 +55,8 @@ void CollectionKeeper::keep_in_journal(const Collection& kept, const Collection:
     if (changes.cleared) {
         journal_->clear();
     }
-    if (changes.cleared || kept.events().size() != journal_->events().size()) {
-        journal_->set_events(kept.events());
-    }
-    if (changes.sensors) {
-        journal_->set_sensors(kept.sensors());
+    if (changes.cleared || changes.sensors || changes.first_event < kept.events().size()) {
+        journal_->story_changed();
     }
     if (changes.saved) {
         journal_->set_saved(kept.saved_readings(), kept.saved_events());
@@ -76,9 +73,9 @@ void CollectionKeeper::keep_in_journal(const Collection& kept, const Collection:
                     })) {
         journal_->sync_soon();
     }
-    journal_->keep(
-        kept.records(), [&kept](std::size_t first_row) { return kept.sent_texts_from(first_row); },
-        kept.arrivals());
+    journal_->keep(kept.records(),
+                   [&kept](std::size_t first_row) { return kept.sent_texts_from(first_row); },
+                   kept.arrivals(), {&kept.events(), &kept.sensors()});
 }
 
 CollectionKeeper::SaveOutcome CollectionKeeper::save(const QString& path, RecordProgram program,
@@ -292,9 +289,9 @@ std::optional<JournalSelections> CollectionKeeper::offer_recovery() {
                 continue;
         }
         journal_->adopt(found);
-        collection_.adopt(std::move(found.records), std::move(found.arrivals), journal_->events(),
-                          journal_->sensors(), found.state.saved, found.sent_texts,
-                          found.state.saved_events);
+        collection_.adopt(std::move(found.records), std::move(found.arrivals),
+                          std::move(found.state.events), std::move(found.state.sensors),
+                          found.state.saved, found.sent_texts, found.state.saved_events);
         // Where the program ended, told in the story: a crash is not a Stop.
         const auto latest = collection_.latest_time();
         collection_.add_event(EventKind::recovered, latest ? *latest : clock_.now(),

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
-#include <QThread>
 #include <algorithm>
 #include <exception>
 #include <numeric>
@@ -158,29 +157,29 @@ std::optional<QString> write_study_report(const QString& path, const StudyReport
     return write_whole_file(path, bytes);
 }
 
-void write_study_report_in_background(EventLoop::Poster poster,
-                                      std::shared_ptr<RunningThreads> threads, QString path,
+void write_study_report_in_background(EventLoop::Poster poster, BackgroundWork& work, QString path,
                                       StudyReportInput input,
                                       std::function<void(std::optional<QString> problem)> done) {
-    // A thread of Qt's own, as a test's report is written on: the fonts the layout loads are per
-    // thread, and Qt lets them go when its own thread finishes.
-    auto own = std::make_shared<QThread*>(nullptr);
-    QThread* thread = QThread::create(
-        [own, poster = std::move(poster), running = RunningThreads::Mark(std::move(threads)),
-         path = std::move(path), input = std::move(input), done = std::move(done)]() mutable {
-            const RunningThreads::Mark counted = std::move(running);
-            std::optional<QString> problem;
-            try {
-                problem = write_study_report(path, input);
-            } catch (const std::exception& failure) {
-                problem = QString::fromLocal8Bit(failure.what());
-            }
-            poster.post([own, done = std::move(done), problem = std::move(problem)]() mutable {
-                (*own)->wait();
-                delete *own;
-                done(std::move(problem));
-            });
+    // Held through a shared pointer: the pool's queue wants a task it can copy.
+    struct Handed {
+        QString path;
+        StudyReportInput input;
+        std::function<void(std::optional<QString> problem)> done;
+    };
+    auto handed =
+        std::make_shared<Handed>(Handed{std::move(path), std::move(input), std::move(done)});
+    // A thread of Qt's own, from its pool, as a test's report is written on: the fonts the layout
+    // loads are per thread, and Qt lets them go when its thread finishes.
+    work.start([poster = std::move(poster), handed] {
+        std::optional<QString> problem;
+        try {
+            problem = write_study_report(handed->path, handed->input);
+        } catch (const std::exception& failure) {
+            problem = QString::fromLocal8Bit(failure.what());
+        }
+        poster.post([handed, problem = std::move(problem)]() mutable {
+            const auto done = std::move(handed->done);
+            done(std::move(problem));
         });
-    *own = thread;
-    thread->start();
+    });
 }

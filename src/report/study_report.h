@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "report/report_content.h"
 #include "study/repeatability.h"
 #include "study/study_answer.h"
@@ -66,9 +66,8 @@ QByteArray study_report_pdf(const StudyReportContent& content,
 // The study's report written whole to path: nothing once it stands there, otherwise why not.
 std::optional<QString> write_study_report(const QString& path, const StudyReportInput& input);
 
-// Starts at once, on a thread counted in threads; done runs in a later pass of the loop that
+// Starts at once, as a task of work; done runs in a later pass of the loop that
 // poster posts into.
-void write_study_report_in_background(EventLoop::Poster poster,
-                                      std::shared_ptr<RunningThreads> threads, QString path,
+void write_study_report_in_background(EventLoop::Poster poster, BackgroundWork& work, QString path,
                                       StudyReportInput input,
                                       std::function<void(std::optional<QString> problem)> done);

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "async/event_loop.h"
@@ -138,16 +137,12 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
 
 }  // namespace
 
-ReadingsFileReader::ReadingsFileReader(EventLoop::Poster poster,
-                                       std::shared_ptr<RunningThreads> threads, QString path,
+ReadingsFileReader::ReadingsFileReader(EventLoop::Poster poster, BackgroundWork& work, QString path,
                                        Progress progress, Done done)
     : shared_(std::make_shared<Shared>(std::move(poster))) {
     shared_->progress = std::move(progress);
     shared_->done = std::move(done);
-    std::thread([shared = shared_, running = RunningThreads::Mark(std::move(threads)),
-                 path = std::move(path)]() mutable {
-        // Counted out last, when everything else of the reading is gone.
-        const RunningThreads::Mark counted = std::move(running);
+    work.start([shared = shared_, path = std::move(path)] {
         // One report of progress waits for a pass at most: a fast read does not fill the queue.
         auto report_waiting = std::make_shared<std::atomic<bool>>(false);
         Contents outcome = read_file(
@@ -175,7 +170,7 @@ ReadingsFileReader::ReadingsFileReader(EventLoop::Poster poster,
                 done(std::move(*result));
             }
         });
-    }).detach();
+    });
 }
 
 ReadingsFileReader::~ReadingsFileReader() {

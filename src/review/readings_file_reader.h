@@ -1,6 +1,6 @@
-// Reading a saved readings file for review, on a thread of its own, a piece at a time: a file of
-// a million readings, or one on a slow disk, never holds the window. What it finds comes back
-// through the program's event loop, so the window takes it in on the GUI thread.
+// Reading a saved readings file for review, on the program's background work, a piece at a time: a
+// file of a million readings, or one on a slow disk, never holds the window. What it finds comes
+// back through the program's event loop, so the window takes it in on the GUI thread.
 #pragma once
 
 #include <QString>
@@ -15,8 +15,8 @@
 #include "measure/reading.h"
 #include "ui/min_max_pyramid.h"
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 
 class ReadingsFileReader {
   public:
@@ -44,14 +44,13 @@ class ReadingsFileReader {
     };
     using Done = std::function<void(Contents contents)>;
 
-    // Starts reading at once, on a thread counted in threads. progress and done run in later
-    // passes of the loop that poster posts into, never after the reader is gone. The thread holds
-    // neither the loop nor anything else that ends with the program: one stalled in a read (a
-    // pipe, a network share) may outlive the program, and does nothing when the read returns.
-    ReadingsFileReader(EventLoop::Poster poster, std::shared_ptr<RunningThreads> threads,
-                       QString path, Progress progress, Done done);
-    // Stops the reading: the thread ends after the piece it is reading, without being waited
-    // for.
+    // Starts reading at once, as a task of work. progress and done run in later passes of the
+    // loop that poster posts into, never after the reader is gone. The task holds neither the loop
+    // nor anything else that ends with the program: one stalled in a read (a pipe, a network
+    // share) may outlive the program, and does nothing when the read returns.
+    ReadingsFileReader(EventLoop::Poster poster, BackgroundWork& work, QString path,
+                       Progress progress, Done done);
+    // Stops the reading: the task ends after the piece it is reading, without being waited for.
     ~ReadingsFileReader();
     ReadingsFileReader(const ReadingsFileReader&) = delete;
     ReadingsFileReader& operator=(const ReadingsFileReader&) = delete;

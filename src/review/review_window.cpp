@@ -20,7 +20,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <exception>
-#include <thread>
 #include <utility>
 
 #include "async/event_loop.h"
@@ -37,10 +36,10 @@
 #include "ui/warning_line.h"
 
 ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
-                           std::shared_ptr<RunningThreads> readers)
+                           std::shared_ptr<BackgroundWork> work)
     : path_(path),
       poster_(poster),
-      threads_(readers),
+      work_(std::move(work)),
       area_(make_readings_area(collection_, this, this)) {
     setObjectName(QStringLiteral("review_window"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -118,7 +117,7 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
         });
 
     reader_ = std::make_unique<ReadingsFileReader>(
-        std::move(poster), std::move(readers), path,
+        std::move(poster), *work_, path,
         [this](qint64 read, qint64 size) { show_progress(read, size); },
         [this](ReadingsFileReader::Contents contents) { show_contents(std::move(contents)); });
 }
@@ -187,11 +186,9 @@ bool ReviewWindow::save_record() {
     const auto first_new =
         collection_.events().begin() + static_cast<std::ptrdiff_t>(collection_.saved_events());
     std::vector<CollectionEvent> new_events(first_new, collection_.events().end());
-    // The thread has copies only: a window closed meanwhile leaves it nothing to reach.
-    std::thread([window = QPointer<ReviewWindow>(this), poster = poster_,
-                 running = RunningThreads::Mark(threads_), path = path_, read = *record_,
-                 new_events = std::move(new_events), events]() mutable {
-        const RunningThreads::Mark counted = std::move(running);
+    // The task has copies only: a window closed meanwhile leaves it nothing to reach.
+    work_->start([window = QPointer<ReviewWindow>(this), poster = poster_, path = path_,
+                  read = *record_, new_events = std::move(new_events), events]() mutable {
         RecordResave resave;
         try {
             resave = resave_record(path, read, std::move(new_events));
@@ -204,7 +201,7 @@ bool ReviewWindow::save_record() {
                 window->take_resave(std::move(*result), events);
             }
         });
-    }).detach();
+    });
     return true;
 }
 

@@ -36,10 +36,10 @@ class WarningLine;
 class ReviewWindow : public RootWindow {
     Q_OBJECT
   public:
-    // Starts reading path at once, on a thread counted in readers, with what it finds posted
-    // into the loop by poster; the window deletes itself when it closes.
+    // Starts reading path at once, as a task of work, with what it finds posted into the loop by
+    // poster; the window deletes itself when it closes.
     ReviewWindow(const QString& path, EventLoop::Poster poster,
-                 std::shared_ptr<RunningThreads> readers);
+                 std::shared_ptr<BackgroundWork> work);
     ~ReviewWindow() override;
 
     const QString& path() const { return path_; }
@@ -73,9 +73,9 @@ class ReviewWindow : public RootWindow {
         operator_name_ = std::move(operator_name);
     }
     // File > Save Record: the record written again with the exclusions made here after the
-    // events it holds on disk, the CSV file untouched. Read, checked and written on a thread of
-    // its own; the window is told in a later pass: on its status line where the record landed,
-    // or in a box why it was not written. True when a save began.
+    // events it holds on disk, the CSV file untouched. Read, checked and written as a task of
+    // the background work; the window is told in a later pass: on its status line where the record
+    // landed, or in a box why it was not written. True when a save began.
     bool save_record();
     bool is_saving() const { return saving_; }
     // The line under the table that says what a save did.
@@ -116,7 +116,7 @@ class ReviewWindow : public RootWindow {
 
     QString path_;
     EventLoop::Poster poster_;
-    std::shared_ptr<RunningThreads> threads_;
+    std::shared_ptr<BackgroundWork> work_;
     // Declared before the views that read it, so that it outlives them.
     Collection collection_;
     ReadingsArea area_;

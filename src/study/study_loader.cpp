@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "study/study_folder.h"
@@ -43,7 +42,7 @@ void hand_over(const std::shared_ptr<StudyLoader::Shared>& shared) {
     }
 }
 
-void work(const std::shared_ptr<StudyLoader::Shared>& shared) {
+void read_files(const std::shared_ptr<StudyLoader::Shared>& shared) {
     const auto stopped = [&shared] { return shared->stopped.load(); };
     while (!stopped()) {
         const std::size_t index = shared->next.fetch_add(1);
@@ -84,8 +83,8 @@ void work(const std::shared_ptr<StudyLoader::Shared>& shared) {
 
 }  // namespace
 
-StudyLoader::StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThreads> threads,
-                         QString folder, Callbacks callbacks, unsigned threads_wanted)
+StudyLoader::StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString folder,
+                         Callbacks callbacks, unsigned threads_wanted)
     : shared_(std::make_shared<Shared>(std::move(poster))) {
     shared_->callbacks = std::move(callbacks);
     if (threads_wanted == 0) {
@@ -94,9 +93,8 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThread
         // themselves.
         threads_wanted = static_cast<unsigned>(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
     }
-    std::thread([shared = shared_, threads, running = RunningThreads::Mark(threads),
-                 folder = std::move(folder), threads_wanted]() mutable {
-        const RunningThreads::Mark counted = std::move(running);
+    // The pool outlives every task of its own: the listing starts the readers on it.
+    work.start([shared = shared_, pool = &work, folder = std::move(folder), threads_wanted] {
         StudyListing listing = list_study_folder(folder);
         if (shared->stopped) {
             return;
@@ -122,10 +120,10 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThread
             static_cast<unsigned>(std::clamp<std::size_t>(files, 1, threads_wanted));
         shared->working = workers;
         for (unsigned i = 1; i < workers; ++i) {
-            std::thread([shared, mark = RunningThreads::Mark(threads)] { work(shared); }).detach();
+            pool->start([shared] { read_files(shared); });
         }
-        work(shared);
-    }).detach();
+        read_files(shared);
+    });
 }
 
 StudyLoader::~StudyLoader() {

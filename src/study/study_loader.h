@@ -1,6 +1,7 @@
-// Reading a study's folder on threads of its own: the listing, then the files a few at a time
-// side by side, each handed back as its figures as soon as it is read. What it finds comes back
-// through the program's event loop, gathered so that a pass takes in whatever is ready at once.
+// Reading a study's folder as tasks of the program's background work: the listing, then the files a
+// few at a time side by side, each handed back as its figures as soon as it is read. What it finds
+// comes back through the program's event loop, gathered so that a pass takes in whatever is ready
+// at once.
 #pragma once
 
 #include <QString>
@@ -9,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "study/study_test.h"
 
 class StudyLoader {
@@ -24,13 +25,13 @@ class StudyLoader {
         std::function<void(const QString& problem)> failed;
     };
 
-    // Starts at once, on threads counted in threads; the callbacks run in later passes of the
-    // loop poster posts into, never after the loader is gone or stopped. threads_wanted of 0
-    // takes one less than the cores the program may use, at least one and at most four: the disk
-    // is the limit beyond that.
-    StudyLoader(EventLoop::Poster poster, std::shared_ptr<RunningThreads> threads, QString folder,
-                Callbacks callbacks, unsigned threads_wanted = 0);
-    // Stops: each thread ends after the piece it is reading, without being waited for.
+    // Starts at once, as tasks of work; the callbacks run in later passes of the loop poster posts
+    // into, never after the loader is gone or stopped. threads_wanted of 0 takes one less than
+    // the cores the program may use, at least one and at most four: the disk is the limit beyond
+    // that. work outlives its tasks (it is never deleted while one runs).
+    StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString folder, Callbacks callbacks,
+                unsigned threads_wanted = 0);
+    // Stops: each task ends after the piece it is reading, without being waited for.
     ~StudyLoader();
     StudyLoader(const StudyLoader&) = delete;
     StudyLoader& operator=(const StudyLoader&) = delete;

@@ -26,7 +26,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "files/whole_file.h"
@@ -119,10 +118,10 @@ class SortedTests : public QSortFilterProxyModel {
 }  // namespace
 
 StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
-                         std::shared_ptr<RunningThreads> readers)
+                         std::shared_ptr<BackgroundWork> work)
     : folder_(folder),
       poster_(poster),
-      readers_(readers),
+      work_(std::move(work)),
       tests_model_(new StudyTestsModel(this)),
       sorted_tests_(new SortedTests(this)),
       comparison_model_(new StudyComparisonModel(this)),
@@ -243,7 +242,7 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
     compare_tests();
 
     loader_ = std::make_unique<StudyLoader>(
-        poster_, readers_, folder_,
+        poster_, *work_, folder_,
         StudyLoader::Callbacks{
             .listed =
                 [this](std::size_t files) {
@@ -443,17 +442,17 @@ void StudyWindow::save_csv(Saving what, const QString& proposed_name, QByteArray
     status_before_save_ = status_->text();
     status_->setText(what == Saving::overview ? tr("Saving the overview\u2026")
                                               : tr("Saving the answer\u2026"));
-    // Written on a thread: a slow disk never holds the window, nor the collection beside it.
-    std::thread([poster = poster_, mark = RunningThreads::Mark(readers_),
-                 window = QPointer<StudyWindow>(this), path = *path, bytes = std::move(bytes),
-                 what] {
+    // Written off the GUI thread: a slow disk never holds the window, nor the collection beside
+    // it.
+    work_->start([poster = poster_, window = QPointer<StudyWindow>(this), path = *path,
+                  bytes = std::move(bytes), what] {
         std::optional<QString> problem = write_whole_file(path, bytes);
         poster.post([window, path, problem = std::move(problem), what] {
             if (window) {
                 window->saved(what, path, problem);
             }
         });
-    }).detach();
+    });
 }
 
 void StudyWindow::export_report() {
@@ -491,7 +490,7 @@ void StudyWindow::export_report() {
     status_before_save_ = status_->text();
     status_->setText(tr("Writing the study's report\u2026"));
     write_study_report_in_background(
-        poster_, readers_, *path, std::move(input),
+        poster_, *work_, *path, std::move(input),
         [window = QPointer<StudyWindow>(this), path = *path](std::optional<QString> problem) {
             if (window) {
                 window->saved(Saving::report, path, problem);

@@ -13,8 +13,8 @@
 #include <optional>
 #include <utility>
 
+#include "async/background_work.h"
 #include "async/event_loop.h"
-#include "async/running_threads.h"
 #include "study/study_loader.h"
 #include "ui/root_window.h"
 
@@ -41,10 +41,10 @@ class StudyTestsModel;
 class StudyWindow : public RootWindow {
     Q_OBJECT
   public:
-    // Starts reading folder at once, on threads counted in readers, with what they find posted
+    // Starts reading folder at once, as tasks of work, with what they find posted
     // into the loop by poster; the window deletes itself when it closes.
     StudyWindow(const QString& folder, EventLoop::Poster poster,
-                std::shared_ptr<RunningThreads> readers);
+                std::shared_ptr<BackgroundWork> work);
     ~StudyWindow() override;
 
     const QString& folder() const { return folder_; }
@@ -116,7 +116,7 @@ class StudyWindow : public RootWindow {
 
     QString folder_;
     EventLoop::Poster poster_;
-    std::shared_ptr<RunningThreads> readers_;
+    std::shared_ptr<BackgroundWork> work_;
     StudyTestsModel* tests_model_;
     QSortFilterProxyModel* sorted_tests_;
     StudyComparisonModel* comparison_model_;

@@ -16,8 +16,10 @@ ReadingsTableModel::ReadingsTableModel(const Collection& collection, QObject* pa
     : QAbstractTableModel(parent),
       collection_(collection),
       listening_(collection.listen([this](const Collection&, const Collection::Changes& changes) {
+          // Rows shown before this pass: those added now are drawn fresh, exclusions and all.
+          const std::size_t drawn = changes.cleared || changes.adopted ? 0 : rows_;
           take_in(changes);
-          take_exclusions();
+          take_exclusions(drawn);
       })) {}
 
 void ReadingsTableModel::take_in(const Collection::Changes& changes) {
@@ -63,16 +65,17 @@ QString ReadingsTableModel::flag_text(int row) const {
                              .arg(cell_text(row, 2));
 }
 
-void ReadingsTableModel::take_exclusions() {
+void ReadingsTableModel::take_exclusions(std::size_t drawn) {
     const std::uint64_t revision = collection_.excluded().revision();
     if (revision == exclusions_drawn_) {
         return;
     }
     exclusions_drawn_ = revision;
-    if (rows_ > 0) {
-        // A view draws again the rows it shows, whatever the range: a million rows cost it the
-        // fifteen in view.
-        emit dataChanged(index(0, 0), index(static_cast<int>(rows_) - 1, columnCount() - 1));
+    if (drawn > 0) {
+        // A view draws again the rows it shows, whatever the range; but it also sums up where
+        // each row of the range stands, which over the million rows a review adopts held its
+        // window a tenth of a second.
+        emit dataChanged(index(0, 0), index(static_cast<int>(drawn) - 1, columnCount() - 1));
     }
 }
 

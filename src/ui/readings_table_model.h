@@ -39,7 +39,8 @@ class ReadingsTableModel : public QAbstractTableModel {
     bool show_rows(std::size_t count);
     // The readings set apart changed since they were last drawn: the rows shown are drawn
     // again. Cheap when nothing changed; called once per pass.
-    void take_exclusions();
+    // The exclusions changed: the first drawn rows, those shown before this pass, drawn again.
+    void take_exclusions(std::size_t drawn);
     void clear();
     // What a publish() of the collection changed: its new readings become rows, all of them
     // afresh after a clear or an adoption.
