@@ -72,7 +72,7 @@ void BM_TablePaint(benchmark::State& state) {
     view.resize(566, 400);
     view.show();
     model.show_rows(collection.records().size());
-    model.take_exclusions();
+    model.take_exclusions(collection.records().size());
     // Where the runs stand thickest on screen: near the middle, a run in view.
     view.verticalScrollBar()->setValue(static_cast<int>(collection.records().size() / 2));
     QApplication::processEvents();
@@ -129,7 +129,7 @@ void BM_PassWithExclusions(benchmark::State& state) {
     plot.show();
     const auto pass = [&] {
         model.show_rows(records.size());
-        model.take_exclusions();
+        model.take_exclusions(records.size());
         summary.take_in(records, collection.excluded());
         plot.readings_added(records.size());
         plot.take_exclusions();

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ namespace {
 constexpr int readings_per_pass = 200;
 
 // No boxes in a benchmark; a recovery is always accepted.
-class RecoveringDialogs : public Dialogs {
+class RecoveringDialogs : public Dialogs, public std::enable_shared_from_this<RecoveringDialogs> {
   public:
+    std::shared_ptr<Dialogs> over(QWidget*) override { return shared_from_this(); }
     void show_error(const QString&, const QString&) override {}
     void show_warning(const QString&, const QString&) override {}
     void show_info(const QString&, const QString&) override {}
@@ -49,7 +51,7 @@ class RecoveringDialogs : public Dialogs {
     RecoverAnswer ask_recover(const QString&) override { return RecoverAnswer::recover; }
     bool ask_other_sensor(const QString&) override { return false; }
     bool ask_clear(const QString&) override { return true; }
-    std::optional<QString> ask_exclusion_reason() override { return std::nullopt; }
+    std::optional<QString> ask_exclusion_reason(const QString&) override { return std::nullopt; }
     CloseAnswer ask_save_exclusions(const QString&) override { return CloseAnswer::discard; }
     void alert() override {}
 };

@@ -37,9 +37,8 @@ class ReadingsTableModel : public QAbstractTableModel {
     // length of the readings list, so that a pass of many readings costs the table one
     // insertion, not one per reading. True when rows were added.
     bool show_rows(std::size_t count);
-    // The readings set apart changed since they were last drawn: the rows shown are drawn
-    // again. Cheap when nothing changed; called once per pass.
-    // The exclusions changed: the first drawn rows, those shown before this pass, drawn again.
+    // The readings set apart changed since they were last drawn: the first drawn rows, those
+    // shown before this pass, are drawn again. Cheap when nothing changed; called once per pass.
     void take_exclusions(std::size_t drawn);
     void clear();
     // What a publish() of the collection changed: its new readings become rows, all of them
