@@ -39,27 +39,26 @@ constexpr QSize preferred_window_size(1400, 900);
 
 }  // namespace
 
-BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
+BLEApp::BLEApp(MainWindow* master_window, std::shared_ptr<BLELayer> ble,
                std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
     : QObject(master_window),
       keeper_(std::make_unique<CollectionKeeper>(std::move(journal_folder), std::move(journal_sync),
                                                  static_cast<CollectionKeeper::Boxes&>(*this))),
-      master(master_window),
       collection(keeper_->collection()),
       loop(EventLoop::current()),
       ble_(ble ? std::move(ble)
                : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
       dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
       out_(&std::cout),
-      err_(&std::cerr) {
+      err_(&std::cerr),
+      window_(master_window) {
     link_control_ = std::make_unique<LinkController>(
         loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
     setObjectName(QStringLiteral("ble_app"));
     install_accessibility();
-    master->setObjectName(QStringLiteral("master"));
-    master->setWindowTitle(QStringLiteral("BLE Device Interface"));
-    master->installEventFilter(this);
-    window_ = std::make_unique<MainWindow>(master, collection, this);
+    window_->setObjectName(QStringLiteral("master"));
+    window_->setWindowTitle(QStringLiteral("BLE Device Interface"));
+    window_->build(collection, this, this);
     // After the journal, which the keeper made listen first (it is what survives if drawing the
     // window is where the program dies), and after the views, which took their rows in by the
     // time the window scrolls to them and counts them.
@@ -75,7 +74,7 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
     // Room for every part where the screen has it (the table then shows its 15 rows, the plot
     // its shape), within the screen's free area less a title bar and the frame's edges, so that a
     // laptop's screen holds the whole window.
-    fit_to_screen(master, master->sizeHint().expandedTo(preferred_window_size));
+    fit_to_screen(window_, window_->sizeHint().expandedTo(preferred_window_size));
 
     pump_timer_ = new QTimer(this);
     pump_timer_->setObjectName(QStringLiteral("pump_timer"));
@@ -85,9 +84,9 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
 
     keeper_->set_selections(selections());
     for (TextVariable* variable :
-         {window_->person_var, window_->study_part1_var, window_->study_part2_var,
-          window_->study_part3_var, window_->study_part4_var, window_->skin_type_var,
-          window_->test_number_var, window_->operator_var}) {
+         {window_->person_var(), window_->study_part1_var(), window_->study_part2_var(),
+          window_->study_part3_var(), window_->study_part4_var(), window_->skin_type_var(),
+          window_->test_number_var(), window_->operator_var()}) {
         QObject::connect(variable, &TextVariable::changed, this,
                          [this] { keeper_->set_selections(selections()); });
     }
@@ -96,8 +95,9 @@ BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
 }
 
 BLEApp::~BLEApp() {
-    // Nothing of the window is drawn from here on.
+    // Nothing of the window is drawn or asked from here on.
     listening_.stop();
+    window_->set_owner(nullptr);
     for (ReviewWindow* window : review_windows()) {
         delete window;
     }
@@ -111,51 +111,44 @@ BLEApp::~BLEApp() {
     report_writers_->wait(std::chrono::seconds(5));
     // The window's views and their models read the collection: they go while it is still there,
     // and the keeper that holds it goes last.
-    qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
-}
-
-MainWindow& BLEApp::window() const {
-    return *window_;
 }
 
 void BLEApp::wire_window() {
     const MainWindow& window = *window_;
     const std::pair<QAction*, void (BLEApp::*)()> entries[] = {
-        {window.open_action, &BLEApp::open_file},
-        {window.open_study_action, &BLEApp::open_study},
-        {window.save_data_action, &BLEApp::save_data},
-        {window.save_plot_action, &BLEApp::save_plot},
-        {window.export_report_action, &BLEApp::export_report},
-        {window.about_action, &BLEApp::show_about},
-        {window.about_qt_action, &BLEApp::show_about_qt}};
+        {window.open_action(), &BLEApp::open_file},
+        {window.open_study_action(), &BLEApp::open_study},
+        {window.save_data_action(), &BLEApp::save_data},
+        {window.save_plot_action(), &BLEApp::save_plot},
+        {window.export_report_action(), &BLEApp::export_report},
+        {window.about_action(), &BLEApp::show_about},
+        {window.about_qt_action(), &BLEApp::show_about_qt}};
     for (const auto& [action, operation] : entries) {
         QObject::connect(action, &QAction::triggered, this, operation);
     }
-    QObject::connect(window.quit_action, &QAction::triggered, this, [this] { master->close(); });
     const std::pair<QPushButton*, void (BLEApp::*)()> presses[] = {
-        {window.connect_button, &BLEApp::connect_device},
-        {window.start_button, &BLEApp::start_collection},
-        {window.stop_button, &BLEApp::stop_collection},
-        {window.disconnect_button, &BLEApp::disconnect_device},
-        {window.save_button, &BLEApp::save_data},
-        {window.clear_button, &BLEApp::clear_data},
-        {window.note_button, &BLEApp::add_note}};
+        {window.connect_button(), &BLEApp::connect_device},
+        {window.start_button(), &BLEApp::start_collection},
+        {window.stop_button(), &BLEApp::stop_collection},
+        {window.disconnect_button(), &BLEApp::disconnect_device},
+        {window.save_button(), &BLEApp::save_data},
+        {window.clear_button(), &BLEApp::clear_data},
+        {window.note_button(), &BLEApp::add_note}};
     for (const auto& [button, operation] : presses) {
         QObject::connect(button, &QPushButton::clicked, this, operation);
     }
-    QObject::connect(window.note_entry, &QLineEdit::returnPressed, this, &BLEApp::add_note);
-    // The menu's Save Data follows the button, whatever changes it.
-    window.save_button->installEventFilter(this);
-    QObject::connect(window.reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
+    QObject::connect(window.note_entry(), &QLineEdit::returnPressed, this, &BLEApp::add_note);
+    QObject::connect(window.reconnect_checkbox(), &QCheckBox::toggled, this, [this](bool on) {
         if (!on) {
             stop_reconnecting(LinkState::Reconnection::Stage::stopped);
         }
     });
-    QObject::connect(window.capacitance_plot, &CapacitancePlot::save_requested, this,
+    QObject::connect(window.capacitance_plot(), &CapacitancePlot::save_requested, this,
                      &BLEApp::save_plot);
-    window_->exclusions = new ExclusionActions(
-        window.menu_bar, window.help_menu->menuAction(), window.tree, collection,
+    window_->add_exclusions(
+        collection,
         [this](const std::vector<ReadingRun>& runs) {
             return dialogs_->ask_exclusion_reason(readings_named(runs));
         },
@@ -164,7 +157,7 @@ void BLEApp::wire_window() {
         },
         this);
     // The count names the rows selected, as the Exclude box would.
-    QObject::connect(window.tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    QObject::connect(window.tree()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this] { update_reading_count(); });
 }
 
@@ -193,10 +186,10 @@ void BLEApp::set_output_streams(std::ostream& out, std::ostream& err) {
 }
 
 void BLEApp::show_status(const StatusLine& line) {
-    window_->status_label->setText(QCoreApplication::translate("StatusLine", line.text));
-    QPalette palette = window_->status_label->palette();
+    window_->status_label()->setText(QCoreApplication::translate("StatusLine", line.text));
+    QPalette palette = window_->status_label()->palette();
     palette.setColor(QPalette::WindowText, QColor(QLatin1String(line.colour)));
-    window_->status_label->setPalette(palette);
+    window_->status_label()->setPalette(palette);
 }
 
 void BLEApp::take_in_new_readings() {
@@ -211,10 +204,10 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     // The table, the plot, the summary and the notes took the changes in themselves; what is
     // left is the window's own.
     if (shown.records().size() > changes.first_reading) {
-        window_->tree->scrollToBottom();
+        window_->tree()->scrollToBottom();
     }
     if (changes.first_event < shown.events().size() || changes.adopted) {
-        window_->notes_list->scrollToBottom();
+        window_->notes_list()->scrollToBottom();
     }
     update_reading_count();
     // The notice stands while the collection holds one: cleared with it, and back with a
@@ -222,11 +215,11 @@ void BLEApp::show_collection(const Collection& shown, const Collection::Changes&
     const QString notice = shown.places(EventKind::sensor_removal).empty()
                                ? QString()
                                : QCoreApplication::translate("ReadingField", NOTICE_TEXT);
-    if (window_->notification_label->text() != notice) {
-        window_->notification_label->setText(notice);
+    if (window_->notification_label()->text() != notice) {
+        window_->notification_label()->setText(notice);
     }
     draw_sensor_line();
-    window_->exclusions->enable();
+    window_->exclusions()->enable();
     enable_notes();
 }
 
@@ -238,18 +231,18 @@ void BLEApp::show_journal_state() {
         return;
     }
     if (!problem.isEmpty()) {
-        window_->journal_label->setText(
+        window_->journal_label()->setText(
             tr("Readings are not being kept on disk (%1). They are all in the table: "
                "save them with Save Data.")
                 .arg(problem));
     } else if (lagging > 0) {
-        window_->journal_label->setText(
+        window_->journal_label()->setText(
             tr("The disk is slow: the last %Ln readings are not on disk yet.", nullptr,
                static_cast<int>(lagging)));
     } else if (!shown_journal_problem_.isEmpty()) {
-        window_->journal_label->setText(tr("Readings are being kept on disk again."));
+        window_->journal_label()->setText(tr("Readings are being kept on disk again."));
     } else {
-        window_->journal_label->clear();  // the disk caught up
+        window_->journal_label()->clear();  // the disk caught up
     }
     shown_journal_problem_ = problem;
     shown_journal_lag_ = lagging;
@@ -293,38 +286,25 @@ void BLEApp::show_info(const QString& title, const QString& message) {
 }
 
 void BLEApp::update_reading_count() {
-    const QString text =
-        reading_count_text(data.size(), window_->exclusions ? window_->exclusions->selected_runs()
-                                                            : std::vector<ReadingRun>{});
-    if (window_->reading_count_label->text() != text) {
-        window_->reading_count_label->setText(text);
+    const QString text = reading_count_text(
+        data.size(),
+        window_->exclusions() ? window_->exclusions()->selected_runs() : std::vector<ReadingRun>{});
+    if (window_->reading_count_label()->text() != text) {
+        window_->reading_count_label()->setText(text);
     }
 }
 
-bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == master && event->type() == QEvent::Close) {
-        // Each review window with exclusions not saved asks first; Cancel there stops the close.
-        for (ReviewWindow* review : review_windows()) {
-            if (review->has_unsaved_exclusions() && !review->close()) {
-                event->ignore();
-                return true;
-            }
+bool BLEApp::may_close() {
+    // Each review window with exclusions not saved asks first; Cancel there stops the close.
+    for (ReviewWindow* review : review_windows()) {
+        if (review->has_unsaved_exclusions() && !review->close()) {
+            return false;
         }
-        if (!may_close()) {
-            event->ignore();
-            return true;
-        }
-        // The program ends with its main window, review windows and all.
-        close_reviews();
+    }
+    if (!collection_may_close()) {
         return false;
     }
-    if (watched == master &&
-        (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
-        return take_drop(event);
-    }
-    // Before the window is built there is no button to follow.
-    if (window_ && watched == window_->save_button && event->type() == QEvent::EnabledChange) {
-        window_->save_data_action->setEnabled(window_->save_button->isEnabled());
-    }
-    return QObject::eventFilter(watched, event);
+    // The program ends with its main window, review windows and all.
+    close_reviews();
+    return true;
 }

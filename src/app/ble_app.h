@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/control_states.h"
+#include "app/main_window.h"
 #include "async/event_loop.h"
 #include "async/running_threads.h"
 #include "async/task.h"
@@ -49,12 +50,14 @@ class QEvent;
 class QTimer;
 class QWidget;
 class Dialogs;
-class MainWindow;
 class ReadingJournal;
 class ReviewWindow;
 class StudyWindow;
 
-class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost {
+class BLEApp : public QObject,
+               private CollectionKeeper::Boxes,
+               private LinkHost,
+               private MainWindow::Owner {
     Q_OBJECT
     // Made first and gone last: the collection and its readings below are the keeper's.
     std::unique_ptr<CollectionKeeper> keeper_;
@@ -64,7 +67,7 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
 
     // ble and dialogs default to the real Bluetooth layer and the real Qt dialogs, the journal
     // folder to the user's own one for this program, and the journal's disk to the system's.
-    explicit BLEApp(QWidget* master, std::shared_ptr<BLELayer> ble = nullptr,
+    explicit BLEApp(MainWindow* master, std::shared_ptr<BLELayer> ble = nullptr,
                     std::shared_ptr<Dialogs> dialogs = nullptr, QString journal_folder = {},
                     DiskSync journal_sync = {});
     ~BLEApp() override;
@@ -148,28 +151,24 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // Where parse failures (standard output) and pump failures (standard error) are written.
     void set_output_streams(std::ostream& out, std::ostream& err);
 
-    // State. master is the window's root widget. The collection is every fact of the readings in
-    // the table; data is its readings.
-    QWidget* master;
+    // State. The collection is every fact of the readings in the table; data is its readings.
     Collection& collection;
     const std::vector<ReadingRecord>& data = collection.records();
     std::shared_ptr<EventLoop> loop;
 
-    // The window's widgets, built into master: the views, the buttons, the selections and the
-    // variables behind them.
-    MainWindow& window() const;
+    // The root window, built by the constructor: its views, buttons, selections and the variables
+    // behind them.
+    MainWindow& window() const { return *window_; }
 
     const ReadingJournal& journal() const { return keeper_->journal(); }
-
-  protected:
-    // Closing the window asks first when readings would be lost.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The window's buttons, menu entries and fields set the operations going.
     void wire_window();
-    // A file dragged onto the window, or dropped there: opened for review.
-    bool take_drop(QEvent* event);
+    // Closing the window asks first when readings would be lost.
+    bool may_close() override;
+    // Files dropped on the window: each opened for review.
+    void open_dropped(const QStringList& paths) override;
     void close_reviews();
     // File > Open of the window whose dialogs are asking.
     void open_file_over(const std::shared_ptr<Dialogs>& asking);
@@ -207,8 +206,8 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     // Asks where to save, starting in the folder of the last successful save, over over's window.
     std::optional<QString> ask_save_path(Dialogs::SaveRequest request, Dialogs& over);
     void saved_to(const QString& path);
-    // Whether the window may close now; asks first when readings would be lost.
-    bool may_close();
+    // Whether the collection lets the window close now; asks first when readings would be lost.
+    bool collection_may_close();
     // The window closes: nothing more is collected or written, but the journal keeps what is in
     // no file unless the operator discarded it.
     void end(bool discarded);
@@ -272,9 +271,9 @@ class BLEApp : public QObject, private CollectionKeeper::Boxes, private LinkHost
     QString last_save_folder_;
     std::ostream* out_;
     std::ostream* err_;
-    // Pointers only: the widgets are master's, the views' models and the variables are this
-    // object's children.
-    std::unique_ptr<MainWindow> window_;
+    // The widgets are the window's; the views' models and the variables are this object's
+    // children.
+    MainWindow* const window_;
     // The window's own lines, drawn from the collection's changes; gone before the window.
     Collection::Listening listening_;
 };

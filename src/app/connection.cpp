@@ -79,7 +79,7 @@ void BLEApp::take_notification(const QString& sender, const QByteArray& payload,
 }
 
 bool BLEApp::reconnects_automatically() const {
-    return window_->reconnect_checkbox->isChecked();
+    return window_->reconnect_checkbox()->isChecked();
 }
 
 bool BLEApp::ask_other_sensor(const QString& question) {
@@ -105,14 +105,14 @@ void BLEApp::link_changed(const LinkState& state) {
             break;
         case LinkState::Step::opened:
         case LinkState::Step::collection_ended:
-            next = window_->start_button;
+            next = window_->start_button();
             break;
         case LinkState::Step::went_down:
         case LinkState::Step::lost_while_collecting:
-            next = window_->connect_button;
+            next = window_->connect_button();
             break;
         case LinkState::Step::collection_began:
-            next = window_->stop_button;
+            next = window_->stop_button();
             break;
     }
     window_->apply(control_states::buttons_at(state.step), next);
@@ -133,8 +133,8 @@ void BLEApp::draw_link() {
     }
     draw_sensor_line();
     const QString reconnection = reconnection_text();
-    window_->reconnect_label->setText(reconnection);
-    window_->reconnect_label->setVisible(!reconnection.isEmpty());
+    window_->reconnect_label()->setText(reconnection);
+    window_->reconnect_label()->setVisible(!reconnection.isEmpty());
     enable_notes();
 }
 
@@ -149,5 +149,5 @@ void BLEApp::draw_sensor_line() {
         sensor =
             tr("Sensor %1\n%2").arg(collection.sensors().back().address, tr("no longer connected"));
     }
-    window_->sensor_label->setText(sensor);
+    window_->sensor_label()->setText(sensor);
 }

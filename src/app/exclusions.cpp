@@ -24,5 +24,5 @@ void BLEApp::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs
 
 QString BLEApp::operator_name() const {
     // As the Operator entry holds it now, trimmed as the record takes it.
-    return window_->operator_var->value().trimmed();
+    return window_->operator_var()->value().trimmed();
 }

@@ -6,23 +6,23 @@
 #include "ui/text_variable.h"
 
 JournalSelections BLEApp::selections() const {
-    return {window_->person_var->value(),
-            {window_->study_part1_var->value(), window_->study_part2_var->value(),
-             window_->study_part3_var->value(), window_->study_part4_var->value()},
-            window_->skin_type_var->value(),
-            window_->test_number_var->value(),
-            window_->operator_var->value()};
+    return {window_->person_var()->value(),
+            {window_->study_part1_var()->value(), window_->study_part2_var()->value(),
+             window_->study_part3_var()->value(), window_->study_part4_var()->value()},
+            window_->skin_type_var()->value(),
+            window_->test_number_var()->value(),
+            window_->operator_var()->value()};
 }
 
 void BLEApp::restore_selections(const JournalSelections& selections) {
-    window_->person_var->set_value(selections.person);
-    window_->study_part1_var->set_value(selections.study_id[0]);
-    window_->study_part2_var->set_value(selections.study_id[1]);
-    window_->study_part3_var->set_value(selections.study_id[2]);
-    window_->study_part4_var->set_value(selections.study_id[3]);
-    window_->skin_type_var->set_value(selections.skin_type);
-    window_->test_number_var->set_value(selections.test_number);
-    window_->operator_var->set_value(selections.operator_name);
+    window_->person_var()->set_value(selections.person);
+    window_->study_part1_var()->set_value(selections.study_id[0]);
+    window_->study_part2_var()->set_value(selections.study_id[1]);
+    window_->study_part3_var()->set_value(selections.study_id[2]);
+    window_->study_part4_var()->set_value(selections.study_id[3]);
+    window_->skin_type_var()->set_value(selections.skin_type);
+    window_->test_number_var()->set_value(selections.test_number);
+    window_->operator_var()->set_value(selections.operator_name);
 }
 
 void BLEApp::offer_recovery() {
@@ -34,5 +34,5 @@ void BLEApp::offer_recovery() {
     // looks for the collection's last sensor, and the sensor line names it.
     restore_selections(*recovered);
     take_in_new_readings();
-    window_->apply(control_states::readings_recovered, window_->save_button);
+    window_->apply(control_states::readings_recovered, window_->save_button());
 }

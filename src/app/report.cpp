@@ -15,7 +15,7 @@
 void BLEApp::export_report() {
     if (saved_file_) {
         export_report_of(saved_file_->path, collection, saved_file_->record,
-                         window_->capacitance_plot, dialogs_);
+                         window_->capacitance_plot(), dialogs_);
     }
 }
 
@@ -68,6 +68,6 @@ void BLEApp::follow_saved_file(const Collection& shown, const Collection::Change
                          changes.first_event < shown.events().size();
     if (changed) {
         saved_file_.reset();
-        window_->export_report_action->setEnabled(false);
+        window_->export_report_action()->setEnabled(false);
     }
 }

@@ -17,25 +17,6 @@
 #include "study_window/study_window.h"
 #include "ui/capacitance_plot.h"
 
-namespace {
-
-// The local files among a drag's URLs; empty when it carries anything else.
-QStringList local_files(const QMimeData* mime) {
-    QStringList paths;
-    if (!mime || !mime->hasUrls()) {
-        return paths;
-    }
-    for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile()) {
-            return {};
-        }
-        paths << url.toLocalFile();
-    }
-    return paths;
-}
-
-}  // namespace
-
 void BLEApp::open_file() {
     open_file_over(dialogs_);
 }
@@ -112,24 +93,10 @@ void BLEApp::close_reviews() {
     studies_.clear();
 }
 
-bool BLEApp::take_drop(QEvent* event) {
-    if (event->type() == QEvent::DragEnter) {
-        auto* enter = static_cast<QDragEnterEvent*>(event);
-        if (!local_files(enter->mimeData()).isEmpty()) {
-            enter->acceptProposedAction();
-        }
-        return true;
-    }
-    auto* drop = static_cast<QDropEvent*>(event);
-    const QStringList paths = local_files(drop->mimeData());
-    if (paths.isEmpty()) {
-        return true;
-    }
-    drop->acceptProposedAction();
+void BLEApp::open_dropped(const QStringList& paths) {
     for (const QString& path : paths) {
         open_review(path);
     }
-    return true;
 }
 
 void BLEApp::show_about() {

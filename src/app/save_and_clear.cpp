@@ -28,12 +28,12 @@ void BLEApp::save_data() {
 }
 
 RecordStudy BLEApp::record_study() const {
-    return {window_->person_var->value(),
-            QStringList{window_->study_part1_var->value(), window_->study_part2_var->value(),
-                        window_->study_part3_var->value(), window_->study_part4_var->value()}
+    return {window_->person_var()->value(),
+            QStringList{window_->study_part1_var()->value(), window_->study_part2_var()->value(),
+                        window_->study_part3_var()->value(), window_->study_part4_var()->value()}
                 .join(QLatin1Char('-')),
-            window_->skin_type_var->value(), window_->test_number_var->value(),
-            window_->operator_var->value().trimmed()};
+            window_->skin_type_var()->value(), window_->test_number_var()->value(),
+            window_->operator_var()->value().trimmed()};
 }
 
 bool BLEApp::save_readings() {
@@ -41,8 +41,8 @@ bool BLEApp::save_readings() {
     const QDateTime pressed = QDateTime::currentDateTime();
     const RecordStudy study = record_study();
     const QString proposed = default_filename(
-        window_->person_var->value(), window_->study_part2_var->value(),
-        window_->skin_type_var->value(), window_->test_number_var->value(), pressed);
+        window_->person_var()->value(), window_->study_part2_var()->value(),
+        window_->skin_type_var()->value(), window_->test_number_var()->value(), pressed);
     const auto path = ask_save_path({.proposed_name = proposed,
                                      .default_suffix = QStringLiteral("csv"),
                                      .filter_name = tr("CSV files"),
@@ -66,7 +66,7 @@ bool BLEApp::save_readings() {
     }
     saved_to(*path);
     saved_file_ = SavedFile{*path, std::move(*saved.record)};
-    window_->export_report_action->setEnabled(true);
+    window_->export_report_action()->setEnabled(true);
     show_journal_state();
     // What arrives while the box is open is not in the file.
     show_info(tr("Save Data"), tr("Data saved successfully"));
@@ -78,7 +78,7 @@ bool BLEApp::save_readings() {
     return true;
 }
 
-bool BLEApp::may_close() {
+bool BLEApp::collection_may_close() {
     const CollectionKeeper::Close close = keeper_->decide_close([this] { return save_readings(); });
     if (close != CollectionKeeper::Close::keep_open) {
         end(close == CollectionKeeper::Close::close_discarding);
@@ -111,7 +111,7 @@ void BLEApp::clear_data() {
 }
 
 void BLEApp::save_plot() {
-    const QPointer<CapacitancePlot> plot(window_->capacitance_plot);
+    const QPointer<CapacitancePlot> plot(window_->capacitance_plot());
     save_plot_of(
         QString(), [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; },
         *dialogs_);
