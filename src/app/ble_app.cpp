@@ -1,15 +1,7 @@
 #include "app/ble_app.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QMenu>
-#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -17,7 +9,11 @@
 #include <iostream>
 #include <utility>
 
-#include "app/main_window.h"
+#include "app/collection_lines.h"
+#include "app/link_lines.h"
+#include "app/opened_windows.h"
+#include "app/safekeeping.h"
+#include "app/save_places.h"
 #include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
@@ -25,10 +21,9 @@
 #include "study_window/study_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
+#include "ui/exclusion_actions.h"
 #include "ui/qt_dialogs.h"
 #include "ui/readings_accessibility.h"
-#include "ui/readings_area.h"
-#include "ui/readings_view.h"
 #include "ui/root_window.h"
 #include "ui/text_variable.h"
 
@@ -39,37 +34,56 @@ constexpr QSize preferred_window_size(1400, 900);
 
 }  // namespace
 
-BLEApp::BLEApp(MainWindow* master_window, std::shared_ptr<BLELayer> ble,
-               std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
-    : QObject(master_window),
-      keeper_(std::make_unique<CollectionKeeper>(std::move(journal_folder), std::move(journal_sync),
-                                                 static_cast<CollectionKeeper::Boxes&>(*this))),
-      collection(keeper_->collection()),
+BLEApp::BLEApp(MainWindow* master, std::shared_ptr<BLELayer> ble, std::shared_ptr<Dialogs> dialogs,
+               QString journal_folder, DiskSync journal_sync)
+    : QObject(master),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master)),
+      keeping_(std::make_unique<Safekeeping>(std::move(journal_folder), std::move(journal_sync),
+                                             *master, dialogs_)),
+      collection(keeping_->keeper().collection()),
       loop(EventLoop::current()),
+      window_(master),
       ble_(ble ? std::move(ble)
                : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
       out_(&std::cout),
-      err_(&std::cerr),
-      window_(master_window) {
-    link_control_ = std::make_unique<LinkController>(
-        loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
+      err_(&std::cerr) {
     setObjectName(QStringLiteral("ble_app"));
     install_accessibility();
     window_->setObjectName(QStringLiteral("master"));
     window_->setWindowTitle(QStringLiteral("BLE Device Interface"));
     window_->build(collection, this, this);
+    window_->add_exclusions(
+        collection,
+        [this](const std::vector<ReadingRun>& runs) {
+            return dialogs_->ask_exclusion_reason(readings_named(runs));
+        },
+        [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
+            make_exclusions(kind, runs, reason);
+        },
+        this);
+    link_ = std::make_unique<LinkLines>(
+        *window_, collection, keeping_->keeper().clock(), dialogs_, loop, ble_,
+        [this](const QString& sender, const QByteArray& payload, BLELink::Arrival arrived) {
+            notification_handler(sender, payload, arrived);
+        });
+    windows_ = std::make_unique<OpenedWindows>(dialogs_, loop->poster(), keeping_->places(),
+                                               collection, [this] { return operator_name(); });
+    lines_ = std::make_unique<CollectionLines>(*window_, collection);
     // After the journal, which the keeper made listen first (it is what survives if drawing the
     // window is where the program dies), and after the views, which took their rows in by the
     // time the window scrolls to them and counts them.
     listening_ =
         collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
-            show_journal_state();
-            show_collection(shown, changes);
+            keeping_->show_journal_state();
+            if (!changes.any) {
+                return;
+            }
+            keeping_->follow_saved_file(shown, changes);
+            lines_->show(changes);
+            link_->draw_sensor_line();
+            link_->enable_notes();
         });
     wire_window();
-    update_reading_count();
-    draw_link();
 
     // Room for every part where the screen has it (the table then shows its 15 rows, the plot
     // its shape), within the screen's free area less a title bar and the frame's edges, so that a
@@ -82,14 +96,7 @@ BLEApp::BLEApp(MainWindow* master_window, std::shared_ptr<BLELayer> ble,
     QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
     pump_timer_->start(pump_interval_ms);
 
-    keeper_->set_selections(selections());
-    for (TextVariable* variable :
-         {window_->person_var(), window_->study_part1_var(), window_->study_part2_var(),
-          window_->study_part3_var(), window_->study_part4_var(), window_->skin_type_var(),
-          window_->test_number_var(), window_->operator_var()}) {
-        QObject::connect(variable, &TextVariable::changed, this,
-                         [this] { keeper_->set_selections(selections()); });
-    }
+    keeping_->follow_selections();
     // Asked once the window is on the screen, so that the question has the window behind it.
     QTimer::singleShot(0, this, &BLEApp::offer_recovery);
 }
@@ -98,17 +105,7 @@ BLEApp::~BLEApp() {
     // Nothing of the window is drawn or asked from here on.
     listening_.stop();
     window_->set_owner(nullptr);
-    for (ReviewWindow* window : review_windows()) {
-        delete window;
-    }
-    for (StudyWindow* window : study_windows()) {
-        delete window;
-    }
-    // The program is ending and its window is gone: a file still being read stops after its
-    // piece, and is waited for a moment, so that nothing reads on while the program is taken down.
-    review_readers_->wait(std::chrono::seconds(2));
-    // A report being written is given the time a large one takes, so that it lands whole.
-    report_writers_->wait(std::chrono::seconds(5));
+    windows_.reset();
     // The window's views and their models read the collection: they go while it is still there,
     // and the keeper that holds it goes last.
     qDeleteAll(window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -140,25 +137,8 @@ void BLEApp::wire_window() {
         QObject::connect(button, &QPushButton::clicked, this, operation);
     }
     QObject::connect(window.note_entry(), &QLineEdit::returnPressed, this, &BLEApp::add_note);
-    QObject::connect(window.reconnect_checkbox(), &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            stop_reconnecting(LinkState::Reconnection::Stage::stopped);
-        }
-    });
     QObject::connect(window.capacitance_plot(), &CapacitancePlot::save_requested, this,
                      &BLEApp::save_plot);
-    window_->add_exclusions(
-        collection,
-        [this](const std::vector<ReadingRun>& runs) {
-            return dialogs_->ask_exclusion_reason(readings_named(runs));
-        },
-        [this](EventKind kind, const std::vector<ReadingRun>& runs, const QString& reason) {
-            make_exclusions(kind, runs, reason);
-        },
-        this);
-    // The count names the rows selected, as the Exclude box would.
-    QObject::connect(window.tree()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                     [this] { update_reading_count(); });
 }
 
 void BLEApp::process_async_events() {
@@ -167,7 +147,7 @@ void BLEApp::process_async_events() {
     }
     try {
         loop->run_one_pass();
-        take_in_new_readings();
+        collection.publish();
     } catch (const std::exception& error) {
         *err_ << "Error processing the asynchronous event loop: " << error.what() << std::endl;
     } catch (...) {
@@ -185,126 +165,169 @@ void BLEApp::set_output_streams(std::ostream& out, std::ostream& err) {
     loop->set_error_stream(err);
 }
 
-void BLEApp::show_status(const StatusLine& line) {
-    window_->status_label()->setText(QCoreApplication::translate("StatusLine", line.text));
-    QPalette palette = window_->status_label()->palette();
-    palette.setColor(QPalette::WindowText, QColor(QLatin1String(line.colour)));
-    window_->status_label()->setPalette(palette);
+const ReadingJournal& BLEApp::journal() const {
+    return keeping_->keeper().journal();
 }
 
-void BLEApp::take_in_new_readings() {
-    collection.publish();
+// The link, run by the link controller.
+
+void BLEApp::connect_device() {
+    link_->controller().connect_device();
 }
 
-void BLEApp::show_collection(const Collection& shown, const Collection::Changes& changes) {
-    if (!changes.any) {
-        return;
+void BLEApp::disconnect_device() {
+    link_->controller().disconnect_device();
+}
+
+void BLEApp::start_collection() {
+    link_->controller().start_collection();
+}
+
+void BLEApp::stop_collection() {
+    link_->controller().stop_collection();
+}
+
+void BLEApp::handle_disconnect() {
+    link_->controller().handle_disconnect();
+}
+
+LinkController& BLEApp::link_control() {
+    return link_->controller();
+}
+
+const std::shared_ptr<BLELink>& BLEApp::client() const {
+    return link_->controller().client();
+}
+
+bool BLEApp::is_collecting() const {
+    return link_->controller().is_collecting();
+}
+
+const LinkState& BLEApp::link_state() const {
+    return link_->controller().state();
+}
+
+// Saving, clearing, closing and recovering: they act at once, outside the event loop's passes.
+
+void BLEApp::save_data() {
+    keeping_->save();
+}
+
+void BLEApp::clear_data() {
+    if (keeping_->clear()) {
+        link_->readings_cleared();
     }
-    follow_saved_file(shown, changes);
-    // The table, the plot, the summary and the notes took the changes in themselves; what is
-    // left is the window's own.
-    if (shown.records().size() > changes.first_reading) {
-        window_->tree()->scrollToBottom();
-    }
-    if (changes.first_event < shown.events().size() || changes.adopted) {
-        window_->notes_list()->scrollToBottom();
-    }
-    update_reading_count();
-    // The notice stands while the collection holds one: cleared with it, and back with a
-    // recovery.
-    const QString notice = shown.places(EventKind::sensor_removal).empty()
-                               ? QString()
-                               : QCoreApplication::translate("ReadingField", NOTICE_TEXT);
-    if (window_->notification_label()->text() != notice) {
-        window_->notification_label()->setText(notice);
-    }
-    draw_sensor_line();
-    window_->exclusions()->enable();
-    enable_notes();
 }
 
-void BLEApp::show_journal_state() {
-    const QString& problem = journal().problem();
-    // A fault says more than a slow disk: readings are then not being kept at all.
-    const std::size_t lagging = problem.isEmpty() ? journal().lagging() : 0;
-    if (problem == shown_journal_problem_ && lagging == shown_journal_lag_) {
-        return;
-    }
-    if (!problem.isEmpty()) {
-        window_->journal_label()->setText(
-            tr("Readings are not being kept on disk (%1). They are all in the table: "
-               "save them with Save Data.")
-                .arg(problem));
-    } else if (lagging > 0) {
-        window_->journal_label()->setText(
-            tr("The disk is slow: the last %Ln readings are not on disk yet.", nullptr,
-               static_cast<int>(lagging)));
-    } else if (!shown_journal_problem_.isEmpty()) {
-        window_->journal_label()->setText(tr("Readings are being kept on disk again."));
-    } else {
-        window_->journal_label()->clear();  // the disk caught up
-    }
-    shown_journal_problem_ = problem;
-    shown_journal_lag_ = lagging;
-}
-
-void BLEApp::show_error(const QString& title, const QString& message) {
-    take_in_new_readings();
-    dialogs_->show_error(title, message);
-}
-
-void BLEApp::show_warning(const QString& title, const QString& message) {
-    take_in_new_readings();
-    dialogs_->show_warning(title, message);
-}
-
-bool BLEApp::ask_clear(const QString& question) {
-    return dialogs_->ask_clear(question);
-}
-
-BLEApp::CloseAnswer BLEApp::ask_save_before_close(const QString& question) {
-    switch (dialogs_->ask_save_before_close(question)) {
-        case Dialogs::CloseAnswer::save:
-            return CloseAnswer::save;
-        case Dialogs::CloseAnswer::discard:
-            return CloseAnswer::discard;
-        case Dialogs::CloseAnswer::cancel:
-            break;
-    }
-    return CloseAnswer::cancel;
-}
-
-BLEApp::RecoverAnswer BLEApp::ask_recover(const QString& question) {
-    return dialogs_->ask_recover(question) == Dialogs::RecoverAnswer::recover
-               ? RecoverAnswer::recover
-               : RecoverAnswer::discard;
-}
-
-void BLEApp::show_info(const QString& title, const QString& message) {
-    take_in_new_readings();
-    dialogs_->show_info(title, message);
-}
-
-void BLEApp::update_reading_count() {
-    const QString text = reading_count_text(
-        data.size(),
-        window_->exclusions() ? window_->exclusions()->selected_runs() : std::vector<ReadingRun>{});
-    if (window_->reading_count_label()->text() != text) {
-        window_->reading_count_label()->setText(text);
-    }
+void BLEApp::offer_recovery() {
+    keeping_->offer_recovery();
 }
 
 bool BLEApp::may_close() {
     // Each review window with exclusions not saved asks first; Cancel there stops the close.
-    for (ReviewWindow* review : review_windows()) {
-        if (review->has_unsaved_exclusions() && !review->close()) {
-            return false;
-        }
-    }
-    if (!collection_may_close()) {
+    if (!windows_->reviews_may_close() || !keeping_->may_close()) {
         return false;
     }
-    // The program ends with its main window, review windows and all.
-    close_reviews();
+    // No pass runs from here on: the readings and the journal stay as the close left them.
+    ended_ = true;
+    pump_timer_->stop();
+    windows_->close_all();
     return true;
+}
+
+void BLEApp::save_plot() {
+    const QPointer<CapacitancePlot> plot(window_->capacitance_plot());
+    keeping_->places().save_plot(
+        QString(), [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; },
+        *dialogs_);
+}
+
+// The notes and the readings set apart: events of the collection, placed after the readings that
+// arrived before them, kept by the journal and saved in the record beside the file. The
+// readings themselves, and the file Save Data writes of them, stay as they were measured.
+
+void BLEApp::add_note() {
+    if (!window_->note_entry()->isEnabled()) {
+        return;
+    }
+    // Readings that arrived before the press wait for the next pass: handled first, they come
+    // before the note, as they came before it.
+    process_async_events();
+    if (keeping_->keeper().add_note(window_->note_entry()->text())) {
+        window_->note_entry()->clear();
+    }
+}
+
+void BLEApp::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
+                             const QString& reason) {
+    // Readings that arrived before the choice wait for the next pass: handled first, they come
+    // before it, as they came before it.
+    process_async_events();
+    const QString by = operator_name();
+    for (const ReadingRun& run : runs) {
+        collection.add_span_event(kind, run.first, run.last, keeping_->keeper().clock().now(),
+                                  kind == EventKind::excluded ? reason : run.reason, by);
+    }
+    // Drawn and kept at once, not with the next pass: the operator sees it taken.
+    collection.publish();
+}
+
+QString BLEApp::operator_name() const {
+    // As the Operator entry holds it now, trimmed as the record takes it.
+    return window_->operator_var()->value().trimmed();
+}
+
+// The windows it opens.
+
+void BLEApp::export_report() {
+    if (const auto& saved = keeping_->saved_file()) {
+        windows_->export_report(saved->path, collection, saved->record, window_->capacitance_plot(),
+                                dialogs_);
+    }
+}
+
+const std::shared_ptr<RunningThreads>& BLEApp::report_writers() const {
+    return windows_->report_writers();
+}
+
+void BLEApp::open_file() {
+    windows_->open_file(dialogs_);
+}
+
+ReviewWindow* BLEApp::open_review(const QString& path, std::shared_ptr<Dialogs> asking) {
+    return windows_->open_review(path, std::move(asking));
+}
+
+void BLEApp::open_study() {
+    windows_->open_study();
+}
+
+StudyWindow* BLEApp::open_study_folder(const QString& folder) {
+    return windows_->open_study_folder(folder);
+}
+
+std::vector<StudyWindow*> BLEApp::study_windows() const {
+    return windows_->study_windows();
+}
+
+std::vector<ReviewWindow*> BLEApp::review_windows() const {
+    return windows_->review_windows();
+}
+
+const std::shared_ptr<RunningThreads>& BLEApp::review_readers() const {
+    return windows_->review_readers();
+}
+
+void BLEApp::open_dropped(const QStringList& paths) {
+    for (const QString& path : paths) {
+        windows_->open_review(path);
+    }
+}
+
+void BLEApp::show_about() {
+    windows_->show_about(journal().folder());
+}
+
+void BLEApp::show_about_qt() {
+    dialogs_->show_about_qt();
 }

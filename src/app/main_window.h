@@ -157,6 +157,8 @@ class MainWindow : public RootWindow {
   private:
     void build_window(const Collection& collection, QObject* owner);
     void build_menu_bar(QBoxLayout* layout);
+    // The column of selections, with the variables behind them as owner's children.
+    void build_selections(QObject* owner);
     // The note field, its button and the list of notes, beside the selections.
     void build_notes(const Collection& collection, QObject* owner);
     // Says under the note field whether its text is as long as a note may be.
