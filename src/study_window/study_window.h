@@ -52,7 +52,6 @@ class StudyWindow : public RootWindow {
     QStringListModel* skipped_model() const { return skipped_model_; }
     QTableView* tests_view() const { return tests_view_; }
     QTableView* comparison_view() const { return comparison_view_; }
-    QListView* skipped_view() const { return skipped_view_; }
     StudyPlot* plot() const { return plot_; }
     QProgressBar* progress_bar() const { return progress_; }
     QPushButton* cancel_button() const { return cancel_; }
