@@ -1,10 +1,10 @@
 // The main window: a column of controls, a column of selections, the notes and the summary beside
 // the readings, the red notice line, and the table with the plot under it. main makes it empty,
 // as the program's root window, and BLEApp builds it with the collection it shows. It holds its
-// widgets and hands them out by name (the fields of the window's description) to the classes
-// that draw them; what they do is its owner's, asked through Owner. Only the buttons' enabling by
-// a row of the control-state table, the keyboard focus that goes with it, and the menu's Save
-// Data following its button are the window's own.
+// widgets and hands them out by name to the classes that draw them; what they do is its owner's,
+// asked through Owner. Only the buttons' enabling by a row of the control-state table, the
+// keyboard focus that goes with it, and the menu's Save Data following its button are the
+// window's own.
 #pragma once
 
 #include <QCoreApplication>
