@@ -86,7 +86,7 @@ BENCHMARK(BM_ConversionCore);
 void BM_NotificationPath(benchmark::State& state) {
     const auto rows = static_cast<int>(state.range(0));
     const bool journal = state.range(1) != 0;
-    QWidget root;
+    MainWindow root;
     root.resize(800, 700);
     const QTemporaryDir folder;
     BLEApp app(&root, nullptr, std::make_shared<RecoveringDialogs>(),
@@ -110,20 +110,20 @@ void BM_NotificationPath(benchmark::State& state) {
             app.loop->post([&app, &payload] { app.notification_handler(QString(), payload); });
         }
         app.process_async_events();
-        app.window().tree->viewport()->repaint();  // what the operator sees after the tick
+        app.window().tree()->viewport()->repaint();  // what the operator sees after the tick
     }
     state.SetItemsProcessed(state.iterations() * readings_per_pass);
     state.counters["us_per_reading"] = benchmark::Counter(
         static_cast<double>(state.iterations() * readings_per_pass),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
-    if (app.window().tree->verticalScrollBar()->value() !=
-        app.window().tree->verticalScrollBar()->maximum()) {
+    if (app.window().tree()->verticalScrollBar()->value() !=
+        app.window().tree()->verticalScrollBar()->maximum()) {
         state.SkipWithError("table not at its end");
     }
     // The count under the table is kept once per pass, and must match what the table holds.
     const QString count = QStringLiteral("%1 readings")
                               .arg(QLocale().toString(static_cast<qulonglong>(app.data.size())));
-    if (app.window().reading_count_label->text() != count) {
+    if (app.window().reading_count_label()->text() != count) {
         state.SkipWithError("the reading count is not the table's");
     }
 }
@@ -180,12 +180,12 @@ void BM_RecoverAMillionReadings(benchmark::State& state) {
         journal.keep(records, {});
     }  // left as a killed program leaves it
     for (auto _ : state) {
-        QWidget root;
+        MainWindow root;
         root.resize(800, 700);
         BLEApp app(&root, nullptr, std::make_shared<RecoveringDialogs>(), folder.path());
         root.show();
         app.offer_recovery();
-        app.window().tree->viewport()->repaint();
+        app.window().tree()->viewport()->repaint();
         state.PauseTiming();
         if (app.data.size() != static_cast<std::size_t>(count)) {
             state.SkipWithError("not every reading came back");

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "app/ble_app.h"
+#include "app/main_window.h"
 #include "bench_main.h"
 #include "link/qt_ble_link.h"
 #include "private_bus.h"
@@ -72,7 +73,7 @@ void BM_RealStackThroughput(benchmark::State& state) {
                 return;
             }
         }
-        QWidget root;
+        MainWindow root;
         const QTemporaryDir journal_folder;
         BLEApp app(&root, nullptr, nullptr, journal_folder.path());
         root.show();

@@ -117,7 +117,7 @@ class AccessibilityTest : public QObject {
         for (int i = 0; i < 1000000; ++i) {
             harness.app->collection.add_reading({"L", 1, 2, 3.0}, 0, "1", "2");
         }
-        harness.app->window().tree_model->show_rows(harness.app->data.size());
+        harness.app->window().tree_model()->show_rows(harness.app->data.size());
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(harness.tree());
         QAccessibleTableInterface* table = tree->tableInterface();
         QCOMPARE(table->rowCount(), 1000000);
@@ -138,7 +138,7 @@ class AccessibilityTest : public QObject {
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&harness.root);
         QCOMPARE(window->role(), QAccessible::Window);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("BLE Device Interface"));
-        QCOMPARE(harness.app->master, &harness.root);
+        QCOMPARE(&harness.app->window(), &harness.root);
     }
 
     void entries_and_drop_downs_are_named_data() {
@@ -184,10 +184,10 @@ class AccessibilityTest : public QObject {
     void the_reconnect_box_and_the_sensor_line_are_named() {
         AppHarness harness;
         QAccessibleInterface* box =
-            QAccessible::queryAccessibleInterface(harness.app->window().reconnect_checkbox);
+            QAccessible::queryAccessibleInterface(harness.app->window().reconnect_checkbox());
         QCOMPARE(box->role(), QAccessible::CheckBox);
         QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Reconnect automatically"));
-        QVERIFY(harness.app->window().reconnect_checkbox->focusPolicy() & Qt::TabFocus);
+        QVERIFY(harness.app->window().reconnect_checkbox()->focusPolicy() & Qt::TabFocus);
         harness.ble->devices = {
             {QStringLiteral("Vantrelo"), QStringLiteral("C0:FF:EE:00:12:34"), -52}};
         harness.click_and_settle("connect_button");
@@ -203,9 +203,9 @@ class AccessibilityTest : public QObject {
         AppHarness harness;
         const QString long_text(70000, QLatin1Char('7'));
         for (QLineEdit* entry :
-             {harness.app->window().study_part1_entry, harness.app->window().study_part2_entry,
-              harness.app->window().study_part3_entry, harness.app->window().study_part4_entry,
-              harness.app->window().test_number_entry}) {
+             {harness.app->window().study_part1_entry(), harness.app->window().study_part2_entry(),
+              harness.app->window().study_part3_entry(), harness.app->window().study_part4_entry(),
+              harness.app->window().test_number_entry()}) {
             QCOMPARE(entry->maxLength(), std::numeric_limits<int>::max());
             entry->setText(long_text);
             QCOMPARE(entry->text().size(), long_text.size());

@@ -191,7 +191,8 @@ class CollectionSensorTest : public QObject {
         QCOMPARE(window.rows(), 1);
         QCOMPARE(sensor_line(window), "Sensor " + first_address + "\nno longer connected");
         // The plot shows where the link was lost, as it did.
-        QCOMPARE(window.app->window().capacitance_plot->link_losses(), std::vector<std::size_t>{1});
+        QCOMPARE(window.app->window().capacitance_plot()->link_losses(),
+                 std::vector<std::size_t>{1});
         window.ble->devices = {second_sensor, first_sensor};
         window.click_and_settle("connect_button");
         QCOMPARE(window.ble->scan_targets.back().address, first_address);
@@ -255,13 +256,14 @@ class CollectionSensorTest : public QObject {
     void a_loss_during_a_collection_marks_the_plot_until_the_readings_are_cleared() {
         AppHarness harness;
         collect_then_lose_the_link(harness);
-        QCOMPARE(harness.app->window().capacitance_plot->link_losses(),
+        QCOMPARE(harness.app->window().capacitance_plot()->link_losses(),
                  std::vector<std::size_t>{2});
         QCOMPARE(journal_losses(harness), std::vector<std::size_t>{2});
-        QCOMPARE(harness.app->window().capacitance_plot->removal_markers(),
+        QCOMPARE(harness.app->window().capacitance_plot()->removal_markers(),
                  std::vector<std::size_t>{});
         harness.click("clear_button");
-        QCOMPARE(harness.app->window().capacitance_plot->link_losses(), std::vector<std::size_t>{});
+        QCOMPARE(harness.app->window().capacitance_plot()->link_losses(),
+                 std::vector<std::size_t>{});
         QCOMPARE(journal_losses(harness), std::vector<std::size_t>{});
     }
 
@@ -269,7 +271,8 @@ class CollectionSensorTest : public QObject {
         AppHarness harness;
         harness.connect_to_sensor();
         harness.lose_link(harness.link());
-        QCOMPARE(harness.app->window().capacitance_plot->link_losses(), std::vector<std::size_t>{});
+        QCOMPARE(harness.app->window().capacitance_plot()->link_losses(),
+                 std::vector<std::size_t>{});
     }
 };
 

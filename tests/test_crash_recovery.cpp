@@ -56,13 +56,13 @@ const QStringList chosen{"Volunteer", "01", "AB", "123", "09", "Non-Lesional", "
 // count and the selections.
 QStringList what_the_window_shows(const AppHarness& window) {
     QStringList lines = model_lines(*window.tree()->model(), u'|');
-    for (const QPointF& point : window.app->window().capacitance_plot->drawn_points()) {
+    for (const QPointF& point : window.app->window().capacitance_plot()->drawn_points()) {
         lines << QStringLiteral("point %1 %2").arg(point.x()).arg(point.y(), 0, 'g', 17);
     }
-    for (const std::size_t marker : window.app->window().capacitance_plot->removal_markers()) {
+    for (const std::size_t marker : window.app->window().capacitance_plot()->removal_markers()) {
         lines << QStringLiteral("marker %1").arg(marker);
     }
-    lines << model_lines(*window.app->window().summary_model, u'|');
+    lines << model_lines(*window.app->window().summary_model(), u'|');
     lines << window.label("reading_count_label")->text();
     for (const QString& name : selection_names) {
         lines << window.app->findChild<TextVariable*>(name)->value();
@@ -115,7 +115,7 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
         return fail("too few readings");
     }
     if (ending == "noted") {
-        window.app->window().note_entry->setText("patient moved");
+        window.app->window().note_entry()->setText("patient moved");
         window.click("note_button");
         const std::size_t noted_after = window.app->data.size();
         if (!QTest::qWaitFor([&] { return window.rows() >= readings + 20; }, 15000)) {
@@ -139,7 +139,7 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
             QItemSelection(rows->index(4, 0), rows->index(8, rows->columnCount() - 1)),
             QItemSelectionModel::ClearAndSelect);
         window.dialogs->exclusion_answer = QStringLiteral("Patient moved");
-        window.app->window().exclusions->exclude_action->trigger();
+        window.app->window().exclusions()->exclude_action->trigger();
         if (!QTest::qWaitFor([&] { return window.rows() >= readings + 10; }, 15000)) {
             return fail("too few readings after the exclusion");
         }
@@ -354,7 +354,7 @@ class CrashRecoveryTest : public QObject {
         const QString note = before.takeFirst();
         NextStart window(journal.path());
         QCOMPARE(window.dialogs->recover_questions.size(), 1);
-        const QAbstractItemModel* notes = window.app->window().notes_list->model();
+        const QAbstractItemModel* notes = window.app->window().notes_list()->model();
         QCOMPARE(notes->rowCount(), 1);
         QVERIFY2(notes->index(0, 0).data().toString().startsWith(
                      QStringLiteral("after reading %1, ").arg(note.mid(5))),
@@ -409,7 +409,7 @@ class CrashRecoveryTest : public QObject {
         QCOMPARE(excluded->first_reading, std::size_t(4));
         QCOMPARE(excluded->last_reading, std::size_t(8));
         QCOMPARE(excluded->text, QStringLiteral("Patient moved"));
-        const SummaryTableModel& summary = *window.app->window().summary_model;
+        const SummaryTableModel& summary = *window.app->window().summary_model();
         QCOMPARE(summary.cell_text(summary.rowCount() - 1, SummaryTableModel::excluded_column),
                  QStringLiteral("5"));
         QVERIFY(window.app->collection.excluded().reason_of(6) != nullptr);

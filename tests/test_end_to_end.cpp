@@ -135,14 +135,15 @@ class EndToEndTest : public QObject {
                  QStringLiteral("Sensor C0:FF:EE:00:12:34\nsignal -52 dBm"));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 35, 10000);
-        QCOMPARE(stack.app->window().notification_label->text(),
+        QCOMPARE(stack.app->window().notification_label()->text(),
                  QStringLiteral("30 readings received! Please remove sensor."));
         QVERIFY(stack.app->data[0].pressure_level.starts_with("Level "));
         QVERIFY(stack.app->data[0].total_capacitance_pf > 0.0);
         QVERIFY(stack.app->data[0].total_capacitance_pf < 16.0);
         // The plot marks where the sensor came off, the summary counts what the table holds.
-        QCOMPARE(stack.app->window().capacitance_plot->removal_markers().front(), std::size_t(30));
-        const QAbstractItemModel* summary = stack.app->window().summary_model;
+        QCOMPARE(stack.app->window().capacitance_plot()->removal_markers().front(),
+                 std::size_t(30));
+        const QAbstractItemModel* summary = stack.app->window().summary_model();
         QCOMPARE(summary->index(summary->rowCount() - 1, 1).data().toString(),
                  QString::number(stack.rows()));
 
@@ -314,7 +315,7 @@ class EndToEndTest : public QObject {
         BLEDeadlines deadlines = short_deadlines();
         deadlines.scan_ms = 1500;
         RealStack stack(options, deadlines);
-        stack.app->window().reconnect_checkbox->setChecked(true);
+        stack.app->window().reconnect_checkbox()->setChecked(true);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_COMPARE_WITH_TIMEOUT(stack.status(), QStringLiteral("Status: Disconnected"), 10000);
@@ -323,7 +324,7 @@ class EndToEndTest : public QObject {
         QCOMPARE(stack.app->client()->address(), QStringLiteral("C0:FF:EE:00:12:34"));
         QVERIFY(stack.app->is_collecting());
         QCOMPARE(stack.buttons(), QStringLiteral("off off on on on on"));
-        QCOMPARE(stack.app->window().capacitance_plot->link_losses(),
+        QCOMPARE(stack.app->window().capacitance_plot()->link_losses(),
                  std::vector<std::size_t>{std::size_t{before_drop}});
         QVERIFY2(stack.label("reconnect_label")->text().contains(" and was back "),
                  qPrintable(stack.label("reconnect_label")->text()));
@@ -366,7 +367,7 @@ class EndToEndTest : public QObject {
         const qsizetype saved_readings = lines.size() - 1;
 
         stack.dialogs->open_answer = stack.dialogs->save_answer;
-        stack.app->window().open_action->trigger();
+        stack.app->window().open_action()->trigger();
         QCOMPARE(stack.app->review_windows().size(), std::size_t(1));
         QPointer<ReviewWindow> review = stack.app->review_windows().front();
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
@@ -399,22 +400,22 @@ class EndToEndTest : public QObject {
         RealStack stack(sensor(20));
         QVERIFY(stack.started);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
-        stack.app->window().operator_entry->setText(QStringLiteral(" A. B. "));
+        stack.app->window().operator_entry()->setText(QStringLiteral(" A. B. "));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 12, 10000);
-        stack.app->window().note_entry->setText(QStringLiteral("patient moved"));
-        QTest::keyClick(stack.app->window().note_entry, Qt::Key_Return);
+        stack.app->window().note_entry()->setText(QStringLiteral("patient moved"));
+        QTest::keyClick(stack.app->window().note_entry(), Qt::Key_Return);
         const int noted_after = stack.rows();
         // A second while readings stream in, with no pass waited for.
         QTest::qWait(130);
-        stack.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
-        QTest::keyClick(stack.app->window().note_entry, Qt::Key_Return);
-        const QAbstractItemModel* notes = stack.app->window().notes_list->model();
+        stack.app->window().note_entry()->setText(QStringLiteral("cuff slipped"));
+        QTest::keyClick(stack.app->window().note_entry(), Qt::Key_Return);
+        const QAbstractItemModel* notes = stack.app->window().notes_list()->model();
         QCOMPARE(notes->rowCount(), 2);
         QVERIFY2(notes->index(0, 0).data().toString().startsWith(
                      QStringLiteral("after reading %1, ").arg(noted_after)),
                  qPrintable(notes->index(0, 0).data().toString()));
-        QCOMPARE(stack.app->window().capacitance_plot->note_markers().front(),
+        QCOMPARE(stack.app->window().capacitance_plot()->note_markers().front(),
                  std::size_t(noted_after));
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 45, 10000);
         stack.click("stop_button");
@@ -480,14 +481,14 @@ class EndToEndTest : public QObject {
 
         // Opened again: the note, the markers and the arrival times.
         stack.dialogs->open_answer = path;
-        stack.app->window().open_action->trigger();
+        stack.app->window().open_action()->trigger();
         QPointer<ReviewWindow> review = stack.app->review_windows().back();
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
         QCOMPARE(review->notes_list()->model()->rowCount(), 2);
         QCOMPARE(review->area().plot->note_markers(),
-                 stack.app->window().capacitance_plot->note_markers());
+                 stack.app->window().capacitance_plot()->note_markers());
         QCOMPARE(review->area().plot->removal_markers(),
-                 stack.app->window().capacitance_plot->removal_markers());
+                 stack.app->window().capacitance_plot()->removal_markers());
         QVERIFY(!review->record_problem_label()->isVisible());
         review->close();
 
@@ -495,7 +496,7 @@ class EndToEndTest : public QObject {
         QVERIFY(saved.open(QIODevice::Append));
         saved.write("Level 9,1,6700000,7.069528\n");
         saved.close();
-        stack.app->window().open_action->trigger();
+        stack.app->window().open_action()->trigger();
         review = stack.app->review_windows().back();
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
         QCOMPARE(review->changed_warning()->text(),
@@ -522,11 +523,11 @@ class EndToEndTest : public QObject {
             QItemSelection(rows->index(4, 0), rows->index(8, rows->columnCount() - 1)),
             QItemSelectionModel::ClearAndSelect);
         stack.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
-        stack.app->window().exclusions->exclude_action->trigger();
+        stack.app->window().exclusions()->exclude_action->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 30, 10000);
         stack.click("stop_button");
         QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
-        const SummaryTableModel& summary = *stack.app->window().summary_model;
+        const SummaryTableModel& summary = *stack.app->window().summary_model();
         const int all = summary.rowCount() - 1;
         QCOMPARE(summary.cell_text(all, 0), QStringLiteral("All readings"));
         QCOMPARE(summary.cell_text(all, 1), QString::number(stack.rows() - 5));
@@ -561,7 +562,7 @@ class EndToEndTest : public QObject {
         stack.tree()->selectionModel()->select(
             QItemSelection(rows->index(6, 0), rows->index(6, rows->columnCount() - 1)),
             QItemSelectionModel::ClearAndSelect);
-        stack.app->window().exclusions->include_action->trigger();
+        stack.app->window().exclusions()->include_action->trigger();
         QCOMPARE(summary.cell_text(all, SummaryTableModel::excluded_column), QStringLiteral("4"));
         stack.click("save_button");
         const QJsonObject again =
@@ -648,8 +649,8 @@ class EndToEndTest : public QObject {
             QVERIFY2(stack.connected(), qPrintable(stack.status()));
             stack.click("start_button");
             QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 20, 10000);
-            stack.app->window().note_entry->setText(QStringLiteral("patient moved"));
-            QTest::keyClick(stack.app->window().note_entry, Qt::Key_Return);
+            stack.app->window().note_entry()->setText(QStringLiteral("patient moved"));
+            QTest::keyClick(stack.app->window().note_entry(), Qt::Key_Return);
             // More than a page of readings, which the last flush of a buffered file would lose.
             QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 300, 20000);
             stack.click("stop_button");
@@ -678,7 +679,7 @@ class EndToEndTest : public QObject {
         }
         NextStart next(journal.path());
         QCOMPARE(next.dialogs->recover_questions.size(), 1);
-        QCOMPARE(next.app->window().notes_list->model()->rowCount(), 1);
+        QCOMPARE(next.app->window().notes_list()->model()->rowCount(), 1);
     }
 
     // Discard is final on the real stack too, with the link up or after it was lost: three
@@ -752,7 +753,7 @@ class EndToEndTest : public QObject {
         RealStack stack(options, deadlines);
         stack.app->link_control().reconnect_policy = {.retry_delay = std::chrono::milliseconds(300),
                                                       .give_up_after = std::chrono::seconds(3)};
-        stack.app->window().reconnect_checkbox->setChecked(true);
+        stack.app->window().reconnect_checkbox()->setChecked(true);
         QVERIFY2(stack.connected(), qPrintable(stack.status()));
         stack.click("start_button");
         QTRY_VERIFY_WITH_TIMEOUT(!stack.dialogs->boxes.empty(), 20000);

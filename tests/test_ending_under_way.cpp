@@ -45,7 +45,7 @@ class EndingUnderWayTest : public QObject {
             const QPointer<StudyWindow> loading = harness.app->open_study_folder(study.dir.path());
             const QPointer<ReviewWindow> reading = harness.app->open_review(large);
             harness.dialogs->save_answer = dir.filePath(QStringLiteral("report.pdf"));
-            harness.app->window().export_report_action->trigger();
+            harness.app->window().export_report_action()->trigger();
             QVERIFY(loading && loading->is_loading());
             QVERIFY(reading && reading->is_reading());
             QVERIFY(work->busy());

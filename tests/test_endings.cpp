@@ -97,7 +97,7 @@ class EndingsTest : public QObject {
         QTemporaryDir dir;
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.csv"));
         harness.click("save_button");
-        harness.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
+        harness.app->window().note_entry()->setText(QStringLiteral("cuff slipped"));
         harness.click("note_button");
         harness.dialogs->clear_answer = false;
         harness.click("clear_button");

@@ -91,12 +91,12 @@ void collect_levels(AppHarness& harness, int count, int from = 0) {
 }
 
 ExclusionActions& actions_of(const AppHarness& harness) {
-    return *harness.app->window().exclusions;
+    return *harness.app->window().exclusions();
 }
 
 // The summary's row of a level: its readings and its excluded readings.
 QStringList counts_of(const AppHarness& harness, int row) {
-    const SummaryTableModel& summary = *harness.app->window().summary_model;
+    const SummaryTableModel& summary = *harness.app->window().summary_model();
     return {summary.cell_text(row, 0), summary.cell_text(row, 1),
             summary.cell_text(row, SummaryTableModel::excluded_column)};
 }
@@ -149,7 +149,7 @@ class ExclusionsTest : public QObject {
                     .startsWith(QStringLiteral("Excluded: Sensor slipped")));
         QCOMPARE(table->tableInterface()->cellAt(2, 0)->text(QAccessible::Name),
                  harness.cell(2, 0));
-        QVERIFY(!harness.app->window().capacitance_plot->excluded_legend().isEmpty());
+        QVERIFY(!harness.app->window().capacitance_plot()->excluded_legend().isEmpty());
 
         // Taken back, reading 7 counts again; the undoing is one more event.
         select_rows(harness, 6, 6);
@@ -248,7 +248,7 @@ class ExclusionsTest : public QObject {
         harness.tree()->setFocus();
         QTest::keyClick(harness.tree(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(harness.dialogs->exclusion_questions, 1);
-        QLineEdit* note = harness.app->window().note_entry;
+        QLineEdit* note = harness.app->window().note_entry();
         note->setFocus();
         QTest::keyClick(note, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(harness.dialogs->exclusion_questions, 1);
@@ -404,14 +404,14 @@ class ExclusionsTest : public QObject {
         QFETCH(QString, measured_by);
         QFETCH(QString, excluded_by);
         AppHarness harness;
-        harness.app->window().operator_entry->setText(measured_by);
+        harness.app->window().operator_entry()->setText(measured_by);
         collect_levels(harness, 4);
         harness.click_and_settle("stop_button");
         QTemporaryDir folder;
         const QString csv = folder.filePath(QStringLiteral("reviewed.csv"));
         harness.dialogs->save_answer = csv;
         harness.click("save_button");
-        harness.app->window().operator_entry->setText(excluded_by);
+        harness.app->window().operator_entry()->setText(excluded_by);
 
         QPointer<ReviewWindow> window = harness.app->open_review(csv);
         QVERIFY(read_through(window));
@@ -517,7 +517,7 @@ class ExclusionsTest : public QObject {
             QVERIFY(!harness.root.close());
             QCOMPARE(harness.dialogs->close_questions,
                      QStringList{"Save the exclusions made since the last save before closing?"});
-            harness.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
+            harness.app->window().note_entry()->setText(QStringLiteral("cuff slipped"));
             harness.click("note_button");
             QVERIFY(!harness.root.close());
             QCOMPARE(harness.dialogs->close_questions.back(),

@@ -113,13 +113,13 @@ class LaptopScreenTest : public QObject {
         }
         harness.link()->deliver("30 readings! Remove sensor");
         harness.pass();
-        harness.app->window().note_entry->setText(QStringLiteral("patient moved"));
+        harness.app->window().note_entry()->setText(QStringLiteral("patient moved"));
         harness.click("note_button");
         if (reconnecting) {
-            harness.app->window().reconnect_label->setText(
+            harness.app->window().reconnect_label()->setText(
                 QStringLiteral("The link to the sensor was lost at 10:15:02. Reconnecting to "
                                "C0:FF:EE:00:12:34: attempt 3."));
-            harness.app->window().reconnect_label->setVisible(true);
+            harness.app->window().reconnect_label()->setVisible(true);
         }
         harness.root.resize(laptop_content);
         QApplication::processEvents();
@@ -171,7 +171,7 @@ class LaptopScreenTest : public QObject {
             look_at(widget);
         }
         if (reconnecting) {
-            look_at(harness.app->window().reconnect_label);
+            look_at(harness.app->window().reconnect_label());
         }
         const QMenuBar* menu = harness.root.findChild<QMenuBar*>(QStringLiteral("menu_bar"));
         if (menu->width() < menu->sizeHint().width()) {
@@ -182,11 +182,11 @@ class LaptopScreenTest : public QObject {
         // The readings table shows at least 8 rows; only it and the notes list scroll.
         QVERIFY2(harness.tree()->viewport()->height() >= 8 * harness.tree()->row_height(),
                  qPrintable(QString::number(harness.tree()->viewport()->height())));
-        const QWidget* plot = harness.app->window().capacitance_plot;
+        const QWidget* plot = harness.app->window().capacitance_plot();
         QVERIFY2(plot->width() >= 600 && plot->height() >= 240,
                  qPrintable(QStringLiteral("%1 x %2").arg(plot->width()).arg(plot->height())));
         // Every row of the summary in view, the first column wide enough for "Alle Messwerte".
-        const SummaryView* summary = harness.app->window().summary_view;
+        const SummaryView* summary = harness.app->window().summary_view();
         QCOMPARE(summary->model()->rowCount(), 7);
         QCOMPARE(summary->verticalScrollBar()->maximum(), 0);
         const int last_row = summary->model()->rowCount() - 1;
@@ -211,7 +211,7 @@ class LaptopScreenTest : public QObject {
             harness.link()->deliver("Level " + QByteArray::number(1 + i % 6) + ",1,6700000");
         }
         harness.pass();
-        harness.app->window().note_entry->setText(QStringLiteral("patient moved"));
+        harness.app->window().note_entry()->setText(QStringLiteral("patient moved"));
         harness.click("note_button");
         harness.click_and_settle("stop_button");
         QTemporaryDir dir;

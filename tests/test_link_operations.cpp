@@ -297,7 +297,7 @@ class LinkOperationsTest : public QObject {
         QFETCH(bool, close_reports_link_lost);
         AppHarness harness;
         harness.ble->close_reports_link_lost = close_reports_link_lost;
-        harness.app->window().reconnect_checkbox->setChecked(true);
+        harness.app->window().reconnect_checkbox()->setChecked(true);
         harness.connect_and_start();
         harness.click_and_settle("disconnect_button");
         QCOMPARE(harness.link()->unsubscribed_uuids.size(), std::size_t{1});
@@ -470,7 +470,7 @@ class LinkOperationsTest : public QObject {
         auto reconnecting = [&](AppHarness& harness) {
             harness.app->link_control().reconnect_policy = {.retry_delay = 0ms,
                                                             .give_up_after = 1h};
-            harness.app->window().reconnect_checkbox->setChecked(true);
+            harness.app->window().reconnect_checkbox()->setChecked(true);
             harness.connect_and_start();
             lose(harness);
         };
@@ -555,7 +555,7 @@ class LinkOperationsTest : public QObject {
             {"reconnecting, unticked",
              [&](AppHarness& harness) {
                  reconnecting(harness);
-                 harness.app->window().reconnect_checkbox->setChecked(false);
+                 harness.app->window().reconnect_checkbox()->setChecked(false);
                  harness.pass(2);
              },
              Phase::down, false, Step::lost_while_collecting},
@@ -568,7 +568,7 @@ class LinkOperationsTest : public QObject {
              Phase::connected, true, Step::collection_began},
             {"reconnecting, given up",
              [&](AppHarness& harness) {
-                 harness.app->window().reconnect_checkbox->setChecked(true);
+                 harness.app->window().reconnect_checkbox()->setChecked(true);
                  harness.connect_and_start();
                  harness.app->link_control().reconnect_policy = {.retry_delay = 0ms,
                                                                  .give_up_after = 0ms};

@@ -1,4 +1,6 @@
 // The window as the operator first sees it.
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -142,11 +144,11 @@ class MainWindowTest : public QObject {
             QCOMPARE(variable->value(), QString::fromLatin1(value));
         }
         harness.root.findChild<QComboBox*>("person_dropdown")->setCurrentText("Control");
-        QCOMPARE(harness.app->window().person_var->value(), QStringLiteral("Control"));
+        QCOMPARE(harness.app->window().person_var()->value(), QStringLiteral("Control"));
         auto* entry = harness.root.findChild<QLineEdit*>("study_part2_entry");
         entry->clear();
         QTest::keyClicks(entry, "07 b");
-        QCOMPARE(harness.app->window().study_part2_var->value(), QStringLiteral("07 b"));
+        QCOMPARE(harness.app->window().study_part2_var()->value(), QStringLiteral("07 b"));
     }
 
     // A drop-down keeps its values apart from what its items say: relabelled (as a translation
@@ -159,14 +161,14 @@ class MainWindowTest : public QObject {
         skin->setItemText(1, QStringLiteral("Nicht l\u00e4sional"));
         person->setCurrentText(QStringLiteral("Freiwillige Person"));
         skin->setCurrentText(QStringLiteral("Nicht l\u00e4sional"));
-        QCOMPARE(harness.app->window().person_var->value(), QStringLiteral("Volunteer"));
-        QCOMPARE(harness.app->window().skin_type_var->value(), QStringLiteral("Non-Lesional"));
+        QCOMPARE(harness.app->window().person_var()->value(), QStringLiteral("Volunteer"));
+        QCOMPARE(harness.app->window().skin_type_var()->value(), QStringLiteral("Non-Lesional"));
         harness.app->save_data();  // the dialog is cancelled: only its proposed name is read
         const QString proposed = harness.dialogs->save_requests.back().proposed_name;
         QVERIFY2(proposed.startsWith(QLatin1Char('V')), qPrintable(proposed));
         QVERIFY2(proposed.contains(QStringLiteral("_Non-Lesional1_")), qPrintable(proposed));
         // And a value set from elsewhere (a recovery) picks its item, whatever its label.
-        harness.app->window().person_var->set_value(QStringLiteral("Control"));
+        harness.app->window().person_var()->set_value(QStringLiteral("Control"));
         QCOMPARE(person->currentIndex(), 2);
     }
 
@@ -333,6 +335,46 @@ class MainWindowTest : public QObject {
                                         .arg(column)
                                         .arg(model.cell_text(row, column))));
             }
+        }
+    }
+
+    // Closing the main window asks in the window's own close event, with nothing watching it
+    // from outside: unsaved readings bring the question, and Cancel keeps the window open.
+    void closing_asks_in_the_windows_own_close_event_data() {
+        QTest::addColumn<bool>("readings");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("nothing to lose")
+            << false << int(Dialogs::CloseAnswer::cancel) << false << true;
+        QTest::newRow("unsaved, Cancel")
+            << true << int(Dialogs::CloseAnswer::cancel) << true << false;
+        QTest::newRow("unsaved, Discard")
+            << true << int(Dialogs::CloseAnswer::discard) << true << true;
+    }
+    void closing_asks_in_the_windows_own_close_event() {
+        QFETCH(bool, readings);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+        AppHarness harness;
+        if (readings) {
+            harness.collect(2);
+            harness.click_and_settle("stop_button");
+        }
+        harness.dialogs->close_answer = Dialogs::CloseAnswer(answer);
+        harness.root.removeEventFilter(harness.app.get());
+
+        QCloseEvent close;
+        QApplication::sendEvent(&harness.root, &close);
+        QCOMPARE(close.isAccepted(), closes);
+        QCOMPARE(harness.dialogs->close_questions.size(), asked ? std::size_t(1) : std::size_t(0));
+        // A window kept open goes on: its readings stay, and the next close asks again.
+        if (!closes) {
+            QCOMPARE(harness.app->data.size(), std::size_t(2));
+            QVERIFY(!harness.root.close());
+            QVERIFY(harness.root.isVisible());
+            QCOMPARE(harness.dialogs->close_questions.size(), std::size_t(2));
         }
     }
 };

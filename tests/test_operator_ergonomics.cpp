@@ -113,15 +113,15 @@ class OperatorErgonomicsTest : public QObject {
     void the_notice_line_keeps_its_height() {
         AppHarness harness;
         QTest::qWait(0);
-        const int empty_height = harness.app->window().notification_label->height();
+        const int empty_height = harness.app->window().notification_label()->height();
         const int table_top = harness.tree()->y();
         QVERIFY(empty_height > 0);
         harness.connect_and_start();
         harness.link()->deliver("30 readings! Remove sensor");
         harness.pass();
-        QVERIFY(!harness.app->window().notification_label->text().isEmpty());
+        QVERIFY(!harness.app->window().notification_label()->text().isEmpty());
         QApplication::processEvents();
-        QCOMPARE(harness.app->window().notification_label->height(), empty_height);
+        QCOMPARE(harness.app->window().notification_label()->height(), empty_height);
         QCOMPARE(harness.tree()->y(), table_top);
     }
 

@@ -29,7 +29,7 @@ struct Reconnecting : AppHarness {
     explicit Reconnecting(bool on = true, std::chrono::milliseconds give_up_after = 5s) {
         app->link_control().reconnect_policy = {.retry_delay = 30ms,
                                                 .give_up_after = give_up_after};
-        app->window().reconnect_checkbox->setChecked(on);
+        app->window().reconnect_checkbox()->setChecked(on);
         ble->devices = {sensor};
         click_and_settle("connect_button");
         click_and_settle("start_button");
@@ -48,7 +48,7 @@ class ReconnectionTest : public QObject {
   private slots:
     void off_by_default_and_a_loss_is_handled_as_always() {
         Reconnecting harness(false);
-        QVERIFY(!AppHarness().app->window().reconnect_checkbox->isChecked());
+        QVERIFY(!AppHarness().app->window().reconnect_checkbox()->isChecked());
         harness.lose_the_link();
         QTest::qWait(200);
         QCOMPARE(harness.ble->scans, 1);
@@ -189,7 +189,7 @@ class ReconnectionTest : public QObject {
                 attempt->answer_notify_request();
                 QTRY_VERIFY(!harness.app->is_collecting());
             }
-            harness.app->window().reconnect_checkbox->setChecked(false);
+            harness.app->window().reconnect_checkbox()->setChecked(false);
         }
         QTRY_VERIFY(!harness.app->is_collecting());
         harness.pass(3);
@@ -287,7 +287,7 @@ class ReconnectionTest : public QObject {
         FakeLink* opening = harness.link(1);
         QVERIFY(opening->held_open() && !opening->held_open()->done());
         if (ended_by == "untick") {
-            harness.app->window().reconnect_checkbox->setChecked(false);
+            harness.app->window().reconnect_checkbox()->setChecked(false);
         } else if (ended_by == "connect") {
             harness.ble->hold_opens = false;
             harness.click("connect_button");

@@ -37,7 +37,7 @@ struct Window : NextStart {
 
     // The table as the operator sees it, row by row.
     QStringList table() const { return model_lines(*tree()->model(), u'|'); }
-    QStringList summary() const { return model_lines(*app->window().summary_model, u'|'); }
+    QStringList summary() const { return model_lines(*app->window().summary_model(), u'|'); }
     QStringList selections() const {
         QStringList values;
         for (const char* name :
@@ -102,8 +102,8 @@ class RecoveryTest : public QObject {
         QCOMPARE(window.cell(0, 1), QStringLiteral(" 120"));
         QCOMPARE(window.selections(), before->selections);
         QCOMPARE(window.label("reading_count_label")->text(), before->count);
-        QCOMPARE(window.app->window().capacitance_plot->drawn_points().size() > 0, true);
-        QCOMPARE(window.app->window().capacitance_plot->removal_markers(),
+        QCOMPARE(window.app->window().capacitance_plot()->drawn_points().size() > 0, true);
+        QCOMPARE(window.app->window().capacitance_plot()->removal_markers(),
                  std::vector<std::size_t>{2});
         QCOMPARE(window.label("notification_label")->text(),
                  QStringLiteral("30 readings received! Please remove sensor."));

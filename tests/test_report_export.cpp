@@ -34,7 +34,7 @@ void collect_and_save(AppHarness& harness, const QString& csv_path) {
     harness.app->findChild<TextVariable*>("person_var")->set_value("Volunteer");
     harness.app->findChild<TextVariable*>("study_part2_var")->set_value("AB");
     harness.app->findChild<TextVariable*>("skin_type_var")->set_value("Non-Lesional");
-    harness.app->window().operator_entry->setText(QStringLiteral("A. B."));
+    harness.app->window().operator_entry()->setText(QStringLiteral("A. B."));
     harness.connect_and_start();
     for (int i = 0; i < 12; ++i) {
         harness.link()->deliver("Level " + QByteArray::number(1 + i / 6) + ", " +
@@ -169,7 +169,7 @@ class TestReportExport : public QObject {
             QSKIP("pdftotext (poppler-utils) is not installed");
         }
         AppHarness harness;
-        QAction* action = harness.app->window().export_report_action;
+        QAction* action = harness.app->window().export_report_action();
         QCOMPARE(action->text(), QStringLiteral("&Export Report\u2026"));
         QVERIFY(!action->isEnabled());
         QTemporaryDir folder;
@@ -186,7 +186,7 @@ class TestReportExport : public QObject {
         QCOMPARE(last_box(harness), "info: Export Report: The report was saved to " +
                                         QDir::toNativeSeparators(pdf) + ".");
         check_report_text(pdf_text(pdf), record_beside(csv),
-                          all_readings_row(*harness.app->window().summary_model));
+                          all_readings_row(*harness.app->window().summary_model()));
     }
 
     // The plot on paper is the whole plot as the window draws it at the size of its place on
@@ -200,7 +200,7 @@ class TestReportExport : public QObject {
         QTemporaryDir folder;
         collect_and_save(harness, folder.filePath(QStringLiteral("PAB_plot.csv")));
         // The window's plot at the size of its place on paper, in the window's pixels.
-        CapacitancePlot* plot = harness.app->window().capacitance_plot;
+        CapacitancePlot* plot = harness.app->window().capacitance_plot();
         const double pixels_per_mm = plot->logicalDpiX() / 25.4;
         plot->setFixedSize(qRound(plot_width_mm * pixels_per_mm),
                            qRound(plot_height_mm * pixels_per_mm));
@@ -210,7 +210,7 @@ class TestReportExport : public QObject {
         const QImage in_window = plot->picture(1);
         const QString pdf = folder.filePath(QStringLiteral("plot.pdf"));
         harness.dialogs->save_answer = pdf;
-        QVERIFY(export_with(harness, harness.app->window().export_report_action));
+        QVERIFY(export_with(harness, harness.app->window().export_report_action()));
 
         const std::vector<PdfImage> images = pdf_images(pdf);
         QCOMPARE(images.size(), std::size_t(1));
@@ -274,7 +274,7 @@ class TestReportExport : public QObject {
             AppHarness harness;
             QTemporaryDir folder;
             collect_and_save(harness, folder.filePath(QStringLiteral("PAB_de.csv")));
-            QAction* action = harness.app->window().export_report_action;
+            QAction* action = harness.app->window().export_report_action();
             QCOMPARE(action->text(), QStringLiteral("Bericht e&xportieren\u2026"));
             const QString pdf = folder.filePath(QStringLiteral("bericht.pdf"));
             harness.dialogs->save_answer = pdf;
@@ -323,14 +323,14 @@ class TestReportExport : public QObject {
         AppHarness harness;
         QTemporaryDir folder;
         collect_and_save(harness, folder.filePath(QStringLiteral("saved.csv")));
-        QAction* action = harness.app->window().export_report_action;
+        QAction* action = harness.app->window().export_report_action();
         QVERIFY(action->isEnabled());
         if (after == "a reading") {
             harness.click_and_settle("start_button");
             harness.link()->deliver("Level 3, 130,6800000");
             harness.pass();
         } else if (after == "a note") {
-            harness.app->window().note_entry->setText(QStringLiteral("patient moved"));
+            harness.app->window().note_entry()->setText(QStringLiteral("patient moved"));
             harness.app->add_note();
             harness.pass();
         } else if (after == "an exclusion") {
@@ -353,7 +353,7 @@ class TestReportExport : public QObject {
         QTemporaryDir folder;
         const QString csv = folder.filePath(QStringLiteral("PAB_review.csv"));
         collect_and_save(harness, csv);
-        const QStringList all = all_readings_row(*harness.app->window().summary_model);
+        const QStringList all = all_readings_row(*harness.app->window().summary_model());
         harness.click_and_settle("clear_button");
         const QPointer<ReviewWindow> window = harness.app->open_review(csv);
         QVERIFY(QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 30000));
@@ -390,7 +390,7 @@ class TestReportExport : public QObject {
         const std::size_t boxes = harness.dialogs->boxes.size();
         const QStringList before = QDir(folder.path()).entryList(QDir::Files);
         harness.dialogs->save_answer = std::nullopt;
-        QVERIFY(export_with(harness, harness.app->window().export_report_action));
+        QVERIFY(export_with(harness, harness.app->window().export_report_action()));
         QCOMPARE(harness.dialogs->boxes.size(), boxes);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
     }
@@ -425,7 +425,7 @@ class TestReportExport : public QObject {
         {
             // The writing thread starts without the override, as a user's program runs.
             WithoutFileOverride not_even_root;
-            QVERIFY(export_with(harness, harness.app->window().export_report_action));
+            QVERIFY(export_with(harness, harness.app->window().export_report_action()));
         }
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString box = last_box(harness);

@@ -398,7 +398,7 @@ class ReviewTest : public QObject {
         const QByteArray saved = file_bytes(*harness.dialogs->save_answer);
 
         harness.dialogs->open_answer = harness.dialogs->save_answer;
-        harness.app->window().open_action->trigger();
+        harness.app->window().open_action()->trigger();
         QCOMPARE(harness.app->review_windows().size(), std::size_t(1));
         QPointer<ReviewWindow> window = harness.app->review_windows().front();
         QVERIFY(read_through(window));
@@ -429,11 +429,11 @@ class ReviewTest : public QObject {
 
         // The summary and the plot are the live window's.
         QCOMPARE(rows_of(*window->area().summary_model),
-                 rows_of(*harness.app->window().summary_model));
-        window->area().plot->resize(harness.app->window().capacitance_plot->size());
+                 rows_of(*harness.app->window().summary_model()));
+        window->area().plot->resize(harness.app->window().capacitance_plot()->size());
         QCoreApplication::processEvents();
         QCOMPARE(window->area().plot->drawn_points(),
-                 harness.app->window().capacitance_plot->drawn_points());
+                 harness.app->window().capacitance_plot()->drawn_points());
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("reading_count_label"))->text(),
                  QStringLiteral("40 readings"));
 
@@ -871,7 +871,7 @@ class ReviewTest : public QObject {
         QCOMPARE(window->area().summary_model->rowCount(), 0);
         QVERIFY(window->area().plot->drawn_points().isEmpty());
         // The empty plot's axes, as the main window shows them before its first reading.
-        const CapacitancePlot* live = harness.app->window().capacitance_plot;
+        const CapacitancePlot* live = harness.app->window().capacitance_plot();
         QCOMPARE(window->area().plot->reading_axis()->max(), live->reading_axis()->max());
         QCOMPARE(window->area().plot->capacitance_axis()->min(), 0.0);
         QCOMPARE(window->area().plot->capacitance_axis()->max(), 1.0);
@@ -953,7 +953,7 @@ class ReviewTest : public QObject {
             collect(harness, 3);
         }
         harness.dialogs->close_answer = Dialogs::CloseAnswer(answer);
-        harness.app->window().quit_action->trigger();
+        harness.app->window().quit_action()->trigger();
         QCOMPARE(harness.root.isVisible(), !ends);
         if (ends) {
             QTRY_VERIFY(!first && !second);
@@ -971,25 +971,25 @@ class ReviewTest : public QObject {
     void the_menus_save_data_follows_the_button() {
         AppHarness harness;
         const auto agree = [&harness] {
-            return harness.app->window().save_data_action->isEnabled() ==
+            return harness.app->window().save_data_action()->isEnabled() ==
                    harness.button("save_button")->isEnabled();
         };
         QVERIFY(agree());
-        QVERIFY(!harness.app->window().save_data_action->isEnabled());
+        QVERIFY(!harness.app->window().save_data_action()->isEnabled());
         collect(harness, 3);
         QVERIFY(agree());
         harness.click_and_settle("stop_button");
         QVERIFY(agree());
-        QVERIFY(harness.app->window().save_data_action->isEnabled());
+        QVERIFY(harness.app->window().save_data_action()->isEnabled());
         // It does what the button does.
         QTemporaryDir dir;
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("menu.csv"));
-        harness.app->window().save_data_action->trigger();
+        harness.app->window().save_data_action()->trigger();
         QCOMPARE(file_bytes(*harness.dialogs->save_answer),
                  bytes_of(readings_csv(harness.app->data)));
         harness.click_and_settle("clear_button");
         QVERIFY(agree());
-        QVERIFY(!harness.app->window().save_data_action->isEnabled());
+        QVERIFY(!harness.app->window().save_data_action()->isEnabled());
     }
 
     void open_by_its_keys_and_by_dropping_a_file() {
@@ -1067,7 +1067,7 @@ class ReviewTest : public QObject {
         QCOMPARE(harness.dialogs->boxes.back().over.data(), static_cast<QWidget*>(window.data()));
         // The main window's own File > Open asks over the main window.
         harness.dialogs->open_answer.reset();
-        harness.app->window().open_action->trigger();
+        harness.app->window().open_action()->trigger();
         QCOMPARE(harness.dialogs->open_requests_over.back().data(), nullptr);
     }
 
@@ -1089,7 +1089,7 @@ class ReviewTest : public QObject {
 
     void about_names_the_program_its_qt_licence_and_journal() {
         AppHarness harness;
-        harness.app->window().about_action->trigger();
+        harness.app->window().about_action()->trigger();
         QCOMPARE(harness.dialogs->abouts.size(), 1);
         const QString about = harness.dialogs->abouts.front();
         QVERIFY2(about.startsWith(QStringLiteral("About BLE Device Interface: ")),
@@ -1101,7 +1101,7 @@ class ReviewTest : public QObject {
         QVERIFY2(about.contains(QStringLiteral("MIT License")), qPrintable(about));
         QVERIFY2(about.contains(QDir::toNativeSeparators(harness.app->journal().folder())),
                  qPrintable(about));
-        harness.app->window().about_qt_action->trigger();
+        harness.app->window().about_qt_action()->trigger();
         QCOMPARE(harness.dialogs->about_qt, 1);
     }
 };

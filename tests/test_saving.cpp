@@ -33,7 +33,7 @@ const QString no_space = QStringLiteral("No space left on device");
 // Readings, a note among them, then Stop: Save Data is on, and the note travels in the record.
 void collect_with_a_note(AppHarness& harness) {
     harness.collect(3);
-    harness.app->window().note_entry->setText(QStringLiteral("cuff slipped"));
+    harness.app->window().note_entry()->setText(QStringLiteral("cuff slipped"));
     harness.click("note_button");
     harness.collect(2);
     harness.click_and_settle("stop_button");
@@ -196,7 +196,7 @@ class SavingTest : public QObject {
                  qPrintable(again.dialogs->recover_questions[0]));
         QVERIFY2(again.dialogs->recover_questions[0].endsWith(". It holds 1 note."),
                  qPrintable(again.dialogs->recover_questions[0]));
-        QCOMPARE(again.app->window().notes_list->model()->rowCount(), 1);
+        QCOMPARE(again.app->window().notes_list()->model()->rowCount(), 1);
     }
 
     // The journal learns that the notes are saved only once their record is on the disk: a

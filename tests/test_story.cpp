@@ -50,7 +50,7 @@ QStringList notes_shown(const QListView* list) {
 }
 
 QStringList notes_shown(const AppHarness& harness) {
-    return notes_shown(harness.app->window().notes_list);
+    return notes_shown(harness.app->window().notes_list());
 }
 
 void type_note(AppHarness& harness, const QString& text) {
@@ -124,7 +124,7 @@ class StoryTest : public QObject {
         QCOMPARE(entry->accessibleName(), QStringLiteral("Note"));
         QCOMPARE(harness.label("note_label")->text(), QStringLiteral("Note:"));
         QCOMPARE(harness.button("note_button")->text(), QStringLiteral("Add Note"));
-        QCOMPARE(harness.app->window().notes_list->accessibleName(), QStringLiteral("Notes"));
+        QCOMPARE(harness.app->window().notes_list()->accessibleName(), QStringLiteral("Notes"));
         QVERIFY(!entry->isEnabled());
         QVERIFY(!harness.button("note_button")->isEnabled());
         harness.connect_to_sensor();
@@ -155,7 +155,7 @@ class StoryTest : public QObject {
         QVERIFY(qAbs(at.secsTo(before)) <= 2);
         QVERIFY(shown[1].endsWith(QStringLiteral(": cuff slipped")));
 
-        CapacitancePlot* plot = harness.app->window().capacitance_plot;
+        CapacitancePlot* plot = harness.app->window().capacitance_plot();
         QCOMPARE(plot->note_markers(), std::vector<std::size_t>{3});
         QVERIFY(plot->removal_markers().empty());  // a marker of its own kind
         harness.pass();
@@ -193,7 +193,7 @@ class StoryTest : public QObject {
         harness.connect_to_sensor();
         // No reading yet: the note follows reading 0. insert() is how a paste comes in.
         note_entry(harness)->clear();
-        harness.app->window().note_entry->setText(typed);
+        harness.app->window().note_entry()->setText(typed);
         harness.click("note_button");
         const auto& events = harness.app->collection.events();
         if (kept.isEmpty()) {
@@ -432,7 +432,7 @@ class StoryTest : public QObject {
             window.app->findChild<TextVariable*>("person_var")->set_value("Control");
             window.app->findChild<TextVariable*>("study_part2_var")->set_value("AB");
             window.app->findChild<TextVariable*>("test_number_var")->set_value("4");
-            window.app->window().operator_entry->setText(QStringLiteral("A. B."));
+            window.app->window().operator_entry()->setText(QStringLiteral("A. B."));
             window.collect(3);
             type_note(window, QStringLiteral("patient moved"));
             window.collect(1);
@@ -444,10 +444,11 @@ class StoryTest : public QObject {
         QVERIFY2(question.contains("Person: Control. Study ID: 00-AB-000-00. Skin type: Lesional. "
                                    "Test number: 4. Operator: A. B."),
                  qPrintable(question));
-        QCOMPARE(again.app->window().operator_entry->text(), QStringLiteral("A. B."));
+        QCOMPARE(again.app->window().operator_entry()->text(), QStringLiteral("A. B."));
         QCOMPARE(notes_shown(again).size(), 1);
         QVERIFY(notes_shown(again)[0].startsWith("after reading 3, "));
-        QCOMPARE(again.app->window().capacitance_plot->note_markers(), std::vector<std::size_t>{3});
+        QCOMPARE(again.app->window().capacitance_plot()->note_markers(),
+                 std::vector<std::size_t>{3});
         QCOMPARE(again.app->collection.arrivals(), arrivals);
         // Saved like any other collection, its record holds both.
         QTemporaryDir dir;
@@ -482,7 +483,7 @@ class StoryTest : public QObject {
         harness.collect(2);
         type_note(harness, QStringLiteral("patient moved"));
         harness.collect(1);
-        QCheckBox* all = harness.app->window().all_events_checkbox;
+        QCheckBox* all = harness.app->window().all_events_checkbox();
         QVERIFY(!all->isChecked());
         QCOMPARE(all->accessibleName(), QStringLiteral("Show all events"));
         QCOMPARE(notes_shown(harness).size(), 1);
@@ -691,7 +692,7 @@ class StoryTest : public QObject {
                                                "past them is left out."));
         QCOMPARE(limit->textFormat(), Qt::PlainText);
         QVERIFY(!limit->isVisible());
-        const int column_width = harness.app->window().notes_frame->width();
+        const int column_width = harness.app->window().notes_frame()->width();
 
         entry->setText(QString(before, u'b'));
         entry->setFocus();
@@ -707,7 +708,7 @@ class StoryTest : public QObject {
         QCOMPARE(limit->isVisible(), full);
         QCOMPARE(entry->accessibleDescription(), full ? limit->text() : QString());
         harness.pass();
-        QCOMPARE(harness.app->window().notes_frame->width(),
+        QCOMPARE(harness.app->window().notes_frame()->width(),
                  column_width);  // the column stays as it was
 
         harness.click("note_button");

@@ -55,7 +55,7 @@ namespace {
 // main window's passes running meanwhile.
 QPointer<StudyWindow> open_study(AppHarness& harness, const QString& folder) {
     harness.dialogs->folder_answer = folder;
-    harness.app->window().open_study_action->trigger();
+    harness.app->window().open_study_action()->trigger();
     const std::vector<StudyWindow*> windows = harness.app->study_windows();
     if (windows.size() != 1) {
         return nullptr;
@@ -746,9 +746,9 @@ class StudyWindowTest : public QObject {
             QVERIFY2(window->findChild<QObject*>(QString::fromLatin1(name)), name);
         }
         QCOMPARE(window->copy_action()->shortcut(), QKeySequence(QKeySequence::Copy));
-        QCOMPARE(harness.app->window().open_study_action->shortcut(),
+        QCOMPARE(harness.app->window().open_study_action()->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-        QCOMPARE(harness.app->window().open_study_action->text().remove(u'&'),
+        QCOMPARE(harness.app->window().open_study_action()->text().remove(u'&'),
                  QStringLiteral("Open Study\u2026"));
     }
 

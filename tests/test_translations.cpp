@@ -484,8 +484,8 @@ class TranslationsTest : public QObject {
         skin->setCurrentIndex(skin->findText(QStringLiteral("Nicht läsional")));
         QCOMPARE(person->currentText(), QStringLiteral("Proband(in)"));
         QCOMPARE(skin->currentText(), QStringLiteral("Nicht läsional"));
-        QCOMPARE(harness.app->window().person_var->value(), QStringLiteral("Volunteer"));
-        QCOMPARE(harness.app->window().skin_type_var->value(), QStringLiteral("Non-Lesional"));
+        QCOMPARE(harness.app->window().person_var()->value(), QStringLiteral("Volunteer"));
+        QCOMPARE(harness.app->window().skin_type_var()->value(), QStringLiteral("Non-Lesional"));
 
         collect(harness);
         // The journal keeps the values, so that a recovery in any language proposes the same name.

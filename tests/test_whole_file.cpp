@@ -149,11 +149,11 @@ class WholeFileTest : public QObject {
         } else if (file == "png") {
             collect_and_stop(harness, 3);
             harness.dialogs->save_answer = path;
-            harness.app->window().save_plot_action->trigger();
+            harness.app->window().save_plot_action()->trigger();
         } else if (file == "overview") {
             study.emplace();
             harness.dialogs->folder_answer = study->dir.path();
-            harness.app->window().open_study_action->trigger();
+            harness.app->window().open_study_action()->trigger();
             QCOMPARE(harness.app->study_windows().size(), std::size_t(1));
             const QPointer<StudyWindow> window = harness.app->study_windows().front();
             QVERIFY(QTest::qWaitFor([&window] { return !window->is_loading(); }, 10000));
@@ -166,7 +166,7 @@ class WholeFileTest : public QObject {
             harness.click("save_button");
             harness.dialogs->boxes.clear();
             harness.dialogs->save_answer = path;
-            harness.app->window().export_report_action->trigger();
+            harness.app->window().export_report_action()->trigger();
             QVERIFY(harness.app->background_work()->wait(std::chrono::seconds(120)));
             harness.pass(2);
         }
@@ -235,7 +235,7 @@ class WholeFileTest : public QObject {
         AppHarness harness;
         collect_and_stop(harness, 5);
         harness.dialogs->save_answer = path;
-        harness.app->window().save_plot_action->trigger();
+        harness.app->window().save_plot_action()->trigger();
         QCOMPARE(harness.dialogs->summary(), QStringList{});
         const QByteArray earlier = file_bytes(path);
         const QImage earlier_picture = QImage::fromData(earlier, "PNG");
@@ -249,7 +249,7 @@ class WholeFileTest : public QObject {
         harness.pass();
         harness.click_and_settle("stop_button");
         QVERIFY(disk.leave_free(4096));
-        harness.app->window().save_plot_action->trigger();
+        harness.app->window().save_plot_action()->trigger();
         QCOMPARE(harness.dialogs->summary(),
                  QStringList{"error: Save Plot: The plot could not be saved to " +
                              QDir::toNativeSeparators(path) + ": No space left on device"});

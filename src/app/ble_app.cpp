@@ -1,15 +1,9 @@
 #include "app/ble_app.h"
 
+#include "app/program_name.h"
+
 #include <QAction>
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QMenu>
-#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -17,7 +11,11 @@
 #include <iostream>
 #include <utility>
 
-#include "app/main_window.h"
+#include "app/collection_lines.h"
+#include "app/link_lines.h"
+#include "app/opened_windows.h"
+#include "app/safekeeping.h"
+#include "app/save_places.h"
 #include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
@@ -25,10 +23,9 @@
 #include "study_window/study_window.h"
 #include "ui/capacitance_plot.h"
 #include "ui/dialogs.h"
+#include "ui/exclusion_actions.h"
 #include "ui/qt_dialogs.h"
 #include "ui/readings_accessibility.h"
-#include "ui/readings_area.h"
-#include "ui/readings_view.h"
 #include "ui/root_window.h"
 #include "ui/text_variable.h"
 
@@ -39,122 +36,26 @@ constexpr QSize preferred_window_size(1400, 900);
 
 }  // namespace
 
-BLEApp::BLEApp(QWidget* master_window, std::shared_ptr<BLELayer> ble,
-               std::shared_ptr<Dialogs> dialogs, QString journal_folder, DiskSync journal_sync)
-    : QObject(master_window),
-      keeper_(std::make_unique<CollectionKeeper>(std::move(journal_folder), std::move(journal_sync),
-                                                 static_cast<CollectionKeeper::Boxes&>(*this))),
-      master(master_window),
-      collection(keeper_->collection()),
+BLEApp::BLEApp(MainWindow* master, std::shared_ptr<BLELayer> ble, std::shared_ptr<Dialogs> dialogs,
+               QString journal_folder, DiskSync journal_sync)
+    : QObject(master),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master)),
+      keeping_(std::make_unique<Safekeeping>(std::move(journal_folder), std::move(journal_sync),
+                                             *master, dialogs_)),
+      collection(keeping_->keeper().collection()),
       loop(EventLoop::current()),
+      window_(master),
       ble_(ble ? std::move(ble)
                : std::make_shared<QtBLELayer>(loop, QString::fromLatin1(CHARACTERISTIC_UUID))),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_shared<QtDialogs>(master_window)),
       out_(&std::cout),
       err_(&std::cerr) {
-    link_control_ = std::make_unique<LinkController>(
-        loop, ble_, QString::fromLatin1(CHARACTERISTIC_UUID), static_cast<LinkHost&>(*this));
     setObjectName(QStringLiteral("ble_app"));
     install_accessibility();
-    master->setObjectName(QStringLiteral("master"));
-    master->setWindowTitle(QStringLiteral("BLE Device Interface"));
-    master->installEventFilter(this);
-    window_ = std::make_unique<MainWindow>(master, collection, this);
-    // After the journal, which the keeper made listen first (it is what survives if drawing the
-    // window is where the program dies), and after the views, which took their rows in by the
-    // time the window scrolls to them and counts them.
-    listening_ =
-        collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
-            show_journal_state();
-            show_collection(shown, changes);
-        });
-    wire_window();
-    update_reading_count();
-    draw_link();
-
-    // Room for every part where the screen has it (the table then shows its 15 rows, the plot
-    // its shape), within the screen's free area less a title bar and the frame's edges, so that a
-    // laptop's screen holds the whole window.
-    fit_to_screen(master, master->sizeHint().expandedTo(preferred_window_size));
-
-    pump_timer_ = new QTimer(this);
-    pump_timer_->setObjectName(QStringLiteral("pump_timer"));
-    pump_timer_->setSingleShot(true);
-    QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
-    pump_timer_->start(pump_interval_ms);
-
-    keeper_->set_selections(selections());
-    for (TextVariable* variable :
-         {window_->person_var, window_->study_part1_var, window_->study_part2_var,
-          window_->study_part3_var, window_->study_part4_var, window_->skin_type_var,
-          window_->test_number_var, window_->operator_var}) {
-        QObject::connect(variable, &TextVariable::changed, this,
-                         [this] { keeper_->set_selections(selections()); });
-    }
-    // Asked once the window is on the screen, so that the question has the window behind it.
-    QTimer::singleShot(0, this, &BLEApp::offer_recovery);
-}
-
-BLEApp::~BLEApp() {
-    // Nothing of the window is drawn from here on.
-    listening_.stop();
-    for (ReviewWindow* window : review_windows()) {
-        delete window;
-    }
-    for (StudyWindow* window : study_windows()) {
-        delete window;
-    }
-    // The program is ending and its window is gone: a file still being read stops after its
-    // piece, and a report being written is given the time a large one takes, so that it lands
-    // whole; what is still running after that touches nothing of the program's.
-    background_work_->wait(BackgroundWork::exit_wait);
-    // The window's views and their models read the collection: they go while it is still there,
-    // and the keeper that holds it goes last.
-    qDeleteAll(master->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
-}
-
-MainWindow& BLEApp::window() const {
-    return *window_;
-}
-
-void BLEApp::wire_window() {
-    const MainWindow& window = *window_;
-    const std::pair<QAction*, void (BLEApp::*)()> entries[] = {
-        {window.open_action, &BLEApp::open_file},
-        {window.open_study_action, &BLEApp::open_study},
-        {window.save_data_action, &BLEApp::save_data},
-        {window.save_plot_action, &BLEApp::save_plot},
-        {window.export_report_action, &BLEApp::export_report},
-        {window.about_action, &BLEApp::show_about},
-        {window.about_qt_action, &BLEApp::show_about_qt}};
-    for (const auto& [action, operation] : entries) {
-        QObject::connect(action, &QAction::triggered, this, operation);
-    }
-    QObject::connect(window.quit_action, &QAction::triggered, this, [this] { master->close(); });
-    const std::pair<QPushButton*, void (BLEApp::*)()> presses[] = {
-        {window.connect_button, &BLEApp::connect_device},
-        {window.start_button, &BLEApp::start_collection},
-        {window.stop_button, &BLEApp::stop_collection},
-        {window.disconnect_button, &BLEApp::disconnect_device},
-        {window.save_button, &BLEApp::save_data},
-        {window.clear_button, &BLEApp::clear_data},
-        {window.note_button, &BLEApp::add_note}};
-    for (const auto& [button, operation] : presses) {
-        QObject::connect(button, &QPushButton::clicked, this, operation);
-    }
-    QObject::connect(window.note_entry, &QLineEdit::returnPressed, this, &BLEApp::add_note);
-    // The menu's Save Data follows the button, whatever changes it.
-    window.save_button->installEventFilter(this);
-    QObject::connect(window.reconnect_checkbox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            stop_reconnecting(LinkState::Reconnection::Stage::stopped);
-        }
-    });
-    QObject::connect(window.capacitance_plot, &CapacitancePlot::save_requested, this,
-                     &BLEApp::save_plot);
-    window_->exclusions = new ExclusionActions(
-        window.menu_bar, window.help_menu->menuAction(), window.tree, collection,
+    window_->setObjectName(QStringLiteral("master"));
+    window_->setWindowTitle(QString::fromLatin1(program_name));
+    window_->build(collection, this, this);
+    window_->add_exclusions(
+        collection,
         [this](const std::vector<ReadingRun>& runs) {
             return dialogs_->ask_exclusion_reason(readings_named(runs));
         },
@@ -162,9 +63,84 @@ void BLEApp::wire_window() {
             make_exclusions(kind, runs, reason);
         },
         this);
-    // The count names the rows selected, as the Exclude box would.
-    QObject::connect(window.tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                     [this] { update_reading_count(); });
+    link_ = std::make_unique<LinkLines>(
+        *window_, collection, keeping_->keeper().clock(), dialogs_, loop, ble_,
+        [this](const QString& sender, const QByteArray& payload, BLELink::Arrival arrived) {
+            notification_handler(sender, payload, arrived);
+        });
+    windows_ = std::make_unique<OpenedWindows>(dialogs_, loop->poster(), keeping_->places(),
+                                               collection, [this] { return operator_name(); });
+    lines_ = std::make_unique<CollectionLines>(*window_, collection);
+    // After the journal, which the keeper made listen first (it is what survives if drawing the
+    // window is where the program dies), and after the views, which took their rows in by the
+    // time the window scrolls to them and counts them.
+    listening_ =
+        collection.listen([this](const Collection& shown, const Collection::Changes& changes) {
+            keeping_->show_journal_state();
+            if (!changes.any) {
+                return;
+            }
+            keeping_->follow_saved_file(shown, changes);
+            lines_->show(changes);
+            link_->draw_sensor_line();
+            link_->enable_notes();
+        });
+    wire_window();
+
+    // Room for every part where the screen has it (the table then shows its 15 rows, the plot
+    // its shape), within the screen's free area less a title bar and the frame's edges, so that a
+    // laptop's screen holds the whole window.
+    fit_to_screen(window_, window_->sizeHint().expandedTo(preferred_window_size));
+
+    pump_timer_ = new QTimer(this);
+    pump_timer_->setObjectName(QStringLiteral("pump_timer"));
+    pump_timer_->setSingleShot(true);
+    QObject::connect(pump_timer_, &QTimer::timeout, this, &BLEApp::process_async_events);
+    pump_timer_->start(pump_interval_ms);
+
+    keeping_->follow_selections();
+    // Asked once the window is on the screen, so that the question has the window behind it.
+    QTimer::singleShot(0, this, &BLEApp::offer_recovery);
+}
+
+BLEApp::~BLEApp() {
+    // Nothing of the window is drawn or asked from here on.
+    listening_.stop();
+    window_->set_owner(nullptr);
+    windows_.reset();
+    // The window's views and their models read the collection: they go while it is still there,
+    // and the keeper that holds it goes last.
+    qDeleteAll(window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void BLEApp::wire_window() {
+    const MainWindow& window = *window_;
+    const std::pair<QAction*, void (BLEApp::*)()> entries[] = {
+        {window.open_action(), &BLEApp::open_file},
+        {window.open_study_action(), &BLEApp::open_study},
+        {window.save_data_action(), &BLEApp::save_data},
+        {window.save_plot_action(), &BLEApp::save_plot},
+        {window.export_report_action(), &BLEApp::export_report},
+        {window.about_action(), &BLEApp::show_about},
+        {window.about_qt_action(), &BLEApp::show_about_qt}};
+    for (const auto& [action, operation] : entries) {
+        QObject::connect(action, &QAction::triggered, this, operation);
+    }
+    const std::pair<QPushButton*, void (BLEApp::*)()> presses[] = {
+        {window.connect_button(), &BLEApp::connect_device},
+        {window.start_button(), &BLEApp::start_collection},
+        {window.stop_button(), &BLEApp::stop_collection},
+        {window.disconnect_button(), &BLEApp::disconnect_device},
+        {window.save_button(), &BLEApp::save_data},
+        {window.clear_button(), &BLEApp::clear_data},
+        {window.note_button(), &BLEApp::add_note}};
+    for (const auto& [button, operation] : presses) {
+        QObject::connect(button, &QPushButton::clicked, this, operation);
+    }
+    QObject::connect(window.note_entry(), &QLineEdit::returnPressed, this, &BLEApp::add_note);
+    QObject::connect(window.capacitance_plot(), &CapacitancePlot::save_requested, this,
+                     &BLEApp::save_plot);
 }
 
 void BLEApp::process_async_events() {
@@ -173,7 +149,7 @@ void BLEApp::process_async_events() {
     }
     try {
         loop->run_one_pass();
-        take_in_new_readings();
+        collection.publish();
     } catch (const std::exception& error) {
         *err_ << "Error processing the asynchronous event loop: " << error.what() << std::endl;
     } catch (...) {
@@ -191,139 +167,165 @@ void BLEApp::set_output_streams(std::ostream& out, std::ostream& err) {
     loop->set_error_stream(err);
 }
 
-void BLEApp::show_status(const StatusLine& line) {
-    window_->status_label->setText(QCoreApplication::translate("StatusLine", line.text));
-    QPalette palette = window_->status_label->palette();
-    palette.setColor(QPalette::WindowText, QColor(QLatin1String(line.colour)));
-    window_->status_label->setPalette(palette);
+const ReadingJournal& BLEApp::journal() const {
+    return keeping_->keeper().journal();
 }
 
-void BLEApp::take_in_new_readings() {
+// The link, run by the link controller.
+
+void BLEApp::connect_device() {
+    link_->controller().connect_device();
+}
+
+void BLEApp::disconnect_device() {
+    link_->controller().disconnect_device();
+}
+
+void BLEApp::start_collection() {
+    link_->controller().start_collection();
+}
+
+void BLEApp::stop_collection() {
+    link_->controller().stop_collection();
+}
+
+void BLEApp::handle_disconnect() {
+    link_->controller().handle_disconnect();
+}
+
+LinkController& BLEApp::link_control() {
+    return link_->controller();
+}
+
+const std::shared_ptr<BLELink>& BLEApp::client() const {
+    return link_->controller().client();
+}
+
+bool BLEApp::is_collecting() const {
+    return link_->controller().is_collecting();
+}
+
+const LinkState& BLEApp::link_state() const {
+    return link_->controller().state();
+}
+
+// Saving, clearing, closing and recovering: they act at once, outside the event loop's passes.
+
+void BLEApp::save_data() {
+    keeping_->save();
+}
+
+void BLEApp::clear_data() {
+    if (keeping_->clear()) {
+        link_->readings_cleared();
+    }
+}
+
+void BLEApp::offer_recovery() {
+    keeping_->offer_recovery();
+}
+
+bool BLEApp::may_close() {
+    // Each review window with exclusions not saved asks first; Cancel there stops the close.
+    if (!windows_->reviews_may_close() || !keeping_->may_close()) {
+        return false;
+    }
+    // No pass runs from here on: the readings and the journal stay as the close left them.
+    ended_ = true;
+    pump_timer_->stop();
+    windows_->close_all();
+    return true;
+}
+
+void BLEApp::save_plot() {
+    const QPointer<CapacitancePlot> plot(window_->capacitance_plot());
+    keeping_->places().save_plot(
+        QString(), [plot]() { return plot ? std::optional(plot->png()) : std::nullopt; },
+        *dialogs_);
+}
+
+// The notes and the readings set apart: events of the collection, placed after the readings that
+// arrived before them, kept by the journal and saved in the record beside the file. The
+// readings themselves, and the file Save Data writes of them, stay as they were measured.
+
+void BLEApp::add_note() {
+    if (!window_->note_entry()->isEnabled()) {
+        return;
+    }
+    // Readings that arrived before the press wait for the next pass: handled first, they come
+    // before the note, as they came before it.
+    process_async_events();
+    if (keeping_->keeper().add_note(window_->note_entry()->text())) {
+        window_->note_entry()->clear();
+    }
+}
+
+void BLEApp::make_exclusions(EventKind kind, const std::vector<ReadingRun>& runs,
+                             const QString& reason) {
+    // Readings that arrived before the choice wait for the next pass: handled first, they come
+    // before it, as they came before it.
+    process_async_events();
+    const QString by = operator_name();
+    for (const ReadingRun& run : runs) {
+        collection.add_span_event(kind, run.first, run.last, keeping_->keeper().clock().now(),
+                                  kind == EventKind::excluded ? reason : run.reason, by);
+    }
+    // Drawn and kept at once, not with the next pass: the operator sees it taken.
     collection.publish();
 }
 
-void BLEApp::show_collection(const Collection& shown, const Collection::Changes& changes) {
-    if (!changes.any) {
-        return;
-    }
-    follow_saved_file(shown, changes);
-    // The table, the plot, the summary and the notes took the changes in themselves; what is
-    // left is the window's own.
-    if (shown.records().size() > changes.first_reading) {
-        window_->tree->scrollToBottom();
-    }
-    if (changes.first_event < shown.events().size() || changes.adopted) {
-        window_->notes_list->scrollToBottom();
-    }
-    update_reading_count();
-    // The notice stands while the collection holds one: cleared with it, and back with a
-    // recovery.
-    const QString notice = shown.places(EventKind::sensor_removal).empty()
-                               ? QString()
-                               : QCoreApplication::translate("ReadingField", NOTICE_TEXT);
-    if (window_->notification_label->text() != notice) {
-        window_->notification_label->setText(notice);
-    }
-    draw_sensor_line();
-    window_->exclusions->enable();
-    enable_notes();
+QString BLEApp::operator_name() const {
+    // As the Operator entry holds it now, trimmed as the record takes it.
+    return window_->operator_var()->value().trimmed();
 }
 
-void BLEApp::show_journal_state() {
-    const QString& problem = journal().problem();
-    // A fault says more than a slow disk: readings are then not being kept at all.
-    const std::size_t lagging = problem.isEmpty() ? journal().lagging() : 0;
-    if (problem == shown_journal_problem_ && lagging == shown_journal_lag_) {
-        return;
-    }
-    if (!problem.isEmpty()) {
-        window_->journal_label->setText(
-            tr("Readings are not being kept on disk (%1). They are all in the table: "
-               "save them with Save Data.")
-                .arg(problem));
-    } else if (lagging > 0) {
-        window_->journal_label->setText(
-            tr("The disk is slow: the last %Ln readings are not on disk yet.", nullptr,
-               static_cast<int>(lagging)));
-    } else if (!shown_journal_problem_.isEmpty()) {
-        window_->journal_label->setText(tr("Readings are being kept on disk again."));
-    } else {
-        window_->journal_label->clear();  // the disk caught up
-    }
-    shown_journal_problem_ = problem;
-    shown_journal_lag_ = lagging;
-}
+// The windows it opens.
 
-void BLEApp::show_error(const QString& title, const QString& message) {
-    take_in_new_readings();
-    dialogs_->show_error(title, message);
-}
-
-void BLEApp::show_warning(const QString& title, const QString& message) {
-    take_in_new_readings();
-    dialogs_->show_warning(title, message);
-}
-
-bool BLEApp::ask_clear(const QString& question) {
-    return dialogs_->ask_clear(question);
-}
-
-BLEApp::CloseAnswer BLEApp::ask_save_before_close(const QString& question) {
-    switch (dialogs_->ask_save_before_close(question)) {
-        case Dialogs::CloseAnswer::save:
-            return CloseAnswer::save;
-        case Dialogs::CloseAnswer::discard:
-            return CloseAnswer::discard;
-        case Dialogs::CloseAnswer::cancel:
-            break;
-    }
-    return CloseAnswer::cancel;
-}
-
-BLEApp::RecoverAnswer BLEApp::ask_recover(const QString& question) {
-    return dialogs_->ask_recover(question) == Dialogs::RecoverAnswer::recover
-               ? RecoverAnswer::recover
-               : RecoverAnswer::discard;
-}
-
-void BLEApp::show_info(const QString& title, const QString& message) {
-    take_in_new_readings();
-    dialogs_->show_info(title, message);
-}
-
-void BLEApp::update_reading_count() {
-    const QString text =
-        reading_count_text(data.size(), window_->exclusions ? window_->exclusions->selected_runs()
-                                                            : std::vector<ReadingRun>{});
-    if (window_->reading_count_label->text() != text) {
-        window_->reading_count_label->setText(text);
+void BLEApp::export_report() {
+    if (const auto& saved = keeping_->saved_file()) {
+        windows_->export_report(saved->path, collection, saved->record, window_->capacitance_plot(),
+                                dialogs_);
     }
 }
 
-bool BLEApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == master && event->type() == QEvent::Close) {
-        // Each review window with exclusions not saved asks first; Cancel there stops the close.
-        for (ReviewWindow* review : review_windows()) {
-            if (review->has_unsaved_exclusions() && !review->close()) {
-                event->ignore();
-                return true;
-            }
-        }
-        if (!may_close()) {
-            event->ignore();
-            return true;
-        }
-        // The program ends with its main window, review windows and all.
-        close_reviews();
-        return false;
+void BLEApp::open_file() {
+    windows_->open_file(dialogs_);
+}
+
+ReviewWindow* BLEApp::open_review(const QString& path, std::shared_ptr<Dialogs> asking) {
+    return windows_->open_review(path, std::move(asking));
+}
+
+void BLEApp::open_study() {
+    windows_->open_study();
+}
+
+StudyWindow* BLEApp::open_study_folder(const QString& folder) {
+    return windows_->open_study_folder(folder);
+}
+
+std::vector<StudyWindow*> BLEApp::study_windows() const {
+    return windows_->study_windows();
+}
+
+std::vector<ReviewWindow*> BLEApp::review_windows() const {
+    return windows_->review_windows();
+}
+
+const std::shared_ptr<BackgroundWork>& BLEApp::background_work() const {
+    return windows_->background_work();
+}
+
+void BLEApp::open_dropped(const QStringList& paths) {
+    for (const QString& path : paths) {
+        windows_->open_review(path);
     }
-    if (watched == master &&
-        (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
-        return take_drop(event);
-    }
-    // Before the window is built there is no button to follow.
-    if (window_ && watched == window_->save_button && event->type() == QEvent::EnabledChange) {
-        window_->save_data_action->setEnabled(window_->save_button->isEnabled());
-    }
-    return QObject::eventFilter(watched, event);
+}
+
+void BLEApp::show_about() {
+    windows_->show_about(journal().folder());
+}
+
+void BLEApp::show_about_qt() {
+    dialogs_->show_about_qt();
 }

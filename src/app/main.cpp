@@ -1,18 +1,18 @@
 #include <QApplication>
-#include <QWidget>
 
 #include "app/ble_app.h"
+#include "app/main_window.h"
+#include "app/program_name.h"
 #include "app/translations.h"
 #include "link/qt_ble_link.h"
-#include "ui/root_window.h"
 
 int main(int argc, char* argv[]) {
     use_bluez_over_dbus();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("BLE Device Interface"));
+    QApplication::setApplicationName(QString::fromLatin1(program_name));
     const Translations translations(QLocale::system());
 
-    RootWindow root;
+    MainWindow root;
     BLEApp app(&root);
     root.show();
     return QApplication::exec();

@@ -20,6 +20,9 @@ struct ReadingField {
     const char* heading;
     const char* name;
 };
+// The capacitance's heading and name, over the table and the plot and in the report alike.
+inline constexpr const char* capacitance_heading =
+    QT_TRANSLATE_NOOP("ReadingField", "Sensor Capacitance (pF)");
 inline constexpr std::array<ReadingField, 4> reading_fields{{
     {"PressureLevel", QT_TRANSLATE_NOOP("ReadingField", "Pressure Level:"),
      QT_TRANSLATE_NOOP("ReadingField", "Pressure Level")},
@@ -27,8 +30,7 @@ inline constexpr std::array<ReadingField, 4> reading_fields{{
      QT_TRANSLATE_NOOP("ReadingField", "Pressure Value")},
     {"SensorData", QT_TRANSLATE_NOOP("ReadingField", "Raw Data"),
      QT_TRANSLATE_NOOP("ReadingField", "Raw Data")},
-    {"Total Capacitance (pF)", QT_TRANSLATE_NOOP("ReadingField", "Sensor Capacitance (pF)"),
-     QT_TRANSLATE_NOOP("ReadingField", "Sensor Capacitance (pF)")},
+    {"Total Capacitance (pF)", capacitance_heading, capacitance_heading},
 }};
 
 struct ReadingRecord {

@@ -12,6 +12,7 @@
 #include "collection/exclusion_reasons.h"
 #include "measure/exact_text.h"
 #include "measure/level_summary.h"
+#include "measure/reading.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ ReportContent report_content(const Collection& collection, const SavedRecord& re
     report.file_name = record.csv_file;
     report.program = record.program.name + QLatin1Char(' ') + record.program.version;
     report.fields = fields_of(record, readings);
-    report.plot_heading = QCoreApplication::translate("ReadingField", "Sensor Capacitance (pF)");
+    report.plot_heading = QCoreApplication::translate("ReadingField", capacitance_heading);
 
     report.summary_heading = text(QT_TRANSLATE_NOOP("Report", "Summary by pressure level"));
     report.summary_columns.push_back(QCoreApplication::translate("ReadingField", "Pressure Level"));

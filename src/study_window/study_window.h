@@ -68,7 +68,6 @@ class StudyWindow : public RootWindow {
     QTabWidget* figures_tabs() const { return figures_tabs_; }
     // Each test, or across persons.
     QComboBox* plot_view_choice() const { return plot_view_; }
-    QListView* skipped_view() const { return skipped_view_; }
     StudyPlot* plot() const { return plot_; }
     QProgressBar* progress_bar() const { return progress_; }
     QPushButton* cancel_button() const { return cancel_; }

@@ -26,7 +26,6 @@ class NotesModel : public QAbstractListModel {
 
     // Every event in its place, and each sensor from where it took over, or the notes alone.
     void show_all_events(bool all);
-    bool shows_all_events() const { return all_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

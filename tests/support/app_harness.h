@@ -120,7 +120,7 @@ struct AppHarness {
     }
 
     QTemporaryDir own_folder;
-    RootWindow root;
+    MainWindow root;
     std::shared_ptr<FakeBLELayer> ble;
     std::shared_ptr<RecordingDialogs> dialogs;
     std::unique_ptr<BLEApp> app;
