@@ -18,18 +18,6 @@
 #include "export/file_name.h"
 #include "ui/root_window.h"
 
-namespace {
-
-// The cell a control of the table stands in: the control itself, or a part of it.
-QWidget* cell_widget_of(QWidget* widget, const QWidget* viewport) {
-    while (widget && widget->parentWidget() != viewport) {
-        widget = widget->parentWidget();
-    }
-    return widget;
-}
-
-}  // namespace
-
 StudyPlanDialog::StudyPlanDialog(const StudyPlan& plan, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("study_plan_dialog"));
     setWindowTitle(tr("Edit Study Plan"));
@@ -78,18 +66,6 @@ StudyPlanDialog::StudyPlanDialog(const StudyPlan& plan, QWidget* parent) : QDial
                 {types.sizeHint().height(), part.sizeHint().height(), tests.sizeHint().height()}) +
             2);
     }
-    // Editing a control makes its row the one Remove Person takes.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        QWidget* cell = cell_widget_of(now, table_->viewport());
-        if (!cell) {
-            return;
-        }
-        const QModelIndex index = table_->indexAt(cell->geometry().center());
-        if (index.isValid() && index != table_->currentIndex()) {
-            table_->setCurrentIndex(index);
-        }
-    });
-
     auto* rows = new QHBoxLayout;
     add_ = new QPushButton(tr("&Add Person"), this);
     add_->setObjectName(QStringLiteral("add_person_button"));
