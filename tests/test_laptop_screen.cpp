@@ -9,7 +9,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -17,6 +20,8 @@
 
 #include "app/translations.h"
 #include "review/review_window.h"
+#include "study/study_plan.h"
+#include "study_window/study_plan_dialog.h"
 #include "study_window/study_plot.h"
 #include "study_window/study_window.h"
 #include "support/app_harness.h"
@@ -291,6 +296,101 @@ class LaptopScreenTest : public QObject {
                                 .arg(window->plot()->height())));
         QCOMPARE(headings_cut(tests->horizontalHeader()), QString());
         QCOMPARE(headings_cut(comparison->horizontalHeader()), QString());
+        window->close();
+    }
+
+    // A study with its plan: the Plan tab beside the others, every tab's title whole, the plan's
+    // columns with their headings; and the Edit Study Plan dialog on the same screen, in both
+    // languages.
+    void a_study_with_a_plan_fits_the_laptops_screen_data() {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
+    void a_study_with_a_plan_fits_the_laptops_screen() {
+        QFETCH(bool, german);
+        std::optional<Translations> translations;
+        if (german) {
+            translations.emplace(QLocale(QLocale::German, QLocale::Germany));
+            QVERIFY(translations->translated());
+        }
+        SampleStudy study;
+        QFile plan(study.dir.filePath(study_plan_file_name));
+        QVERIFY(plan.open(QIODevice::WriteOnly));
+        plan.write(
+            "Person Type,Study ID Part 1,Study ID Part 2,Study ID Part 3,Study ID Part 4,"
+            "Lesional Tests,Non-Lesional Tests\nPatient,01,AB,001,01,3,3\n"
+            "Volunteer,02,CD,002,02,0,3\nControl,03,EF,003,03,12,12\n");
+        plan.close();
+        AppHarness harness;
+        QPointer<StudyWindow> window = harness.app->open_study_folder(study.dir.path());
+        QVERIFY(QTest::qWaitFor([&window] { return !window || !window->is_loading(); }, 10000));
+        QVERIFY(window);
+        window->resize(laptop_content);
+        window->show();
+        QTabWidget* tabs = window->figures_tabs();
+        QCOMPARE(tabs->count(), 4);
+        tabs->setCurrentIndex(3);
+        QApplication::processEvents();
+        QCOMPARE(window->size(), laptop_content);
+        // Every tab's title whole, none behind the tab bar's scroll buttons.
+        const QTabBar* bar = tabs->tabBar();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            QVERIFY2(bar->tabRect(tab).right() < bar->width() &&
+                         bar->tabRect(tab).width() >=
+                             bar->fontMetrics().horizontalAdvance(tabs->tabText(tab)) + 8,
+                     qPrintable(tabs->tabText(tab)));
+        }
+        QStringList faults;
+        for (const QWidget* part :
+             {static_cast<const QWidget*>(window->plan_view()),
+              window->findChild<const QWidget*>(QStringLiteral("plan_table_label")),
+              static_cast<const QWidget*>(window->plot())}) {
+            QVERIFY(part);
+            for (const QString& fault : {cut_by(part, window), short_of_its_text(part)}) {
+                if (!fault.isEmpty()) {
+                    faults << fault;
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        const QTableView* view = window->plan_view();
+        QCOMPARE(headings_cut(view->horizontalHeader()), QString());
+        QVERIFY(view->viewport()->height() >= 5 * view->verticalHeader()->defaultSectionSize());
+        // Every column of what is left in view, beside the plot.
+        QVERIFY2(view->horizontalHeader()->length() <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2")
+                                .arg(view->horizontalHeader()->length())
+                                .arg(view->viewport()->width())));
+
+        window->edit_plan_action()->trigger();
+        StudyPlanDialog* dialog = window->plan_dialog();
+        QVERIFY(dialog);
+        QApplication::processEvents();
+        QVERIFY2(dialog->width() <= laptop_content.width() &&
+                     dialog->height() <= laptop_content.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(dialog->width()).arg(dialog->height())));
+        const QTableWidget* persons = dialog->persons_table();
+        QCOMPARE(headings_cut(persons->horizontalHeader()), QString());
+        QVERIFY2(persons->horizontalHeader()->length() <= persons->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2")
+                                .arg(persons->horizontalHeader()->length())
+                                .arg(persons->viewport()->width())));
+        for (const QWidget* part : {static_cast<const QWidget*>(dialog->add_button()),
+                                    static_cast<const QWidget*>(dialog->remove_button()),
+                                    static_cast<const QWidget*>(dialog->save_button()),
+                                    static_cast<const QWidget*>(dialog->cancel_button()),
+                                    static_cast<const QWidget*>(dialog->person_type_box(2))}) {
+            for (const QString& fault : {cut_by(part, dialog), short_of_its_text(part)}) {
+                if (!fault.isEmpty()) {
+                    faults << fault;
+                }
+            }
+        }
+        // The person type as long as the language makes it, whole in its drop-down.
+        QVERIFY(dialog->person_type_box(2)->width() >=
+                dialog->person_type_box(2)->sizeHint().width());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         window->close();
     }
 

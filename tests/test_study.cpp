@@ -37,6 +37,8 @@ struct LoadedStudy {
     QStringList skipped;  // "name: reason"
     std::size_t listed = 0;
     QString problem;
+    std::vector<StudyPlanFile> plans;  // as handed back, once each
+    bool plan_first = false;           // before the listing and every file
 };
 
 // Reads folder as the window does, on the loader's threads, the loop's passes running meanwhile.
@@ -64,6 +66,13 @@ LoadedStudy load(const QString& folder, unsigned threads = 0) {
                                 [&](const QString& problem) {
                                     loaded.problem = problem;
                                     finished = true;
+                                },
+                            .plan =
+                                [&](StudyPlanFile plan) {
+                                    loaded.plan_first = loaded.listed == 0 &&
+                                                        loaded.tests.empty() &&
+                                                        loaded.skipped.empty();
+                                    loaded.plans.push_back(std::move(plan));
                                 }},
                            threads);
         if (!QTest::qWaitFor(
@@ -616,6 +625,67 @@ class TestStudy : public QObject {
         const LoadedStudy loaded = load(dir.filePath(QStringLiteral("gone")));
         QVERIFY(loaded.problem.contains(QStringLiteral("gone")));
         QVERIFY(loaded.tests.empty());
+        QVERIFY(loaded.plans.empty());
+    }
+
+    // The folder's plan is read beside its tests, once, and handed back before any of them: as
+    // it stands, refused with its line and reason, or not read where a link or a file too large
+    // for a plan stands in its place.
+    void the_plan_is_read_beside_the_tests_data() {
+        QTest::addColumn<QByteArray>("bytes");  // of "study plan.csv"; empty: none
+        QTest::addColumn<bool>("link");         // a link to a plan in its place
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("persons");  // read; -1: refused
+        QTest::addColumn<int>("line");     // of the refusal
+        const QByteArray plan =
+            "Person Type,Study ID Part 1,Study ID Part 2,Study ID Part 3,"
+            "Study ID Part 4,Lesional Tests,Non-Lesional Tests\n"
+            "Patient,01,AB,123,01,3,3\nVolunteer,02,CD,456,02,0,3\n";
+        using Outcome = FileContents::Outcome;
+        QTest::newRow("none") << QByteArray() << false << int(Outcome::absent) << -1 << 0;
+        QTest::newRow("a plan") << plan << false << int(Outcome::read) << 2 << 0;
+        QTest::newRow("a damaged plan") << plan + "Control,03,EF,789,03,3,100\n"
+                                        << false << int(Outcome::read) << -1 << 4;
+        QTest::newRow("a link") << plan << true << int(Outcome::link) << -1 << 0;
+        QTest::newRow("too large") << plan + QByteArray(int(most_plan_bytes), 'x') << false
+                                   << int(Outcome::too_large) << -1 << 0;
+    }
+    void the_plan_is_read_beside_the_tests() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, link);
+        QFETCH(int, outcome);
+        QFETCH(int, persons);
+        QFETCH(int, line);
+        SampleStudy study;
+        QTemporaryDir elsewhere;
+        const QString plan_path = study.dir.filePath(study_plan_file_name);
+        if (!bytes.isEmpty()) {
+            const QString written =
+                link ? elsewhere.filePath(QStringLiteral("plan.csv")) : plan_path;
+            QFile file(written);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+            if (link) {
+                QVERIFY(QFile::link(written, plan_path));
+            }
+        }
+        const LoadedStudy loaded = load(study.dir.path());
+        QCOMPARE(loaded.problem, QString());
+        QCOMPARE(loaded.plans.size(), std::size_t(1));
+        QVERIFY(loaded.plan_first);
+        const StudyPlanFile& plan = loaded.plans.front();
+        QCOMPARE(int(plan.outcome), outcome);
+        QCOMPARE(plan.read.plan.has_value(), persons >= 0);
+        if (plan.read.plan) {
+            QCOMPARE(int(plan.read.plan->persons.size()), persons);
+            QCOMPARE(plan.read.plan->persons[1].study_id(), QStringLiteral("02-CD-456-02"));
+        } else if (outcome == int(FileContents::Outcome::read)) {
+            QCOMPARE(plan.read.problem.line, std::size_t(line));
+            QCOMPARE(plan.read.problem.kind, PlanProblem::Kind::tests_not_whole);
+        }
+        // The tests are read all the same.
+        QCOMPARE(loaded.tests.size(), std::size_t(15));
     }
 
     void levels_in_natural_order_data() {

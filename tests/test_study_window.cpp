@@ -11,20 +11,24 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QWindow>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -40,7 +44,10 @@
 #include "study/study_answer.h"
 #include "study/study_answer_model.h"
 #include "study/study_comparison_model.h"
+#include "study/study_plan_csv.h"
+#include "study/study_plan_model.h"
 #include "study/study_tests_model.h"
+#include "study_window/study_plan_dialog.h"
 #include "study_window/study_plot.h"
 #include "study_window/study_window.h"
 #include "support/app_harness.h"
@@ -187,6 +194,104 @@ QStringList cells_of(const QAbstractItemModel& model) {
         }
     }
     return cells;
+}
+
+const QByteArray plan_heading =
+    "Person Type,Study ID Part 1,Study ID Part 2,Study ID Part 3,"
+    "Study ID Part 4,Lesional Tests,Non-Lesional Tests\n";
+// A patient with three tests of each skin type, a volunteer with three of non-lesional skin.
+const QByteArray example_plan =
+    plan_heading + "Patient,01,AB,123,01,3,3\nVolunteer,02,CD,456,02,0,3\n";
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The example plan's folder part-way: the patient's lesional tests all saved, two of the
+// non-lesional ones (1 and 3), the volunteer's first non-lesional test, and a control the plan
+// does not list.
+void write_planned_study(const QString& folder) {
+    write_file(QDir(folder).filePath(study_plan_file_name), example_plan);
+    int minute = 0;
+    const auto save = [&](const char* type, const char* id, const QString& skin, int number) {
+        const RecordStudy study{QString::fromLatin1(type), QString::fromLatin1(id), skin,
+                                QString::number(number), QStringLiteral("Anna")};
+        SavedTest test{
+            QStringLiteral("%1_%2_%3.csv").arg(QLatin1Char(type[0])).arg(++minute).arg(number),
+            study, level_readings(sample_levels, 2, 6'000'000 + 10'000 * minute)};
+        test.saved_minute = minute;
+        QVERIFY(write_saved_test(folder, test));
+    };
+    for (int number : {1, 2, 3}) {
+        save("Patient", "01-AB-123-01", lesional_skin, number);
+    }
+    for (int number : {1, 3}) {
+        save("Patient", "01-AB-123-01", non_lesional_skin, number);
+    }
+    save("Volunteer", "02-CD-456-02", non_lesional_skin, 1);
+    save("Control", "03-EF-789-03", lesional_skin, 1);
+}
+
+// The rows of a table's model, each its cells as shown joined by " | ".
+QStringList rows_of(const QAbstractItemModel& model) {
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            cells << model.index(row, column).data().toString();
+        }
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+// The controls of widget that assistive technology cannot name.
+QStringList unnamed_controls(const QWidget* window) {
+    QStringList unnamed;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        // Qt's own parts of a table and of the menu bar are named by Qt.
+        if (qobject_cast<const QHeaderView*>(widget) ||
+            widget->objectName().startsWith(QStringLiteral("qt_")) ||
+            widget->inherits("QTableCornerButton")) {
+            continue;
+        }
+        // A spin box's text is its own part.
+        if (qobject_cast<const QLineEdit*>(widget) &&
+            qobject_cast<const QAbstractSpinBox*>(widget->parentWidget())) {
+            continue;
+        }
+        const bool control =
+            qobject_cast<const QAbstractButton*>(widget) ||
+            qobject_cast<const QAbstractItemView*>(widget) ||
+            qobject_cast<const QProgressBar*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+            qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+            qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const StudyPlot*>(widget);
+        if (control && (widget->accessibleName().isEmpty() || widget->objectName().isEmpty())) {
+            unnamed << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                           widget->objectName();
+        }
+    }
+    return unnamed;
+}
+
+// Edit > Edit Study Plan, and the dialog it opens.
+QPointer<StudyPlanDialog> open_plan_dialog(StudyWindow& window) {
+    if (!window.edit_plan_action()->isEnabled()) {
+        return nullptr;
+    }
+    window.edit_plan_action()->trigger();
+    StudyPlanDialog* dialog = window.plan_dialog();
+    // As the desktop gives a new window the focus.
+    if (dialog) {
+        dialog->windowHandle()->requestActivate();
+        if (!QTest::qWaitForWindowActive(dialog->windowHandle()) ||
+            !QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); })) {
+            return nullptr;
+        }
+    }
+    return dialog;
 }
 
 }  // namespace
@@ -713,25 +818,7 @@ class StudyWindowTest : public QObject {
         AppHarness harness;
         const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
         QVERIFY(window);
-        QStringList unnamed;
-        for (const QWidget* widget : window->findChildren<QWidget*>()) {
-            // Qt's own parts of a table and of the menu bar are named by Qt.
-            if (qobject_cast<const QHeaderView*>(widget) ||
-                widget->objectName().startsWith(QStringLiteral("qt_")) ||
-                widget->inherits("QTableCornerButton")) {
-                continue;
-            }
-            const bool control = qobject_cast<const QAbstractButton*>(widget) ||
-                                 qobject_cast<const QAbstractItemView*>(widget) ||
-                                 qobject_cast<const QProgressBar*>(widget) ||
-                                 qobject_cast<const QComboBox*>(widget) ||
-                                 qobject_cast<const QTabWidget*>(widget) ||
-                                 qobject_cast<const StudyPlot*>(widget);
-            if (control && (widget->accessibleName().isEmpty() || widget->objectName().isEmpty())) {
-                unnamed << QString::fromLatin1(widget->metaObject()->className()) +
-                               QLatin1Char(' ') + widget->objectName();
-            }
-        }
+        const QStringList unnamed = unnamed_controls(window);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
         for (const QAction* action : window->findChildren<QAction*>()) {
             // A menu's own entry in the bar is named by its menu.
@@ -750,6 +837,305 @@ class StudyWindowTest : public QObject {
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
         QCOMPARE(harness.app->window().open_study_action()->text().remove(u'&'),
                  QStringLiteral("Open Study\u2026"));
+    }
+
+    // The Plan tab: a row per planned person and skin type with what is saved and what is still to
+    // measure, then the persons the plan does not list; named, and copied as the other tables.
+    void the_plan_tab_shows_what_is_left_to_measure() {
+        QTemporaryDir dir;
+        write_planned_study(dir.path());
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        QTabWidget* tabs = window->figures_tabs();
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->tabText(3), QStringLiteral("Plan"));
+        QTableView* view = window->plan_view();
+        QVERIFY(view);
+        QCOMPARE(view->accessibleName(), QStringLiteral("Study plan"));
+        QCOMPARE(view->model(), window->plan_model());
+        QVERIFY(!window->plan_problem_label()->isVisibleTo(window));
+        QStringList headings;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            headings << view->model()->headerData(column, Qt::Horizontal).toString();
+        }
+        QCOMPARE(headings, (QStringList{"Person Type", "Study ID", "Skin Type", "Planned", "Saved",
+                                        "Still to Measure"}));
+        QCOMPARE(rows_of(*window->plan_model()),
+                 (QStringList{
+                     "Patient | 01-AB-123-01 | Lesional | 3 | 3 | \u2014",
+                     "Patient | 01-AB-123-01 | Non-Lesional | 3 | 2 | 2",
+                     "Volunteer | 02-CD-456-02 | Lesional | 0 | 0 | \u2014",
+                     "Volunteer | 02-CD-456-02 | Non-Lesional | 3 | 1 | 2, 3",
+                     "Control | 03-EF-789-03 | Lesional | not in the plan | 1 | \u2014",
+                 }));
+        QVERIFY(window->skipped_model()->stringList().contains(
+            QStringLiteral("study plan.csv: the study plan")));
+        tabs->setCurrentIndex(3);
+        QVERIFY(view->isVisibleTo(window));
+        view->setFocus();
+        view->selectRow(3);
+        window->copy_action()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 headings.join(u'\t') +
+                     QStringLiteral("\nVolunteer\t02-CD-456-02\tNon-Lesional\t3\t1\t2, 3\n"));
+        QCOMPARE(window->plan(), read_study_plan(example_plan.toStdString()).plan);
+        QVERIFY(window->edit_plan_action()->isEnabled());
+    }
+
+    // A plan that cannot be used is shown as the study shows a file it skips, with its line and
+    // reason, on the Plan tab and among the skipped files; it is never edited over.
+    void a_refused_plan_says_why_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("an unknown person type")
+            << plan_heading + "Patient,01,AB,123,01,3,3\nPatiant,02,CD,456,02,0,3\n"
+            << false
+            << QStringLiteral(
+                   "line 3: its person type \"Patiant\" is not one of Patient, "
+                   "Volunteer, Control");
+        QTest::newRow("tests beyond 99")
+            << plan_heading + "Patient,01,AB,123,01,3,100\n"
+            << false
+            << QStringLiteral(
+                   "line 2: its non-lesional tests \"100\" are not a whole number from 0 to 99");
+        QTest::newRow("a person twice")
+            << example_plan + "Patient,01,AB,123,01,1,1\n"
+            << false
+            << QStringLiteral("line 4 plans Patient S-01-AB-123-01 a second time, after line 2");
+        QTest::newRow("another file") << QByteArray("Name,Age\nAnna,31\n") << false
+                                      << QStringLiteral(
+                                             "line 1 is not the column headings of a study plan "
+                                             "(Person Type,Study ID Part 1,Study ID Part 2,Study "
+                                             "ID Part 3,Study ID Part 4,Lesional Tests,Non-"
+                                             "Lesional Tests)");
+        QTest::newRow("empty") << QByteArray("\xEF\xBB\xBF") << false
+                               << QStringLiteral("the file is empty");
+        QTest::newRow("a link") << example_plan << true << QStringLiteral("it is a link");
+    }
+    void a_refused_plan_says_why() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, link);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(write_saved_test(dir.path(), {QStringLiteral("P_1.csv"), patient("Lesional", "1"),
+                                              level_readings(sample_levels, 2, 6'000'000)}));
+        const QString plan_path = dir.filePath(study_plan_file_name);
+        if (link) {
+            write_file(elsewhere.filePath(QStringLiteral("plan.csv")), bytes);
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("plan.csv")), plan_path));
+        } else {
+            write_file(plan_path, bytes);
+        }
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        QCOMPARE(window->figures_tabs()->count(), 4);
+        QVERIFY(window->plan_problem_label());
+        QCOMPARE(window->plan_problem_label()->text(),
+                 QStringLiteral("The study plan is refused: ") + why + u'.');
+        window->figures_tabs()->setCurrentIndex(3);
+        QVERIFY(window->plan_problem_label()->isVisibleTo(window));
+        QCOMPARE(window->plan_model()->rowCount(), 0);
+        QVERIFY(!window->plan());
+        const QStringList skipped = window->skipped_model()->stringList();
+        QVERIFY2(
+            skipped.contains(QStringLiteral("study plan.csv: the study plan, refused: ") + why),
+            qPrintable(skipped.join(u'\n')));
+        QCOMPARE(skipped.size(), 1);
+        // The tests are read all the same; the plan stays as it is.
+        QCOMPARE(window->tests_model()->rowCount(), 1);
+        QVERIFY(!window->edit_plan_action()->isEnabled());
+        window->edit_plan_action()->trigger();
+        QVERIFY(!window->plan_dialog());
+        QCOMPARE(file_bytes(link ? elsewhere.filePath(QStringLiteral("plan.csv")) : plan_path),
+                 bytes);
+    }
+
+    // Edit > Edit Study Plan: the plan's persons as rows; a person added and one removed, then
+    // Save writes the plan whole as the plan's file holds it, and the Plan tab shows the new plan.
+    void edit_study_plan_adds_removes_and_saves() {
+        QTemporaryDir dir;
+        write_planned_study(dir.path());
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        QCOMPARE(window->edit_plan_action()->text().remove(u'&'),
+                 QStringLiteral("Edit Study Plan\u2026"));
+        const QPointer<StudyPlanDialog> dialog = open_plan_dialog(*window);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->plan(), *window->plan());
+        QTableWidget* table = dialog->persons_table();
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(dialog->person_type_box(1)->currentText(), QStringLiteral("Volunteer"));
+        QCOMPARE(dialog->study_id_entry(1, 3)->text(), QStringLiteral("456"));
+        QCOMPARE(dialog->tests_box(1, false)->value(), 3);
+
+        QTest::mouseClick(dialog->add_button(), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 3);
+        // The new row takes the person type and the tests of the row above.
+        QCOMPARE(dialog->person_type_box(2)->currentData().toString(), QStringLiteral("Volunteer"));
+        QCOMPARE(dialog->tests_box(2, true)->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), dialog->study_id_entry(2, 1));
+        dialog->person_type_box(2)->setCurrentIndex(
+            dialog->person_type_box(2)->findData(QStringLiteral("Control")));
+        for (const auto& [part, text] : {std::pair{1, "03"}, {2, "EF"}, {3, "789"}, {4, "03"}}) {
+            QTest::keyClicks(dialog->study_id_entry(2, part), QString::fromLatin1(text));
+        }
+        dialog->tests_box(2, true)->setValue(2);
+        // The row being edited is the one removed: the patient's.
+        dialog->study_id_entry(0, 2)->setFocus();
+        QCOMPARE(table->currentRow(), 0);
+        QTest::mouseClick(dialog->remove_button(), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(dialog->study_id_entry(0, 1)->text(), QStringLiteral("02"));
+        QCOMPARE(dialog->study_id_entry(0, 1)->accessibleName(),
+                 QStringLiteral("Study ID part 1 of person 1"));
+        QCOMPARE(dialog->tests_box(1, true)->accessibleName(),
+                 QStringLiteral("Lesional tests of person 2"));
+
+        const StudyPlan wanted{{{QStringLiteral("Volunteer"), {"02", "CD", "456", "02"}, 0, 3},
+                                {QStringLiteral("Control"), {"03", "EF", "789", "03"}, 2, 3}}};
+        QCOMPARE(dialog->plan(), wanted);
+        QTest::mouseClick(dialog->save_button(), Qt::LeftButton);
+        QVERIFY(window->is_saving_plan());
+        QVERIFY(!dialog->save_button()->isEnabled());
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving_plan(); }, 10000));
+        QVERIFY(harness.dialogs->boxes.empty());
+        const QString path = dir.filePath(study_plan_file_name);
+        QCOMPARE(file_bytes(path), study_plan_csv(wanted));
+        QCOMPARE(file_bytes(path),
+                 plan_heading + "Volunteer,02,CD,456,02,0,3\nControl,03,EF,789,03,2,3\n");
+        QCOMPARE(window->status_label()->text(),
+                 QStringLiteral("Study plan saved to %1.").arg(QDir::toNativeSeparators(path)));
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(window->plan(), wanted);
+        QCOMPARE(rows_of(*window->plan_model()),
+                 (QStringList{
+                     "Volunteer | 02-CD-456-02 | Lesional | 0 | 0 | \u2014",
+                     "Volunteer | 02-CD-456-02 | Non-Lesional | 3 | 1 | 2, 3",
+                     "Control | 03-EF-789-03 | Lesional | 2 | 1 | 2",
+                     "Control | 03-EF-789-03 | Non-Lesional | 3 | 0 | 1, 2, 3",
+                     "Patient | 01-AB-123-01 | Lesional | not in the plan | 3 | \u2014",
+                     "Patient | 01-AB-123-01 | Non-Lesional | not in the plan | 2 | \u2014",
+                 }));
+        QCOMPARE(window->figures_tabs()->count(), 4);
+        QCOMPARE(window->skipped_model()->stringList(),
+                 QStringList{QStringLiteral("study plan.csv: the study plan")});
+    }
+
+    // A plan its file would refuse says why in the dialog and is not saved: the dialog stays, with
+    // the row to mend current.
+    void a_plan_that_would_be_refused_is_not_saved() {
+        QTemporaryDir dir;
+        write_planned_study(dir.path());
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        const QPointer<StudyPlanDialog> dialog = open_plan_dialog(*window);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->problem_label()->isVisibleTo(dialog));
+        QTest::mouseClick(dialog->add_button(), Qt::LeftButton);
+        for (const auto& [part, text] : {std::pair{1, "02"}, {2, "CD"}, {3, "456"}, {4, "02"}}) {
+            QTest::keyClicks(dialog->study_id_entry(2, part), QString::fromLatin1(text));
+        }
+        QTest::mouseClick(dialog->save_button(), Qt::LeftButton);
+        QVERIFY(!window->is_saving_plan());
+        QVERIFY(dialog);
+        QVERIFY(dialog->problem_label()->isVisibleTo(dialog));
+        QCOMPARE(dialog->problem_label()->text(),
+                 QStringLiteral("Persons 2 and 3 are both Volunteer S-02-CD-456-02: a person is "
+                                "planned once."));
+        QCOMPARE(dialog->persons_table()->currentRow(), 2);
+        harness.pass(3);
+        QCOMPARE(file_bytes(dir.filePath(study_plan_file_name)), example_plan);
+        // Cancel leaves the plan as it was.
+        QTest::mouseClick(dialog->cancel_button(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(file_bytes(dir.filePath(study_plan_file_name)), example_plan);
+        QCOMPARE(window->plan(), read_study_plan(example_plan.toStdString()).plan);
+    }
+
+    // A folder without a plan gets one; and a save that fails shows its box and keeps the dialog
+    // with every edit in it.
+    void a_new_plan_is_made_where_there_was_none() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        QCOMPARE(window->figures_tabs()->count(), 3);
+        QVERIFY(!window->plan_view());
+        QPointer<StudyPlanDialog> dialog = open_plan_dialog(*window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->persons_table()->rowCount(), 0);
+        QVERIFY(!dialog->remove_button()->isEnabled());
+        QTest::mouseClick(dialog->add_button(), Qt::LeftButton);
+        QCOMPARE(dialog->person_type_box(0)->currentData().toString(), QStringLiteral("Patient"));
+        for (const auto& [part, text] : {std::pair{1, "01"}, {2, "AB"}, {3, "001"}, {4, "01"}}) {
+            QTest::keyClicks(dialog->study_id_entry(0, part), QString::fromLatin1(text));
+        }
+        dialog->tests_box(0, true)->setValue(4);
+        // A folder in the plan's place: it is never replaced.
+        const QString path = study.dir.filePath(study_plan_file_name);
+        QVERIFY(QDir().mkdir(path));
+        QTest::mouseClick(dialog->save_button(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving_plan(); }, 10000));
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t(1));
+        QCOMPARE(harness.dialogs->boxes[0].title, QStringLiteral("Edit Study Plan"));
+        QCOMPARE(
+            harness.dialogs->boxes[0].message,
+            QStringLiteral("The study plan could not be saved to %1: it is not a regular file.")
+                .arg(QDir::toNativeSeparators(path)));
+        QVERIFY(dialog);
+        QVERIFY(dialog->save_button()->isEnabled());
+        QCOMPARE(dialog->study_id_entry(0, 3)->text(), QStringLiteral("001"));
+        QCOMPARE(window->figures_tabs()->count(), 3);
+        QVERIFY(!window->plan());
+
+        QVERIFY(QDir().rmdir(path));
+        QTest::mouseClick(dialog->save_button(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&window] { return !window->is_saving_plan(); }, 10000));
+        QCOMPARE(harness.dialogs->boxes.size(), std::size_t(1));
+        const StudyPlan wanted{{{QStringLiteral("Patient"), {"01", "AB", "001", "01"}, 4, 0}}};
+        QCOMPARE(file_bytes(path), study_plan_csv(wanted));
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(window->figures_tabs()->count(), 4);
+        QCOMPARE(window->plan(), wanted);
+        QCOMPARE(window->plan_model()->rowCount(), 2 + 2);  // the volunteer is not in the plan
+        QCOMPARE(window->plan_model()->index(0, StudyPlanModel::still_to_measure).data(),
+                 QVariant(QStringLiteral("4")));
+        QVERIFY(window->skipped_model()->stringList().contains(
+            QStringLiteral("study plan.csv: the study plan")));
+    }
+
+    // Every control of the dialog is named for assistive technology, by its row where it has one.
+    void the_plan_dialogs_controls_are_named() {
+        QTemporaryDir dir;
+        write_planned_study(dir.path());
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, dir.path());
+        QVERIFY(window);
+        const QPointer<StudyPlanDialog> dialog = open_plan_dialog(*window);
+        QVERIFY(dialog);
+        QCOMPARE(unnamed_controls(dialog), QStringList());
+        QCOMPARE(unnamed_controls(window), QStringList());
+        QCOMPARE(dialog->persons_table()->accessibleName(), QStringLiteral("Persons of the study"));
+        QStringList names;
+        for (int column = 0; column < StudyPlanDialog::column_count; ++column) {
+            names << dialog->persons_table()->cellWidget(1, column)->accessibleName();
+        }
+        QCOMPARE(names, (QStringList{"Person type of person 2", "Study ID part 1 of person 2",
+                                     "Study ID part 2 of person 2", "Study ID part 3 of person 2",
+                                     "Study ID part 4 of person 2", "Lesional tests of person 2",
+                                     "Non-lesional tests of person 2"}));
+        QCOMPARE(dialog->add_button()->accessibleName(), QStringLiteral("Add Person"));
+        QCOMPARE(dialog->remove_button()->accessibleName(), QStringLiteral("Remove Person"));
+        QCOMPARE(dialog->save_button()->text().remove(u'&'), QStringLiteral("Save"));
+        QCOMPARE(dialog->cancel_button()->text().remove(u'&'), QStringLiteral("Cancel"));
     }
 
     void closing_the_main_window_closes_the_study() {

@@ -1830,6 +1830,101 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
 </context>
 <context>
+    <name>StudyPlanDialog</name>
+    <message>
+        <source>Edit Study Plan</source>
+        <translation>Studienplan bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Persons of the study:</source>
+        <translation>&amp;Personen der Studie:</translation>
+    </message>
+    <message>
+        <source>Persons of the study</source>
+        <translation>Personen der Studie</translation>
+    </message>
+    <message>
+        <source>Person Type</source>
+        <translation>Personentyp</translation>
+    </message>
+    <message>
+        <source>Study ID Part 1</source>
+        <translation>Studien-ID Teil 1</translation>
+    </message>
+    <message>
+        <source>Study ID Part 2</source>
+        <translation>Studien-ID Teil 2</translation>
+    </message>
+    <message>
+        <source>Study ID Part 3</source>
+        <translation>Studien-ID Teil 3</translation>
+    </message>
+    <message>
+        <source>Study ID Part 4</source>
+        <translation>Studien-ID Teil 4</translation>
+    </message>
+    <message>
+        <source>Lesional Tests</source>
+        <translation>Läsionale Tests</translation>
+    </message>
+    <message>
+        <source>Non-Lesional Tests</source>
+        <translation>Nicht läsionale Tests</translation>
+    </message>
+    <message>
+        <source>&amp;Add Person</source>
+        <translation>Person &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Person</source>
+        <translation>Person hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Person</source>
+        <translation>Person &amp;entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Person</source>
+        <translation>Person entfernen</translation>
+    </message>
+    <message>
+        <source>Why the plan cannot be saved</source>
+        <translation>Warum der Plan nicht gespeichert werden kann</translation>
+    </message>
+    <message>
+        <source>Save the study plan</source>
+        <translation>Den Studienplan speichern</translation>
+    </message>
+    <message>
+        <source>Cancel editing the study plan</source>
+        <translation>Das Bearbeiten des Studienplans abbrechen</translation>
+    </message>
+    <message>
+        <source>Person type of person %1</source>
+        <translation>Personentyp von Person %1</translation>
+    </message>
+    <message>
+        <source>Study ID part %1 of person %2</source>
+        <translation>Studien-ID Teil %1 von Person %2</translation>
+    </message>
+    <message>
+        <source>Lesional tests of person %1</source>
+        <translation>Läsionale Tests von Person %1</translation>
+    </message>
+    <message>
+        <source>Non-lesional tests of person %1</source>
+        <translation>Nicht läsionale Tests von Person %1</translation>
+    </message>
+    <message>
+        <source>Persons %1 and %2 are both %3: a person is planned once.</source>
+        <translation>Die Personen %1 und %2 sind beide %3: Eine Person wird nur einmal geplant.</translation>
+    </message>
+    <message>
+        <source>Person %1 cannot be saved: %2.</source>
+        <translation>Person %1 kann nicht gespeichert werden: %2.</translation>
+    </message>
+</context>
+<context>
     <name>StudyPlanModel</name>
     <message>
         <source>not in the plan</source>
@@ -2214,6 +2309,42 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>The report could not be saved to %1: %2.</source>
         <translation>Der Bericht konnte nicht unter %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>Edit Study &amp;Plan…</source>
+        <translation>Studien&amp;plan bearbeiten…</translation>
+    </message>
+    <message>
+        <source>%1: the study plan, refused: %2</source>
+        <translation>%1: der Studienplan, abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>Study plan problem</source>
+        <translation>Problem des Studienplans</translation>
+    </message>
+    <message>
+        <source>Study plan</source>
+        <translation>Studienplan</translation>
+    </message>
+    <message>
+        <source>Plan</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>The study plan is refused: %1.</source>
+        <translation>Der Studienplan wird abgelehnt: %1.</translation>
+    </message>
+    <message>
+        <source>Edit Study Plan</source>
+        <translation>Studienplan bearbeiten</translation>
+    </message>
+    <message>
+        <source>The study plan could not be saved to %1: %2.</source>
+        <translation>Der Studienplan konnte nicht unter %1 gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>Study plan saved to %1.</source>
+        <translation>Studienplan gespeichert unter %1.</translation>
     </message>
 </context>
 <context>

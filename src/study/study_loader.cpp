@@ -1,5 +1,6 @@
 #include "study/study_loader.h"
 
+#include <QDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -83,6 +84,18 @@ void read_files(const std::shared_ptr<StudyLoader::Shared>& shared) {
 
 }  // namespace
 
+StudyPlanFile read_study_plan_file(const QString& folder, const std::function<bool()>& stopped) {
+    const FileContents contents =
+        read_regular_file(QDir(folder).filePath(study_plan_file_name),
+                          static_cast<qint64>(most_plan_bytes), FollowLinks::no, stopped);
+    StudyPlanFile plan{contents.outcome, contents.reason, {}};
+    if (contents.outcome == FileContents::Outcome::read) {
+        plan.read = read_study_plan(
+            std::string_view(contents.bytes.constData(), std::size_t(contents.bytes.size())));
+    }
+    return plan;
+}
+
 StudyLoader::StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString folder,
                          Callbacks callbacks, unsigned threads_wanted)
     : shared_(std::make_shared<Shared>(std::move(poster))) {
@@ -108,9 +121,20 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString
             });
             return;
         }
+        // Small beside the tests, and read before them: the window knows the plan before the
+        // plan's own line among the skipped files comes.
+        StudyPlanFile plan =
+            read_study_plan_file(folder, [&shared] { return shared->stopped.load(); });
+        if (shared->stopped) {
+            return;
+        }
         const std::size_t files = listing.entries.size();
         shared->entries = std::move(listing.entries);
-        shared->poster.post([shared, files] {
+        shared->poster.post([shared, files, plan = std::move(plan)]() mutable {
+            if (shared->listening() && shared->callbacks.plan) {
+                const auto take_plan = shared->callbacks.plan;
+                take_plan(std::move(plan));
+            }
             if (shared->listening()) {
                 const auto listed = shared->callbacks.listed;
                 listed(files);

@@ -12,7 +12,21 @@
 
 #include "async/background_work.h"
 #include "async/event_loop.h"
+#include "files/regular_file.h"
+#include "study/study_plan_csv.h"
 #include "study/study_test.h"
+
+// The folder's "study plan.csv" as read beside its tests: codes and pieces only, for the words are
+// made where they are shown.
+struct StudyPlanFile {
+    FileContents::Outcome outcome = FileContents::Outcome::absent;  // absent: the study has none
+    QString reason;      // the system's words, when the file could not be read
+    StudyPlanRead read;  // when read: the plan, or why it is refused
+};
+
+// Reads folder's plan within most_plan_bytes, never through a link in its place.
+StudyPlanFile read_study_plan_file(const QString& folder,
+                                   const std::function<bool()>& stopped = {});
 
 class StudyLoader {
   public:
@@ -23,6 +37,8 @@ class StudyLoader {
         std::function<void()> done;
         // The folder itself could not be read: why, as the operator reads it.
         std::function<void(const QString& problem)> failed;
+        // The folder's plan, before any of its files is handed back.
+        std::function<void(StudyPlanFile plan)> plan = {};
     };
 
     // Starts at once, as tasks of work; the callbacks run in later passes of the loop poster posts

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "files/regular_file.h"
 #include "files/whole_file.h"
 #include "report/report_pdf.h"
 #include "report/study_report.h"
@@ -39,8 +41,11 @@
 #include "study/study_answer_model.h"
 #include "study/study_comparison.h"
 #include "study/study_comparison_model.h"
+#include "study/study_plan_csv.h"
+#include "study/study_plan_model.h"
 #include "study/study_plot_data.h"
 #include "study/study_tests_model.h"
+#include "study_window/study_plan_dialog.h"
 #include "study_window/study_plot.h"
 #include "ui/dialogs.h"
 #include "ui/plain_text.h"
@@ -127,7 +132,8 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
       comparison_model_(new StudyComparisonModel(this)),
       answer_model_(new StudyAnswerModel(this)),
       repeatability_model_(new RepeatabilityModel(this)),
-      skipped_model_(new QStringListModel(this)) {
+      skipped_model_(new QStringListModel(this)),
+      plan_model_(new StudyPlanModel(this)) {
     setObjectName(QStringLiteral("study_window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Study: %1").arg(QFileInfo(folder).fileName()));
@@ -256,6 +262,7 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
                 [this](const QString& problem) {
                     finish(tr("The folder cannot be read: %1.").arg(problem));
                 },
+            .plan = [this](StudyPlanFile file) { take_plan(std::move(file)); },
         });
 }
 
@@ -314,6 +321,11 @@ void StudyWindow::build_menu_bar(QBoxLayout* layout) {
     copy_->setObjectName(QStringLiteral("copy_action"));
     copy_->setShortcut(QKeySequence::Copy);
     connect(copy_, &QAction::triggered, this, &StudyWindow::copy_rows);
+    edit->addSeparator();
+    edit_plan_ = edit->addAction(tr("Edit Study &Plan\u2026"));
+    edit_plan_->setObjectName(QStringLiteral("edit_study_plan_action"));
+    edit_plan_->setEnabled(false);
+    connect(edit_plan_, &QAction::triggered, this, &StudyWindow::edit_plan);
 }
 
 void StudyWindow::take_in(std::vector<StudyFile> files) {
@@ -324,6 +336,8 @@ void StudyWindow::take_in(std::vector<StudyFile> files) {
         ++read_;
         if (file.test) {
             tests.push_back(std::move(*file.test));
+        } else if (file.name == study_plan_file_name) {
+            skipped << plan_file_text();
         } else {
             skipped << tr("%1: %2").arg(file.name, file.skipped_reason);
         }
@@ -364,13 +378,168 @@ void StudyWindow::compare_tests() {
     for (QTableView* view : {tests_view_, comparison_view_, answer_view_, repeatability_view_}) {
         fit_columns(view);
     }
-    fit_comparison();
+    show_plan_rows();
 }
 
 void StudyWindow::enable_saving() {
     for (QAction* action : {save_overview_, save_answer_, export_report_}) {
         action->setEnabled(!is_loading() && !saving_);
     }
+    edit_plan_->setEnabled(!is_loading() && !saving_plan_ &&
+                           (plan_state_ == PlanState::absent || plan_state_ == PlanState::read));
+}
+
+QString StudyWindow::plan_file_text() const {
+    if (plan_state_ == PlanState::refused) {
+        return tr("%1: the study plan, refused: %2").arg(study_plan_file_name, plan_refused_);
+    }
+    return tr("%1: %2").arg(study_plan_file_name,
+                            QCoreApplication::translate("StudyFolder", "the study plan"));
+}
+
+void StudyWindow::take_plan(StudyPlanFile file) {
+    using Outcome = FileContents::Outcome;
+    const QString listed = plan_file_text();
+    switch (file.outcome) {
+        case Outcome::stopped:
+            return;
+        case Outcome::absent:
+            plan_state_ = PlanState::absent;
+            break;
+        case Outcome::read:
+            if (file.read.plan) {
+                plan_state_ = PlanState::read;
+                plan_ = std::move(file.read.plan);
+            } else {
+                plan_state_ = PlanState::refused;
+                plan_refused_ = plan_problem_text(file.read.problem);
+            }
+            break;
+        case Outcome::too_large:
+            plan_state_ = PlanState::refused;
+            plan_refused_ = plan_problem_text({.kind = PlanProblem::Kind::too_large});
+            break;
+        case Outcome::link:
+        case Outcome::not_regular:
+        case Outcome::failed:
+            plan_state_ = PlanState::refused;
+            plan_refused_ = unread_file_reason({file.outcome, {}, file.reason});
+            break;
+    }
+    // The plan's line among the skipped files says why it is refused, whichever came first.
+    QStringList skipped = skipped_model_->stringList();
+    if (const qsizetype at = skipped.indexOf(listed); at >= 0 && listed != plan_file_text()) {
+        skipped[at] = plan_file_text();
+        skipped_model_->setStringList(skipped);
+    }
+    show_plan_rows();
+    enable_saving();
+}
+
+void StudyWindow::show_plan_tab() {
+    if (plan_view_) {
+        return;
+    }
+    auto* page = new QWidget(figures_tabs_);
+    page->setObjectName(QStringLiteral("plan_table_page"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 3, 0, 0);
+    layout->setSpacing(3);
+    plan_problem_ = new QLabel(page);
+    plan_problem_->setObjectName(QStringLiteral("plan_problem_label"));
+    plan_problem_->setAccessibleName(tr("Study plan problem"));
+    plan_problem_->setTextFormat(Qt::PlainText);
+    plan_problem_->setWordWrap(true);
+    plan_problem_->setVisible(false);
+    layout->addWidget(plan_problem_);
+    plan_view_ = make_table(QStringLiteral("plan_table"), tr("Study plan"), layout);
+    plan_view_->setModel(plan_model_);
+    offer_row_copying(plan_view_);
+    figures_tabs_->addTab(page, tr("Plan"));
+}
+
+void StudyWindow::show_plan_rows() {
+    if (plan_state_ == PlanState::read || plan_state_ == PlanState::refused) {
+        show_plan_tab();
+        plan_problem_->setText(plan_state_ == PlanState::refused
+                                   ? tr("The study plan is refused: %1.").arg(plan_refused_)
+                                   : QString());
+        plan_problem_->setVisible(plan_state_ == PlanState::refused);
+        plan_model_->set_rows(
+            plan_ ? plan_rows(*plan_, tests_model_->tests(), tests_model_->standings())
+                  : std::vector<PlanRow>{});
+        fit_columns(plan_view_);
+    }
+    fit_comparison();
+}
+
+void StudyWindow::edit_plan() {
+    if (!edit_plan_->isEnabled() || plan_dialog_) {
+        return;
+    }
+    plan_dialog_ = new StudyPlanDialog(plan_.value_or(StudyPlan{}), this);
+    plan_dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    plan_dialog_->setWindowModality(Qt::WindowModal);
+    connect(plan_dialog_, &StudyPlanDialog::save_requested, this, &StudyWindow::save_plan);
+    plan_dialog_->show();
+}
+
+void StudyWindow::save_plan(const StudyPlan& plan) {
+    if (saving_plan_) {
+        return;
+    }
+    saving_plan_ = true;
+    enable_saving();
+    if (plan_dialog_) {
+        plan_dialog_->set_saving(true);
+    }
+    const QString path = QDir(folder_).filePath(study_plan_file_name);
+    // Written off the GUI thread, as the overview is; beside the tests, whole or not at all.
+    work_->start([poster = poster_, window = QPointer<StudyWindow>(this), path, plan,
+                  bytes = study_plan_csv(plan)] {
+        std::optional<WholeFileFailure> failure =
+            write_file_whole(path, [&bytes](const WritePiece& write) {
+                return write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            });
+        poster.post([window, path, plan, failure = std::move(failure)] {
+            if (window) {
+                window->plan_saved(plan, path, failure);
+            }
+        });
+    });
+}
+
+void StudyWindow::plan_saved(const StudyPlan& plan, const QString& path,
+                             const std::optional<WholeFileFailure>& failure) {
+    saving_plan_ = false;
+    if (plan_dialog_) {
+        plan_dialog_->set_saving(false);
+    }
+    const QString shown = QDir::toNativeSeparators(path);
+    if (failure) {
+        enable_saving();
+        if (dialogs_) {
+            dialogs_->show_error(tr("Edit Study Plan"),
+                                 tr("The study plan could not be saved to %1: %2.")
+                                     .arg(shown, whole_file_reason(*failure)));
+        }
+        return;
+    }
+    // What was written is what the folder now holds: read back, these bytes give this plan.
+    const bool new_plan = plan_state_ == PlanState::absent;
+    plan_state_ = PlanState::read;
+    plan_ = plan;
+    if (new_plan) {
+        QStringList skipped = skipped_model_->stringList();
+        skipped << plan_file_text();
+        skipped_model_->setStringList(skipped);
+    }
+    show_plan_rows();
+    enable_saving();
+    if (plan_dialog_) {
+        plan_dialog_->accept();
+    }
+    tell_for_a_while(status_, tr("Study plan saved to %1.").arg(shown));
 }
 
 void StudyWindow::fit_comparison() {
@@ -402,8 +571,9 @@ void StudyWindow::open_test(const QModelIndex& index) {
 
 void StudyWindow::copy_rows() {
     QTableView* view = last_table_;
-    for (QTableView* table : {tests_view_, comparison_view_, answer_view_, repeatability_view_}) {
-        if (table->hasFocus()) {
+    for (QTableView* table :
+         {tests_view_, comparison_view_, answer_view_, repeatability_view_, plan_view_}) {
+        if (table && table->hasFocus()) {
             view = table;
         }
     }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -15,7 +16,10 @@
 
 #include "async/background_work.h"
 #include "async/event_loop.h"
+#include "files/whole_file.h"
 #include "study/study_loader.h"
+#include "study/study_plan.h"
+#include "study_window/study_plan_dialog.h"
 #include "ui/root_window.h"
 
 class Dialogs;
@@ -35,6 +39,7 @@ class QTableView;
 class RepeatabilityModel;
 class StudyAnswerModel;
 class StudyComparisonModel;
+class StudyPlanModel;
 class StudyPlot;
 class StudyTestsModel;
 
@@ -64,7 +69,15 @@ class StudyWindow : public RootWindow {
     RepeatabilityModel* repeatability_model() const { return repeatability_model_; }
     QTableView* answer_view() const { return answer_view_; }
     QTableView* repeatability_view() const { return repeatability_view_; }
-    // The comparison, the answer and the repeatability, a tab each.
+    // What is left of the study's plan; the tab "Plan" holds it once the folder has a plan.
+    StudyPlanModel* plan_model() const { return plan_model_; }
+    QTableView* plan_view() const { return plan_view_; }
+    // Why the folder's plan is refused, above the Plan tab's table; hidden for a plan read.
+    QLabel* plan_problem_label() const { return plan_problem_; }
+    // The plan as read or last saved: none while it is not known, when the folder has none and
+    // when it was refused.
+    const std::optional<StudyPlan>& plan() const { return plan_; }
+    // The comparison, the answer, the repeatability and the plan, a tab each.
     QTabWidget* figures_tabs() const { return figures_tabs_; }
     // Each test, or across persons.
     QComboBox* plot_view_choice() const { return plot_view_; }
@@ -76,6 +89,9 @@ class StudyWindow : public RootWindow {
     QAction* save_answer_action() const { return save_answer_; }
     QAction* export_report_action() const { return export_report_; }
     QAction* copy_action() const { return copy_; }
+    QAction* edit_plan_action() const { return edit_plan_; }
+    // The Edit Study Plan dialog while it is open.
+    StudyPlanDialog* plan_dialog() const { return plan_dialog_; }
 
     // Stops the reading; what was read stays, compared.
     void cancel();
@@ -88,6 +104,10 @@ class StudyWindow : public RootWindow {
     void export_report();
     // Whether an overview, an answer or a report is being written.
     bool is_saving() const { return saving_; }
+    // Edit > Edit Study Plan: the plan's persons in a dialog, from the folder's plan or from none
+    // when it has none; never over a plan that was refused or not yet read, which would be lost.
+    void edit_plan();
+    bool is_saving_plan() const { return saving_plan_; }
 
   protected:
     // The comparison keeps the width its columns need as the window is resized.
@@ -112,6 +132,14 @@ class StudyWindow : public RootWindow {
     void save_csv(Saving what, const QString& proposed_name, QByteArray bytes);
     void saved(Saving what, const QString& path, const std::optional<QString>& problem);
     void enable_saving();
+    void take_plan(StudyPlanFile file);
+    // The Plan tab, made when the folder first shows a plan.
+    void show_plan_tab();
+    void show_plan_rows();
+    void save_plan(const StudyPlan& plan);
+    void plan_saved(const StudyPlan& plan, const QString& path,
+                    const std::optional<WholeFileFailure>& failure);
+    QString plan_file_text() const;
 
     QString folder_;
     EventLoop::Poster poster_;
@@ -122,10 +150,13 @@ class StudyWindow : public RootWindow {
     StudyAnswerModel* answer_model_;
     RepeatabilityModel* repeatability_model_;
     QStringListModel* skipped_model_;
+    StudyPlanModel* plan_model_;
     QTableView* tests_view_ = nullptr;
     QTableView* comparison_view_ = nullptr;
     QTableView* answer_view_ = nullptr;
     QTableView* repeatability_view_ = nullptr;
+    QTableView* plan_view_ = nullptr;
+    QLabel* plan_problem_ = nullptr;
     QTabWidget* figures_tabs_ = nullptr;
     QComboBox* plot_view_ = nullptr;
     QSplitter* comparison_splitter_ = nullptr;
@@ -141,6 +172,14 @@ class StudyWindow : public RootWindow {
     QDateTime read_at_;  // when the reading of the folder ended
     QString program_;
     QAction* copy_ = nullptr;
+    QAction* edit_plan_ = nullptr;
+    QPointer<StudyPlanDialog> plan_dialog_;
+    // What the folder's plan is: not yet read, absent, read (plan_) or refused (why).
+    enum class PlanState { unknown, absent, read, refused };
+    PlanState plan_state_ = PlanState::unknown;
+    std::optional<StudyPlan> plan_;
+    QString plan_refused_;  // why, as the operator reads it
+    bool saving_plan_ = false;
     QTableView* last_table_ = nullptr;  // the table Copy copies from when neither has the focus
     std::size_t files_ = 0;             // in the folder, once listed
     std::size_t read_ = 0;
