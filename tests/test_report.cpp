@@ -10,11 +10,15 @@
 
 #include "collection/collection.h"
 #include "collection/saved_record.h"
+#include "files/whole_file.h"
 #include "report/report_content.h"
 #include "report/report_pdf.h"
+#include "report/study_report.h"
 #include "support/file_permissions.h"
 #include "support/pdf_text.h"
 #include "support/small_disk.h"
+
+Q_DECLARE_METATYPE(RoomConditions)
 
 namespace {
 
@@ -68,6 +72,44 @@ QStringList summary_lines(const ReportContent& content) {
     QStringList lines;
     for (const std::vector<QString>& row : content.summary_rows) {
         lines << joined(row);
+    }
+    return lines;
+}
+
+// Three tests of a study under names as long as Save Data proposes: the room told, told at the
+// ends of its entries' ranges, and not told.
+StudyReportInput study_of_three_rooms() {
+    StudyReportInput input;
+    input.folder = QStringLiteral("/data/study");
+    input.read_at = QDateTime::fromMSecsSinceEpoch(start);
+    input.program = QStringLiteral("BLE Device Interface 1.2.3");
+    const auto test = [](const char* name, const char* skin, RoomConditions room) {
+        StudyTest test;
+        test.name = QString::fromLatin1(name);
+        test.path = QStringLiteral("/data/study/") + test.name;
+        test.csv_sha256 = sha;
+        test.readings = 1200;
+        test.record_state = RecordState::ok;
+        test.study = RecordStudy{QStringLiteral("Volunteer"), QStringLiteral("00-AB-000-00"),
+                                 QString::fromLatin1(skin),   QStringLiteral("12"),
+                                 QStringLiteral("A. B."),     std::move(room)};
+        test.started = QDateTime::fromMSecsSinceEpoch(start);
+        test.excluded = 10;
+        return test;
+    };
+    input.tests = {
+        test("VAB_Lesional12_1015_17_12_2025.csv", "Lesional", {"21.5", "45", "20"}),
+        test("VAB_Non-Lesional12_1016_17_12_2025.csv", "Non-Lesional", {"-0.25", "100", "240"}),
+        test("VAB_Non-Lesional12_1017_17_12_2025.csv", "Non-Lesional", {})};
+    input.standings.resize(input.tests.size());
+    return input;
+}
+
+// The lines of the PDF at path as a reader copies them out of its layout, white space simplified.
+QStringList pdf_lines(const QString& path) {
+    QStringList lines;
+    for (const QString& line : ::pdf_text(path, true).split(QLatin1Char('\n'))) {
+        lines << line.simplified();
     }
     return lines;
 }
@@ -127,6 +169,90 @@ class TestReport : public QObject {
         QCOMPARE(field(content, label), value);
         QCOMPARE(content.file_name, QStringLiteral("PAB_Lesional1_1015_17_12_2025.csv"));
         QVERIFY(content.title.contains(content.file_name));
+    }
+
+    // The room's conditions follow the operator among the fields, each with its unit, or "not
+    // known" as the operator is where the record does not tell it: a record of format 2 tells
+    // none. On paper each field reads on its line as "label value".
+    void the_rooms_fields_data() {
+        QTest::addColumn<RoomConditions>("room");
+        QTest::addColumn<QStringList>("values");  // temperature, humidity, acclimatisation
+        QTest::newRow("all three")
+            << RoomConditions{"21.5", "45", "20"} << QStringList{"21.5 °C", "45 %", "20 min"};
+        QTest::newRow("none, as in format 2")
+            << RoomConditions{} << QStringList{"not known", "not known", "not known"};
+        QTest::newRow("the humidity alone")
+            << RoomConditions{"", "45", ""} << QStringList{"not known", "45 %", "not known"};
+        QTest::newRow("below zero, a rest of hours")
+            << RoomConditions{"-0.5", "12345678901234.5", "1000"}
+            << QStringList{"-0.5 °C", "12345678901234.5 %", "1000 min"};
+    }
+    void the_rooms_fields() {
+        QFETCH(RoomConditions, room);
+        QFETCH(QStringList, values);
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const Collection collection = four_readings();
+        SavedRecord record = record_of(collection, QStringLiteral("A. B."));
+        record.study.room = room;
+        const ReportContent content = report_content(collection, record);
+        QLocale::setDefault(before);
+        QStringList labels;
+        for (const ReportContent::Field& each : content.fields) {
+            labels << each.label;
+        }
+        const QStringList room_labels{"Room temperature", "Relative humidity", "Acclimatisation"};
+        QCOMPARE(labels.mid(labels.indexOf(QStringLiteral("Operator")) + 1, 3), room_labels);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        QCOMPARE(write_report_pdf(path, content, QImage()), std::nullopt);
+        QStringList lines;
+        for (const QString& line : ::pdf_text(path, true).split(QLatin1Char('\n'))) {
+            lines << line.simplified();
+        }
+        for (qsizetype i = 0; i < room_labels.size(); ++i) {
+            QCOMPARE(field(content, room_labels[i]), values[i]);
+            const QString line = room_labels[i] + QLatin1Char(' ') + values[i];
+            QVERIFY2(lines.contains(line), qPrintable(line));
+        }
+    }
+
+    // The study report tells each test's room in a table of the file and the three, "—" where a
+    // record tells none: each row whole on one line of the page, with names as long as Save Data
+    // proposes (a cell the page has no room for is left off it).
+    void the_study_report_tells_each_tests_room() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const StudyReportInput input = study_of_three_rooms();
+        const StudyReportContent content = study_report_content(input);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("study.pdf"));
+        QCOMPARE(write_whole_file(path, study_report_pdf(content, {})), std::nullopt);
+        QLocale::setDefault(before);
+
+        const auto room =
+            std::find_if(content.tables.begin(), content.tables.end(),
+                         [](const StudyReportContent::Table& table) {
+                             return table.heading == "Tests: the room they were measured in";
+                         });
+        QVERIFY(room != content.tables.end());
+        QCOMPARE(QStringList(room->rows.front().begin(), room->rows.front().end()),
+                 (QStringList{"File", "Room (°C)", "Humidity (%)", "Acclimatised (min)"}));
+        const QStringList lines = pdf_lines(path);
+        for (const QString& row : {QStringLiteral("VAB_Lesional12_1015_17_12_2025.csv 21.5 45 20"),
+                                   QStringLiteral("VAB_Non-Lesional12_1016_17_12_2025.csv -0.25 "
+                                                  "100 240"),
+                                   QStringLiteral("VAB_Non-Lesional12_1017_17_12_2025.csv \u2014 "
+                                                  "\u2014 \u2014")}) {
+            QVERIFY2(lines.contains(row),
+                     qPrintable(row + QStringLiteral("\n") + lines.join(u'\n')));
+        }
     }
 
     // The figures leave the readings set apart out, and count them, by level and in all.

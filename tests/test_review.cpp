@@ -42,11 +42,14 @@
 #include "review/review_window.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/study_files.h"
 #include "ui/capacitance_plot.h"
 #include "ui/readings_view.h"
 #include "ui/row_copying.h"
 #include "ui/summary_table_model.h"
 #include "ui/warning_line.h"
+
+Q_DECLARE_METATYPE(RoomConditions)
 
 namespace {
 
@@ -458,6 +461,56 @@ class ReviewTest : public QObject {
         emit window->area().plot->save_requested();
         QCOMPARE(harness.dialogs->save_requests.back().proposed_name, QStringLiteral("saved.png"));
         QVERIFY(QImage(*harness.dialogs->save_answer).size() == window->area().plot->size());
+    }
+
+    // The record's line tells the room's conditions after the operator, those the record tells
+    // and only those, in the window's numbers; a record that tells none, or one of format 2,
+    // which knew none, says no word of the room.
+    void the_record_line_tells_the_room_data() {
+        QTest::addColumn<QString>("operator_name");
+        QTest::addColumn<RoomConditions>("room");
+        QTest::addColumn<bool>("format_2");
+        QTest::addColumn<QString>("said");  // between the test's number and its start
+        QTest::newRow("all three")
+            << "Anna" << RoomConditions{"21.5", "45", "20"} << false
+            << " Operator: Anna. Room: 21.5 °C, humidity 45 %, acclimatised 20 min.";
+        QTest::newRow("the temperature alone") << "Anna" << RoomConditions{"21.5", "", ""} << false
+                                               << " Operator: Anna. Room: 21.5 °C.";
+        QTest::newRow("humidity and rest")
+            << "Anna" << RoomConditions{"", "45", "20"} << false
+            << " Operator: Anna. Room: humidity 45 %, acclimatised 20 min.";
+        QTest::newRow("nobody named") << "" << RoomConditions{"-0.5", "100", "1000"} << false
+                                      << " Room: -0.5 °C, humidity 100 %, acclimatised 1000 min.";
+        QTest::newRow("none told") << "Anna" << RoomConditions{} << false << " Operator: Anna.";
+        QTest::newRow("format 2") << "Anna" << RoomConditions{"21.5", "45", "20"} << true
+                                  << " Operator: Anna.";
+    }
+    void the_record_line_tells_the_room() {
+        QFETCH(QString, operator_name);
+        QFETCH(RoomConditions, room);
+        QFETCH(bool, format_2);
+        QFETCH(QString, said);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir dir;
+        SavedTest test{QStringLiteral("V_L1.csv"),
+                       {QStringLiteral("Volunteer"), QStringLiteral("02-CD-002-02"),
+                        QStringLiteral("Lesional"), QStringLiteral("1"), operator_name, room},
+                       level_readings({"Level 1", "Level 2"}, 3, 6'000'000)};
+        QVERIFY(write_saved_test(dir.path(), test));
+        const QString csv = dir.filePath(test.name);
+        if (format_2) {
+            QVERIFY(rewrite_as_format_2(csv));
+        }
+        AppHarness harness;
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        QLocale::setDefault(before);
+        QVERIFY(window->record());
+        QCOMPARE(window->record()->study.room, format_2 ? RoomConditions{} : room);
+        const QString line = window->record_label()->text();
+        QVERIFY2(line.contains(". Test number: 1." + said + " Started: "), qPrintable(line));
+        QCOMPARE(line.count(QStringLiteral("Room")), said.count(QStringLiteral("Room")));
     }
 
     // A review says what it finds the file to be beside its record: changed since it was saved,

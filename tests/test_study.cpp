@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -749,6 +750,88 @@ class TestStudy : public QObject {
         QCOMPARE(QString::fromStdString(fixed_figure(rows[0].deviation, 6)), deviation);
         QCOMPARE(QString::fromStdString(fixed_figure(rows[0].variation, 2)), variation);
         QVERIFY(!rows[0].difference);  // no lesional row to hold it
+    }
+
+    // The room's conditions a record keeps reach the study's tests; their columns show them in
+    // the window's language, the digits as kept and never grouped, "—" where the record tells
+    // none (format 2 knew none), and sort as numbers, those not known first.
+    void the_rooms_columns_show_and_sort_as_numbers_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("heading");
+        // P_L1, P_L2, P_N1, V_L1 (none told), V_L2 (format 2), V_N1
+        QTest::addColumn<QStringList>("english");
+        QTest::addColumn<QStringList>("german");
+        QTest::addColumn<QStringList>("ascending");
+        const QString none = QStringLiteral("\u2014");
+        QTest::newRow("temperature")
+            << int(StudyTestsModel::room_temperature) << "Room (°C)"
+            << QStringList{"21.5", "9.5", "-2", none, none, none}
+            << QStringList{"21,5", "9,5", "-2", none, none, none}
+            << QStringList{"V_L1.csv", "V_L2.csv", "V_N1.csv", "P_N1.csv", "P_L2.csv", "P_L1.csv"};
+        QTest::newRow("humidity")
+            << int(StudyTestsModel::relative_humidity) << "Humidity (%)"
+            << QStringList{"45", "100", "7.25", none, none, "12345678901234.5"}
+            << QStringList{"45", "100", "7,25", none, none, "12345678901234,5"}
+            << QStringList{"V_L1.csv", "V_L2.csv", "P_N1.csv", "P_L1.csv", "P_L2.csv", "V_N1.csv"};
+        QTest::newRow("acclimatisation")
+            << int(StudyTestsModel::acclimatisation) << "Acclimatised (min)"
+            << QStringList{"20", "5", "120", none, none, "1000"}
+            << QStringList{"20", "5", "120", none, none, "1000"}
+            << QStringList{"V_L1.csv", "V_L2.csv", "P_L2.csv", "P_L1.csv", "P_N1.csv", "V_N1.csv"};
+    }
+    void the_rooms_columns_show_and_sort_as_numbers() {
+        QFETCH(int, column);
+        QFETCH(QString, heading);
+        QFETCH(QStringList, english);
+        QFETCH(QStringList, german);
+        QFETCH(QStringList, ascending);
+        QTemporaryDir dir;
+        const std::vector<std::pair<const char*, RoomConditions>> rooms{
+            {"P_L1.csv", {"21.5", "45", "20"}},  {"P_L2.csv", {"9.5", "100", "5"}},
+            {"P_N1.csv", {"-2", "7.25", "120"}}, {"V_L1.csv", {}},
+            {"V_L2.csv", {"21.5", "45", "20"}},  {"V_N1.csv", {"", "12345678901234.5", "1000"}}};
+        int base = 6'000'000;
+        for (const auto& [name, room] : rooms) {
+            SavedTest test{QString::fromLatin1(name), patient("Lesional", "1"),
+                           level_readings(sample_levels, 2, base += 50'000)};
+            test.study.room = room;
+            QVERIFY(write_saved_test(dir.path(), test));
+        }
+        QVERIFY(rewrite_as_format_2(dir.filePath(QStringLiteral("V_L2.csv"))));
+        const LoadedStudy loaded = load(dir.path());
+        QVERIFY(loaded.problem.isEmpty());
+        QCOMPARE(loaded.tests.size(), rooms.size());
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            const StudyTest& test = loaded.tests[i];
+            QCOMPARE(test.record_state, RecordState::ok);
+            QCOMPARE(test.study->room,
+                     test.name == "V_L2.csv" ? RoomConditions{} : rooms[i].second);
+        }
+        StudyTestsModel model;
+        model.add(loaded.tests);
+        QCOMPARE(model.headerData(column, Qt::Horizontal).toString(), heading);
+        const auto cells = [&model, column] {
+            QStringList shown;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                shown << model.index(row, column).data().toString();
+            }
+            return shown;
+        };
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(cells(), english);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(cells(), german);
+        QLocale::setDefault(before);
+        QSortFilterProxyModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.setSortRole(StudyTestsModel::sort_role);
+        sorted.sort(column, Qt::AscendingOrder);
+        QStringList order;
+        for (int row = 0; row < sorted.rowCount(); ++row) {
+            order << sorted.index(row, StudyTestsModel::file).data().toString();
+        }
+        QCOMPARE(order, ascending);
     }
 
     // A long name shows its start and its end, 40 characters in all; a short one shows whole.

@@ -317,7 +317,8 @@ class StudyWindowTest : public QObject {
         }
         QCOMPARE(headings,
                  (QStringList{"File", "Record", "Compared", "Person Type", "Study ID", "Skin Type",
-                              "Test", "Operator", "Started", "Readings", "Excluded", "Sensor"}));
+                              "Test", "Operator", "Room (°C)", "Humidity (%)", "Acclimatised (min)",
+                              "Started", "Readings", "Excluded", "Sensor"}));
         QCOMPARE(tests->model()->rowCount(), 15);
         // A long name shows shortened in its middle; the model, and so copying and sorting, keep
         // it whole.

@@ -17,14 +17,20 @@
 
 #include "app/translations.h"
 #include "collection/room_conditions.h"
+#include "files/whole_file.h"
 #include "journal/journal_recovery.h"
 #include "journal/reading_journal.h"
 #include "keeper/collection_keeper.h"
 #include "link/link_messages.h"
 #include "link_control/link_controller.h"
 #include "report/report_content.h"
+#include "report/study_report.h"
+#include "review/review_window.h"
+#include "study/study_tests_model.h"
 #include "support/app_harness.h"
 #include "support/file_bytes.h"
+#include "support/pdf_text.h"
+#include "support/study_files.h"
 #include "ui/capacitance_plot.h"
 #include "ui/notes_model.h"
 #include "ui/plain_text.h"
@@ -327,6 +333,79 @@ class TranslationsTest : public QObject {
         QVERIFY2(question.endsWith(" Messende Person: Ann Berg. Raum: 21,5 °C, Luftfeuchte 45 %, "
                                    "akklimatisiert 20 min."),
                  qPrintable(question));
+        QLocale::setDefault(before);
+    }
+
+    // A test's room reads in German wherever it is shown, with the decimal comma: the review's
+    // record line, the report's fields, the study's columns and the study report's table, whose
+    // row stays whole on its line beside a name as long as Save Data proposes.
+    void the_room_of_a_saved_test_reads_in_german() {
+        const QLocale before;
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QLocale::setDefault(german);
+        const Translations translations(german);
+        QTemporaryDir dir;
+        SavedTest test{QStringLiteral("VAB_Non-Lesional12_1016_17_12_2025.csv"),
+                       {QStringLiteral("Volunteer"),
+                        QStringLiteral("02-CD-002-02"),
+                        QStringLiteral("Non-Lesional"),
+                        QStringLiteral("12"),
+                        QStringLiteral("Ann Berg"),
+                        {QStringLiteral("21.5"), QStringLiteral("45"), QStringLiteral("20")}},
+                       level_readings({"Level 1", "Level 2"}, 3, 6'000'000)};
+        QVERIFY(write_saved_test(dir.path(), test));
+        const QString csv = dir.filePath(test.name);
+
+        AppHarness harness;
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(QTest::qWaitFor([&window] { return !window || !window->is_reading(); }, 10000));
+        QVERIFY(window && window->record());
+        const QString line = window->record_label()->text();
+        QVERIFY2(line.contains(". Testnummer: 12. Messende Person: Ann Berg. Raum: 21,5 °C, "
+                               "Luftfeuchte 45 %, akklimatisiert 20 min. Beginn: "),
+                 qPrintable(line));
+        const ReportContent report = report_content(window->collection(), *window->record());
+        QStringList fields;
+        for (const ReportContent::Field& field : report.fields) {
+            fields << field.label + QStringLiteral(": ") + field.value;
+        }
+        const qsizetype after = fields.indexOf(QStringLiteral("Messende Person: Ann Berg"));
+        QVERIFY2(after >= 0, qPrintable(fields.join(u'\n')));
+        QCOMPARE(fields.mid(after + 1, 3),
+                 (QStringList{"Raumtemperatur: 21,5 °C", "Relative Luftfeuchte: 45 %",
+                              "Akklimatisierung: 20 min"}));
+
+        const StudyFile read = read_study_file(csv, test.name);
+        QVERIFY(read.test);
+        StudyTestsModel model;
+        model.add({*read.test});
+        QStringList columns;
+        for (const int column :
+             {int(StudyTestsModel::room_temperature), int(StudyTestsModel::relative_humidity),
+              int(StudyTestsModel::acclimatisation)}) {
+            columns << model.headerData(column, Qt::Horizontal).toString() + QStringLiteral(": ") +
+                           model.index(0, column).data().toString();
+        }
+        QCOMPARE(columns, (QStringList{"Raum (°C): 21,5", "Luftfeuchte (%): 45",
+                                       "Akklimatisiert (min): 20"}));
+
+        if (can_read_pdf_text()) {
+            StudyReportInput input;
+            input.folder = dir.path();
+            input.tests = {*read.test};
+            input.standings.resize(1);
+            const QString pdf = dir.filePath(QStringLiteral("study.pdf"));
+            QCOMPARE(write_whole_file(pdf, study_report_pdf(study_report_content(input), {})),
+                     std::nullopt);
+            QStringList lines;
+            for (const QString& each : pdf_text(pdf, true).split(u'\n')) {
+                lines << each.simplified();
+            }
+            const QString row = test.name + QStringLiteral(" 21,5 45 20");
+            QVERIFY2(lines.contains(row), qPrintable(lines.join(u'\n')));
+            QVERIFY2(lines.contains(QStringLiteral("Tests: der Raum, in dem sie gemessen wurden")),
+                     qPrintable(lines.join(u'\n')));
+        }
         QLocale::setDefault(before);
     }
 

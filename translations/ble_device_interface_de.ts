@@ -1429,6 +1429,30 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>the report could not be laid out</source>
         <translation>der Bericht konnte nicht gesetzt werden</translation>
     </message>
+    <message>
+        <source>Room temperature</source>
+        <translation>Raumtemperatur</translation>
+    </message>
+    <message>
+        <source>%1 °C</source>
+        <translation>%1 °C</translation>
+    </message>
+    <message>
+        <source>Relative humidity</source>
+        <translation>Relative Luftfeuchte</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Acclimatisation</source>
+        <translation>Akklimatisierung</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
 </context>
 <context>
     <name>ReviewWindow</name>
@@ -1467,10 +1491,6 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>%1 from reading %2, signal not known</source>
         <translation>%1 ab Messwert %2, Signal unbekannt</translation>
-    </message>
-    <message>
-        <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Started: %6.</source>
-        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hautbereich: %4. Testnummer: %5. Beginn: %6.</translation>
     </message>
     <message>
         <source>not known</source>
@@ -1564,8 +1584,37 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <translation>Protokoll gespeichert unter %1.</translation>
     </message>
     <message>
-        <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. Operator: %6. Started: %7.</source>
-        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hautbereich: %4. Testnummer: %5. Messende Person: %6. Beginn: %7.</translation>
+        <source>%1 °C</source>
+        <translation>%1 °C</translation>
+    </message>
+    <message>
+        <source>humidity %1 %</source>
+        <translation>Luftfeuchte %1 %</translation>
+    </message>
+    <message>
+        <source>acclimatised %1 min</source>
+        <translation>akklimatisiert %1 min</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the room&apos;s conditions in a sentence</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5.</source>
+        <translation>Sensor: %1. Person: %2. Studien-ID: %3. Hautbereich: %4. Testnummer: %5.</translation>
+    </message>
+    <message>
+        <source> Operator: %1.</source>
+        <translation> Messende Person: %1.</translation>
+    </message>
+    <message>
+        <source> Room: %1.</source>
+        <translation> Raum: %1.</translation>
+    </message>
+    <message>
+        <source> Started: %1.</source>
+        <translation> Beginn: %1.</translation>
     </message>
 </context>
 <context>
@@ -2046,6 +2095,10 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
         <source>Tests: their readings, records and files</source>
         <translation>Tests: ihre Messwerte, Protokolle und Dateien</translation>
     </message>
+    <message>
+        <source>Tests: the room they were measured in</source>
+        <translation>Tests: der Raum, in dem sie gemessen wurden</translation>
+    </message>
 </context>
 <context>
     <name>StudyTest</name>
@@ -2139,6 +2192,18 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     <message>
         <source>no: a capacitance is not a number</source>
         <translation>nein: eine Kapazität ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>Room (°C)</source>
+        <translation>Raum (°C)</translation>
+    </message>
+    <message>
+        <source>Humidity (%)</source>
+        <translation>Luftfeuchte (%)</translation>
+    </message>
+    <message>
+        <source>Acclimatised (min)</source>
+        <translation>Akklimatisiert (min)</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "measure/exact_text.h"
 #include "measure/level_summary.h"
 #include "measure/reading.h"
+#include "study/study_tests_model.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ QString sensors_text(const SavedRecord& record) {
 std::vector<ReportContent::Field> fields_of(const SavedRecord& record, std::size_t readings) {
     const QString unknown = text(QT_TRANSLATE_NOOP("Report", "not known"));
     const RecordStudy& study = record.study;
+    // In the operator's language, with its unit; a record of an earlier format knows none.
+    const auto room = [&unknown](const QString& value, const char* with_unit) {
+        return value.isEmpty() ? unknown : text(with_unit).arg(shown_room_number(value));
+    };
     return {
         {text(QT_TRANSLATE_NOOP("Report", "Person")), selection(study.person_type)},
         {text(QT_TRANSLATE_NOOP("Report", "Study ID")), study.study_id},
@@ -58,6 +63,12 @@ std::vector<ReportContent::Field> fields_of(const SavedRecord& record, std::size
         {text(QT_TRANSLATE_NOOP("Report", "Test number")), study.test_number},
         {text(QT_TRANSLATE_NOOP("Report", "Operator")),
          study.operator_name.isEmpty() ? unknown : study.operator_name},
+        {text(QT_TRANSLATE_NOOP("Report", "Room temperature")),
+         room(study.room.celsius, QT_TRANSLATE_NOOP("Report", "%1 °C"))},
+        {text(QT_TRANSLATE_NOOP("Report", "Relative humidity")),
+         room(study.room.humidity_percent, QT_TRANSLATE_NOOP("Report", "%1 %"))},
+        {text(QT_TRANSLATE_NOOP("Report", "Acclimatisation")),
+         room(study.room.acclimatised_min, QT_TRANSLATE_NOOP("Report", "%1 min"))},
         {text(QT_TRANSLATE_NOOP("Report", "Sensor")), sensors_text(record)},
         {text(QT_TRANSLATE_NOOP("Report", "Started")), date_time(record.started)},
         {text(QT_TRANSLATE_NOOP("Report", "Saved")), date_time(record.saved)},

@@ -96,6 +96,14 @@ StudyReportContent study_report_content(const StudyReportInput& input) {
         report.digests.push_back({test.name, test.csv_sha256, true});
     }
     report.tables.push_back(std::move(files));
+    // The room's three in a table of their own: beside a name as long as Save Data proposes,
+    // the page has no room for them in either of the others.
+    report.tables.push_back(
+        {text(QT_TRANSLATE_NOOP("StudyReport", "Tests: the room they were measured in")),
+         rows_of(tests,
+                 {StudyTestsModel::file, StudyTestsModel::room_temperature,
+                  StudyTestsModel::relative_humidity, StudyTestsModel::acclimatisation},
+                 by_name)});
 
     StudyComparisonModel comparison;
     comparison.set_rows(input.comparison);

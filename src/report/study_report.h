@@ -46,7 +46,7 @@ struct StudyReportContent {
     QString folder_name;
     QString program;
     std::vector<ReportContent::Field> fields;
-    // The tests (in two), the comparison, the answer, the repeatability.
+    // The tests (in three), the comparison, the answer, the repeatability.
     std::vector<Table> tables;
     QString plots_heading;
     QString appendix_heading;

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "async/event_loop.h"
+#include "collection/json_numbers.h"
 #include "export/record_file.h"
 #include "files/regular_file.h"
 #include "review/record_resave.h"
@@ -357,6 +358,37 @@ void ReviewWindow::show_count() {
         reading_count_text(collection_.records().size(), exclusions_->selected_runs()));
 }
 
+namespace {
+
+// A number of the room's as the record keeps it ("21.5"), in the window's language ("21,5"):
+// the same digits, never grouped, since the entry it was typed into takes no group separator.
+QString room_number(const QString& value, QLocale locale) {
+    if (!is_plain_number(value)) {
+        return value;
+    }
+    const qsizetype point = value.indexOf(u'.');
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    // At most 15 digits, which a double holds exactly: written to as many decimals, it gives
+    // them back.
+    return locale.toString(value.toDouble(), 'f',
+                           point < 0 ? 0 : static_cast<int>(value.size() - point - 1));
+}
+
+}  // namespace
+
+QString ReviewWindow::room_text(const RoomConditions& room, const QLocale& locale) {
+    QStringList told;
+    const auto add = [&told, &locale](const QString& value, const QString& said) {
+        if (!value.isEmpty()) {
+            told << said.arg(room_number(value, locale));
+        }
+    };
+    add(room.celsius, tr("%1 °C"));
+    add(room.humidity_percent, tr("humidity %1 %"));
+    add(room.acclimatised_min, tr("acclimatised %1 min"));
+    return told.join(tr(", ", "between the room's conditions in a sentence"));
+}
+
 void ReviewWindow::show_record(const SavedRecord& record) {
     const QLocale locale;
     QStringList sensors;
@@ -380,19 +412,20 @@ void ReviewWindow::show_record(const SavedRecord& record) {
     const QString started =
         record.started ? locale.toString(record.started->toLocalTime(), QLocale::LongFormat)
                        : tr("not known");
-    const QString& operator_name = record.study.operator_name;
-    // Whole sentences with and without an operator: a language may say them differently.
-    record_label_->setText(
-        operator_name.isEmpty()
-            ? tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. "
-                 "Started: %6.")
-                  .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
-                       shown(record.study.skin_type), record.study.test_number, started)
-            : tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5. "
-                 "Operator: %6. Started: %7.")
-                  .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
-                       shown(record.study.skin_type), record.study.test_number, operator_name,
-                       started));
+    // A sentence for each thing the record tells, as the recovery's question says them; the
+    // operator and the room only where they were told.
+    QString line = tr("Sensor: %1. Person: %2. Study ID: %3. Skin type: %4. Test number: %5.")
+                       .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
+                            shown(record.study.skin_type), record.study.test_number);
+    if (!record.study.operator_name.isEmpty()) {
+        line += tr(" Operator: %1.").arg(record.study.operator_name);
+    }
+    const QString room = room_text(record.study.room, locale);
+    if (!room.isEmpty()) {
+        line += tr(" Room: %1.").arg(room);
+    }
+    line += tr(" Started: %1.").arg(started);
+    record_label_->setText(line);
     record_label_->setVisible(true);
     notes_label_->setVisible(true);
     all_events_checkbox_->setVisible(true);

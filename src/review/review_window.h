@@ -6,6 +6,7 @@
 // on the plot and each reading's arrival; a record that does not belong to the file is said so.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -104,6 +105,9 @@ class ReviewWindow : public RootWindow {
     // themselves.
     void show_collection(const Collection& shown, const Collection::Changes& changes);
     void show_record(const SavedRecord& record);
+    // The room's conditions the record tells, "21.5 °C, humidity 45 %, acclimatised 20 min";
+    // empty when it tells none.
+    static QString room_text(const RoomConditions& room, const QLocale& locale);
     // The readings under the table, and which of them are selected.
     void show_count();
     void build_finding_lines(QBoxLayout* layout);

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <limits>
+
+#include "collection/json_numbers.h"
 
 QString shown_selection(const QString& value) {
     return QCoreApplication::translate("Selections", qPrintable(value));
@@ -22,6 +25,41 @@ QString shown_file_name(const QString& name) {
     }
     return name.left(left) + QChar(0x2026) + name.right(right);
 }
+
+QString shown_room_number(const QString& value, const QLocale& locale) {
+    if (!is_plain_number(value)) {
+        return value;
+    }
+    const qsizetype point = value.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(value.size() - point - 1);
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    // At most 15 digits, which a double holds exactly: written to as many decimals, it gives
+    // them back.
+    return ungrouped.toString(value.toDouble(), 'f', decimals);
+}
+
+namespace {
+
+// The room's three as a test's record holds them, in the table's order of them.
+const QString* room_value(const StudyTest& test, int column) {
+    if (!test.study) {
+        return nullptr;
+    }
+    const RoomConditions& room = test.study->room;
+    switch (column) {
+        case StudyTestsModel::room_temperature:
+            return &room.celsius;
+        case StudyTestsModel::relative_humidity:
+            return &room.humidity_percent;
+        case StudyTestsModel::acclimatisation:
+            return &room.acclimatised_min;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
 
 int StudyTestsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(tests_.size());
@@ -79,6 +117,12 @@ QVariant StudyTestsModel::shown(const StudyTest& test, std::size_t row, int colu
             return study ? or_unknown(study->test_number) : unknown_value;
         case operator_name:
             return study ? or_unknown(study->operator_name) : unknown_value;
+        case room_temperature:
+        case relative_humidity:
+        case acclimatisation: {
+            const QString* value = room_value(test, column);
+            return value && !value->isEmpty() ? shown_room_number(*value) : unknown_value;
+        }
         case started:
             // The same digits in every language, as the record and the file names have them.
             return test.started ? test.started->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
@@ -108,6 +152,15 @@ QVariant StudyTestsModel::sorted_by(const StudyTest& test, std::size_t row, int 
             return test.excluded
                        ? QVariant::fromValue<qlonglong>(static_cast<qlonglong>(*test.excluded))
                        : QVariant(-1LL);
+        case room_temperature:
+        case relative_humidity:
+        case acclimatisation: {
+            // Not known before every number: a room may be below zero.
+            const QString* value = room_value(test, column);
+            bool number = false;
+            const double read = value ? value->toDouble(&number) : 0;
+            return number ? QVariant(read) : QVariant(-std::numeric_limits<double>::infinity());
+        }
         case test_number: {
             bool number = false;
             const qlonglong value = test.study ? test.study->test_number.toLongLong(&number) : 0;
@@ -153,6 +206,12 @@ QVariant StudyTestsModel::headerData(int section, Qt::Orientation orientation, i
             return tr("Test");
         case operator_name:
             return tr("Operator");
+        case room_temperature:
+            return tr("Room (°C)");
+        case relative_humidity:
+            return tr("Humidity (%)");
+        case acclimatisation:
+            return tr("Acclimatised (min)");
         case started:
             return tr("Started");
         case readings:

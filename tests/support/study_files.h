@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <QTime>
 #include <cstddef>
@@ -96,4 +97,26 @@ inline bool write_saved_test(const QString& folder, const SavedTest& test,
         record_of(collection, test.readings.size(), study_program(), QFileInfo(path).fileName(),
                   sha256_of_file(path), test.study, saved);
     return !save_record(record_path_for(path), record_json(record), study_program().name);
+}
+
+// The record beside the readings file at csv rewritten as format 2 wrote it, before a record kept
+// the room's conditions: the same record without the room's keys. False when it could not be.
+inline bool rewrite_as_format_2(const QString& csv) {
+    QFile file(record_path_for(csv));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QString json = QString::fromUtf8(file.readAll());
+    file.close();
+    const qsizetype keys = json.size();
+    json.remove(QRegularExpression(
+        QStringLiteral(",\\s*\"room_celsius\": [^,]*,\\s*\"humidity_percent\": [^,]*,\\s*"
+                       "\"acclimatised_min\": [^,}\\s]*")));
+    const qsizetype format = json.indexOf(QStringLiteral("\"format\": 3,"));
+    if (json.size() == keys || format < 0) {
+        return false;
+    }
+    json.replace(format, 12, QStringLiteral("\"format\": 2,"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(json.toUtf8()) == json.toUtf8().size();
 }
