@@ -18,7 +18,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/study_measuring.h"
 #include "app/translations.h"
+#include "files/whole_file.h"
 #include "review/review_window.h"
 #include "study/study_plan.h"
 #include "study_window/study_plan_dialog.h"
@@ -95,14 +97,19 @@ class LaptopScreenTest : public QObject {
     void everything_is_in_view_data() {
         QTest::addColumn<bool>("german");
         QTest::addColumn<bool>("reconnecting");
-        QTest::newRow("English") << false << false;
-        QTest::newRow("German") << true << false;
-        QTest::newRow("English, reconnecting") << false << true;
-        QTest::newRow("German, reconnecting") << true << true;
+        QTest::addColumn<bool>("in_a_study");
+        QTest::newRow("English") << false << false << false;
+        QTest::newRow("German") << true << false << false;
+        QTest::newRow("English, reconnecting") << false << true << false;
+        QTest::newRow("German, reconnecting") << true << true << false;
+        // The Person drop-down, the study's line, and every warning line at once.
+        QTest::newRow("English, in a study") << false << true << true;
+        QTest::newRow("German, in a study") << true << true << true;
     }
     void everything_is_in_view() {
         QFETCH(bool, german);
         QFETCH(bool, reconnecting);
+        QFETCH(bool, in_a_study);
         std::optional<Translations> translations;
         if (german) {
             translations.emplace(QLocale(QLocale::German, QLocale::Germany));
@@ -125,6 +132,26 @@ class LaptopScreenTest : public QObject {
                 QStringLiteral("The link to the sensor was lost at 10:15:02. Reconnecting to "
                                "C0:FF:EE:00:12:34: attempt 3."));
             harness.app->window().reconnect_label()->setVisible(true);
+        }
+        QTemporaryDir study;
+        const QStringList study_parts = {"planned_person_label", "planned_person_dropdown",
+                                         "study_label",          "leave_study_button",
+                                         "plan_warning",         "study_id_warning",
+                                         "operator_warning"};
+        if (in_a_study) {
+            QVERIFY(write_whole_file(study.filePath(QStringLiteral("study plan.csv")),
+                                     "Person Type,Study ID Part 1,Study ID Part 2,Study ID Part "
+                                     "3,Study ID Part 4,Lesional Tests,Non-Lesional Tests\n"
+                                     "Volunteer,02,CD,456,02,0,3\n") == std::nullopt);
+            harness.dialogs->folder_answer = study.path();
+            harness.app->window().measure_study_action()->trigger();
+            for (int i = 0; i < 500 && !harness.app->study_measuring().tests_read(); ++i) {
+                harness.pass();
+                QTest::qWait(10);
+            }
+            QVERIFY(harness.app->study_measuring().tests_read());
+            // The entries as the window starts: the placeholder study ID, which the plan does
+            // not hold, and no operator; every warning line shows.
         }
         harness.root.resize(laptop_content);
         QApplication::processEvents();
@@ -173,10 +200,24 @@ class LaptopScreenTest : public QObject {
                 faults << QStringLiteral("%1 is missing").arg(name);
                 continue;
             }
+            // In a study the Person drop-down stands in the person type's label's place.
+            if (in_a_study && widget == harness.app->window().person_label()) {
+                continue;
+            }
             look_at(widget);
         }
         if (reconnecting) {
             look_at(harness.app->window().reconnect_label());
+        }
+        if (in_a_study) {
+            for (const QString& name : study_parts) {
+                const auto* widget = harness.root.findChild<QWidget*>(name);
+                if (!widget) {
+                    faults << QStringLiteral("%1 is missing").arg(name);
+                    continue;
+                }
+                look_at(widget);
+            }
         }
         const QMenuBar* menu = harness.root.findChild<QMenuBar*>(QStringLiteral("menu_bar"));
         if (menu->width() < menu->sizeHint().width()) {

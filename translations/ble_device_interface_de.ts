@@ -484,6 +484,38 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <comment>between the room&apos;s conditions in a sentence</comment>
         <translation>, </translation>
     </message>
+    <message>
+        <source>&amp;Measure for Study…</source>
+        <translation>Für Studie &amp;messen…</translation>
+    </message>
+    <message>
+        <source>Person:</source>
+        <translation>Person der Studie:</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <translation>Person der Studie</translation>
+    </message>
+    <message>
+        <source>Leave Study</source>
+        <translation>Studie verlassen</translation>
+    </message>
+    <message>
+        <source>Measure for Study</source>
+        <translation>Für Studie messen</translation>
+    </message>
+    <message>
+        <source>Study: %1</source>
+        <translation>Studie: %1</translation>
+    </message>
+    <message>
+        <source>The study folder cannot be read: %1.</source>
+        <translation>Der Ordner der Studie kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>The study plan cannot be used: %1</source>
+        <translation>Der Studienplan kann nicht verwendet werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>
@@ -1335,7 +1367,7 @@ Mit dem anderen Sensor verbinden? Seine Messwerte kämen in dieselbe Tabelle, na
     </message>
     <message>
         <source>Person</source>
-        <translation>Person</translation>
+        <translation>Person der Studie</translation>
     </message>
     <message>
         <source>Study ID</source>

@@ -16,6 +16,7 @@
 #include "app/opened_windows.h"
 #include "app/safekeeping.h"
 #include "app/save_places.h"
+#include "app/study_measuring.h"
 #include "journal/reading_journal.h"
 #include "link/qt_ble_link.h"
 #include "measure/sensor_constants.h"
@@ -71,6 +72,11 @@ BLEApp::BLEApp(MainWindow* master, std::shared_ptr<BLELayer> ble, std::shared_pt
     windows_ = std::make_unique<OpenedWindows>(dialogs_, loop->poster(), keeping_->places(),
                                                collection, [this] { return operator_name(); });
     lines_ = std::make_unique<CollectionLines>(*window_, collection);
+    measuring_ = std::make_unique<StudyMeasuring>(*window_, dialogs_, loop->poster(),
+                                                  windows_->background_work(), keeping_->places());
+    keeping_->use_study_saving({[this] { return measuring_->ask_before_saving(); },
+                                [this] { return measuring_->save_folder(); },
+                                [this](const QString& path) { measuring_->saved(path); }});
     // After the journal, which the keeper made listen first (it is what survives if drawing the
     // window is where the program dies), and after the views, which took their rows in by the
     // time the window scrolls to them and counts them.
@@ -107,6 +113,8 @@ BLEApp::~BLEApp() {
     // Nothing of the window is drawn or asked from here on.
     listening_.stop();
     window_->set_owner(nullptr);
+    keeping_->use_study_saving({});
+    measuring_.reset();
     windows_.reset();
     // The window's views and their models read the collection: they go while it is still there,
     // and the keeper that holds it goes last.
@@ -119,6 +127,7 @@ void BLEApp::wire_window() {
     const std::pair<QAction*, void (BLEApp::*)()> entries[] = {
         {window.open_action(), &BLEApp::open_file},
         {window.open_study_action(), &BLEApp::open_study},
+        {window.measure_study_action(), &BLEApp::measure_for_study},
         {window.save_data_action(), &BLEApp::save_data},
         {window.save_plot_action(), &BLEApp::save_plot},
         {window.export_report_action(), &BLEApp::export_report},
@@ -314,6 +323,10 @@ std::vector<ReviewWindow*> BLEApp::review_windows() const {
 
 const std::shared_ptr<BackgroundWork>& BLEApp::background_work() const {
     return windows_->background_work();
+}
+
+void BLEApp::measure_for_study() {
+    measuring_->choose();
 }
 
 void BLEApp::open_dropped(const QStringList& paths) {

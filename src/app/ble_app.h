@@ -38,6 +38,7 @@ class QTimer;
 class ReadingJournal;
 class ReviewWindow;
 class Safekeeping;
+class StudyMeasuring;
 class StudyWindow;
 
 class BLEApp : public QObject, private MainWindow::Owner {
@@ -85,6 +86,10 @@ class BLEApp : public QObject, private MainWindow::Owner {
     StudyWindow* open_study_folder(const QString& folder);
     std::vector<StudyWindow*> study_windows() const;
     std::vector<ReviewWindow*> review_windows() const;
+    // File > Measure for Study: asks for a study's folder and measures for it.
+    void measure_for_study();
+    // What measuring for a study adds to the window; without a study, only the quiet warnings.
+    StudyMeasuring& study_measuring() const { return *measuring_; }
     // The reviews', studies' and reports' work off the GUI thread, waited for as the program ends.
     const std::shared_ptr<BackgroundWork>& background_work() const;
     void show_about();
@@ -149,6 +154,7 @@ class BLEApp : public QObject, private MainWindow::Owner {
     std::unique_ptr<LinkLines> link_;
     std::unique_ptr<OpenedWindows> windows_;
     std::unique_ptr<CollectionLines> lines_;
+    std::unique_ptr<StudyMeasuring> measuring_;
     // The window's own lines, drawn from the collection's changes; gone before the window.
     Collection::Listening listening_;
 };

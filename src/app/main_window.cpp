@@ -93,6 +93,8 @@ void MainWindow::build_menu_bar(QBoxLayout* layout) {
     open_action_ = add(file, QStringLiteral("open_action"), tr("&Open\u2026"), QKeySequence::Open);
     open_study_action_ = add(file, QStringLiteral("open_study_action"), tr("Open &Study\u2026"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    measure_study_action_ =
+        add(file, QStringLiteral("measure_study_action"), tr("&Measure for Study\u2026"));
     save_data_action_ =
         add(file, QStringLiteral("save_data_action"), tr("&Save Data\u2026"), QKeySequence::Save);
     save_plot_action_ = add(file, QStringLiteral("save_plot_action"), tr("Save &Plot\u2026"));
@@ -216,6 +218,10 @@ void MainWindow::build_window(const Collection& collection, QObject* owner) {
     reconnect_label_->setContentsMargins(10, 0, 10, 0);
     reconnect_label_->setVisible(false);
     readings_column->addWidget(reconnect_label_);
+    warning_lines_ = new QVBoxLayout;
+    warning_lines_->setContentsMargins(0, 0, 0, 0);
+    warning_lines_->setSpacing(0);
+    readings_column->addLayout(warning_lines_);
 
     const ReadingsArea area = make_readings_area(collection, this, owner);
     tree_model_ = area.table_model;

@@ -97,6 +97,8 @@ class MainWindow : public RootWindow {
     QCheckBox* reconnect_checkbox() const { return reconnect_checkbox_; }
     QLabel* sensor_label() const { return sensor_label_; }
     QLabel* reconnect_label() const { return reconnect_label_; }
+    // Under the reconnection line, over the table that gives them their room: lines that warn.
+    QBoxLayout* warning_lines() const { return warning_lines_; }
     QLabel* person_label() const { return person_label_; }
     QComboBox* person_dropdown() const { return person_dropdown_; }
     QLabel* study_id_label() const { return study_id_label_; }
@@ -125,6 +127,7 @@ class MainWindow : public RootWindow {
     ExclusionActions* exclusions() const { return exclusions_; }
     QAction* open_action() const { return open_action_; }
     QAction* open_study_action() const { return open_study_action_; }
+    QAction* measure_study_action() const { return measure_study_action_; }
     QAction* save_data_action() const { return save_data_action_; }
     QAction* save_plot_action() const { return save_plot_action_; }
     QAction* export_report_action() const { return export_report_action_; }
@@ -185,6 +188,7 @@ class MainWindow : public RootWindow {
     QLabel* sensor_label_ = nullptr;
     // When the link was lost and how reconnecting goes.
     QLabel* reconnect_label_ = nullptr;
+    QBoxLayout* warning_lines_ = nullptr;
     QLabel* person_label_ = nullptr;
     QComboBox* person_dropdown_ = nullptr;
     QLabel* study_id_label_ = nullptr;
@@ -217,6 +221,7 @@ class MainWindow : public RootWindow {
     // The menu bar's entries; Save Data is on exactly when its button is.
     QAction* open_action_ = nullptr;
     QAction* open_study_action_ = nullptr;
+    QAction* measure_study_action_ = nullptr;
     QAction* save_data_action_ = nullptr;
     QAction* save_plot_action_ = nullptr;
     // The report of the file just saved, until the collection changes.

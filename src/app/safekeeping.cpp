@@ -51,17 +51,22 @@ RecordStudy Safekeeping::record_study() const {
 }
 
 bool Safekeeping::save() {
+    if (study_saving_.ask_first && !study_saving_.ask_first()) {
+        return false;
+    }
     // What the name is made of, and the record's study and time, are those of the press.
     const QDateTime pressed = QDateTime::currentDateTime();
     const RecordStudy study = record_study();
     const QString proposed = default_filename(
         window_.person_var()->value(), window_.study_part2_var()->value(),
         window_.skin_type_var()->value(), window_.test_number_var()->value(), pressed);
-    const auto path = places_.ask_save_path({.proposed_name = proposed,
-                                             .default_suffix = QStringLiteral("csv"),
-                                             .filter_name = tr("CSV files"),
-                                             .filter_pattern = QStringLiteral("*.csv")},
-                                            *dialogs_);
+    const auto path = places_.ask_save_path(
+        {.proposed_name = proposed,
+         .default_suffix = QStringLiteral("csv"),
+         .filter_name = tr("CSV files"),
+         .filter_pattern = QStringLiteral("*.csv"),
+         .start_folder = study_saving_.folder ? study_saving_.folder() : QString()},
+        *dialogs_);
     if (!path) {
         return false;
     }
@@ -79,6 +84,9 @@ bool Safekeeping::save() {
         return false;
     }
     places_.saved_to(*path);
+    if (study_saving_.saved) {
+        study_saving_.saved(*path);
+    }
     saved_file_ = SavedFile{*path, std::move(*saved.record)};
     window_.export_report_action()->setEnabled(true);
     show_journal_state();

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,16 @@ class Safekeeping : private CollectionKeeper::Boxes {
 
     // Once the window is built: the journal keeps its selections as they change.
     void follow_selections();
+
+    // What a study being measured for asks of Save Data: first whether to go on (false cancels,
+    // and it may change the selections), then the folder the dialog starts in (empty: the last
+    // saved to); then it is told of the file written.
+    struct StudySaving {
+        std::function<bool()> ask_first;
+        std::function<QString()> folder;
+        std::function<void(const QString& path)> saved;
+    };
+    void use_study_saving(StudySaving saving) { study_saving_ = std::move(saving); }
 
     // Save Data: asks where, writes the readings and their record, and says how it went; true
     // when the file was written.
@@ -87,6 +98,7 @@ class Safekeeping : private CollectionKeeper::Boxes {
     std::unique_ptr<CollectionKeeper> keeper_;
     SavePlaces places_;
     std::optional<SavedFile> saved_file_;
+    StudySaving study_saving_;
     QString shown_journal_problem_;
     std::size_t shown_journal_lag_ = 0;
 };

@@ -8,7 +8,10 @@
 
 std::optional<QString> SavePlaces::ask_save_path(Dialogs::SaveRequest request,
                                                  Dialogs& over) const {
-    request.start_folder = last_folder_;
+    // A folder the request names (a study's) goes before the last one saved to.
+    if (request.start_folder.isEmpty()) {
+        request.start_folder = last_folder_;
+    }
     return over.ask_save_path(request);
 }
 

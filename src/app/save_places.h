@@ -20,7 +20,8 @@ class SavePlaces {
     // Boxes show collection as it stands: it is published before each.
     explicit SavePlaces(Collection& collection) : collection_(collection) {}
 
-    // Asks where to save, over over's window, starting in the last folder saved to.
+    // Asks where to save, over over's window, starting in the request's folder, or else in the last
+    // folder saved to.
     std::optional<QString> ask_save_path(Dialogs::SaveRequest request, Dialogs& over) const;
     // A save to path succeeded: the next dialog starts in its folder.
     void saved_to(const QString& path);

@@ -68,6 +68,12 @@ class Dialogs {
     // the operator cancelled.
     virtual std::optional<QString> ask_exclusion_reason(const QString& readings) = 0;
 
+    // A question with two ways to go on and Cancel, the first the default; Escape or a box closed
+    // without an answer cancels.
+    enum class Choice { first, second, cancel };
+    virtual Choice ask_choice(const QString& title, const QString& message, const QString& first,
+                              const QString& second, const QString& cancel) = 0;
+
     // Asked when a review window with exclusions not saved closes: message names the file.
     virtual CloseAnswer ask_save_exclusions(const QString& message) = 0;
 

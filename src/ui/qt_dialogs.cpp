@@ -175,3 +175,21 @@ Dialogs::CloseAnswer QtDialogs::ask_save_exclusions(const QString& message) {
     return ask_save_discard_cancel(QCoreApplication::translate("QtDialogs", "Save Record"), message,
                                    parent());
 }
+
+Dialogs::Choice QtDialogs::ask_choice(const QString& title, const QString& message,
+                                      const QString& first, const QString& second,
+                                      const QString& cancel) {
+    QMessageBox box(QMessageBox::Question, title, with_unbroken_addresses(message),
+                    QMessageBox::NoButton, parent());
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* first_button = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* second_button = box.addButton(second, QMessageBox::AcceptRole);
+    QPushButton* cancel_button = box.addButton(cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(first_button);
+    box.setEscapeButton(cancel_button);
+    box.exec();
+    if (box.clickedButton() == first_button) {
+        return Choice::first;
+    }
+    return box.clickedButton() == second_button ? Choice::second : Choice::cancel;
+}

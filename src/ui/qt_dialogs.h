@@ -29,6 +29,8 @@ class QtDialogs : public Dialogs {
     bool ask_clear(const QString& message) override;
     std::optional<QString> ask_exclusion_reason(const QString& readings) override;
     CloseAnswer ask_save_exclusions(const QString& message) override;
+    Choice ask_choice(const QString& title, const QString& message, const QString& first,
+                      const QString& second, const QString& cancel) override;
     void alert() override;
 
   private:

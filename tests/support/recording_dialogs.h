@@ -100,6 +100,17 @@ class RecordingDialogs : public Dialogs {
         return save_exclusions_answer;
     }
 
+    struct ChoiceQuestion {
+        QString title;
+        QString message;
+        QStringList buttons;  // in the box's order, Cancel last
+    };
+    Choice ask_choice(const QString& title, const QString& message, const QString& first,
+                      const QString& second, const QString& cancel) override {
+        choice_questions.push_back({title, message, {first, second, cancel}});
+        return choice_answer;
+    }
+
     // "kind: title: message" per box, for compact comparisons.
     QStringList summary() const {
         QStringList lines;
@@ -137,6 +148,9 @@ class RecordingDialogs : public Dialogs {
     QStringList save_exclusions_questions;
     CloseAnswer save_exclusions_answer = CloseAnswer::cancel;
     std::optional<QString> exclusion_answer;
+    std::vector<ChoiceQuestion> choice_questions;
+    // As a box closed without an answer.
+    Choice choice_answer = Choice::cancel;
     std::function<void()> while_exclusion_question_open;
     std::function<void()> while_box_open;
     std::function<void()> while_save_dialog_open;
@@ -202,6 +216,10 @@ class RecordingDialogs : public Dialogs {
         }
         CloseAnswer ask_save_exclusions(const QString& message) override {
             return as_mine([&] { return all_.ask_save_exclusions(message); });
+        }
+        Choice ask_choice(const QString& title, const QString& message, const QString& first,
+                          const QString& second, const QString& cancel) override {
+            return as_mine([&] { return all_.ask_choice(title, message, first, second, cancel); });
         }
         void alert() override {
             as_mine([&] { all_.alert(); });
