@@ -29,6 +29,7 @@
 #include "ui/capacitance_plot.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
+#include "ui/warning_line.h"
 
 namespace {
 
@@ -95,14 +96,18 @@ class LaptopScreenTest : public QObject {
     void everything_is_in_view_data() {
         QTest::addColumn<bool>("german");
         QTest::addColumn<bool>("reconnecting");
-        QTest::newRow("English") << false << false;
-        QTest::newRow("German") << true << false;
-        QTest::newRow("English, reconnecting") << false << true;
-        QTest::newRow("German, reconnecting") << true << true;
+        QTest::addColumn<bool>("room_warned");
+        QTest::newRow("English") << false << false << false;
+        QTest::newRow("German") << true << false << false;
+        QTest::newRow("English, reconnecting") << false << true << false;
+        QTest::newRow("German, reconnecting") << true << true << false;
+        QTest::newRow("English, reconnecting, a room warning") << false << true << true;
+        QTest::newRow("German, reconnecting, a room warning") << true << true << true;
     }
     void everything_is_in_view() {
         QFETCH(bool, german);
         QFETCH(bool, reconnecting);
+        QFETCH(bool, room_warned);
         std::optional<Translations> translations;
         if (german) {
             translations.emplace(QLocale(QLocale::German, QLocale::Germany));
@@ -125,6 +130,10 @@ class LaptopScreenTest : public QObject {
                 QStringLiteral("The link to the sensor was lost at 10:15:02. Reconnecting to "
                                "C0:FF:EE:00:12:34: attempt 3."));
             harness.app->window().reconnect_label()->setVisible(true);
+        }
+        if (room_warned) {
+            // The longest of the room's warnings.
+            harness.app->window().room_fields()[1].entry->setText(QStringLiteral("damp"));
         }
         harness.root.resize(laptop_content);
         QApplication::processEvents();
@@ -156,6 +165,14 @@ class LaptopScreenTest : public QObject {
                                  "skin_type_dropdown",
                                  "test_number_label",
                                  "test_number_entry",
+                                 "operator_label",
+                                 "operator_entry",
+                                 "room_celsius_label",
+                                 "room_celsius_entry",
+                                 "humidity_percent_label",
+                                 "humidity_percent_entry",
+                                 "acclimatised_min_label",
+                                 "acclimatised_min_entry",
                                  "note_label",
                                  "note_entry",
                                  "note_button",
@@ -177,6 +194,10 @@ class LaptopScreenTest : public QObject {
         }
         if (reconnecting) {
             look_at(harness.app->window().reconnect_label());
+        }
+        if (room_warned) {
+            look_at(harness.app->window().room_warning());
+            look_at(harness.app->window().room_warning()->text_label());
         }
         const QMenuBar* menu = harness.root.findChild<QMenuBar*>(QStringLiteral("menu_bar"));
         if (menu->width() < menu->sizeHint().width()) {

@@ -36,6 +36,7 @@
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
 #include "ui/text_variable.h"
+#include "ui/warning_line.h"
 
 using namespace window_packing;
 
@@ -216,6 +217,7 @@ void MainWindow::build_window(const Collection& collection, QObject* owner) {
     reconnect_label_->setContentsMargins(10, 0, 10, 0);
     reconnect_label_->setVisible(false);
     readings_column->addWidget(reconnect_label_);
+    readings_column->addWidget(room_warning_);
 
     const ReadingsArea area = make_readings_area(collection, this, owner);
     tree_model_ = area.table_model;
