@@ -31,6 +31,7 @@
 #include "ui/capacitance_plot.h"
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
+#include "ui/warning_line.h"
 
 namespace {
 
@@ -98,18 +99,24 @@ class LaptopScreenTest : public QObject {
         QTest::addColumn<bool>("german");
         QTest::addColumn<bool>("reconnecting");
         QTest::addColumn<bool>("in_a_study");
-        QTest::newRow("English") << false << false << false;
-        QTest::newRow("German") << true << false << false;
-        QTest::newRow("English, reconnecting") << false << true << false;
-        QTest::newRow("German, reconnecting") << true << true << false;
+        QTest::addColumn<bool>("room_warned");
+        QTest::newRow("English") << false << false << false << false;
+        QTest::newRow("German") << true << false << false << false;
+        QTest::newRow("English, reconnecting") << false << true << false << false;
+        QTest::newRow("German, reconnecting") << true << true << false << false;
         // The Person drop-down, the study's line, and every warning line at once.
-        QTest::newRow("English, in a study") << false << true << true;
-        QTest::newRow("German, in a study") << true << true << true;
+        QTest::newRow("English, in a study") << false << true << true << false;
+        QTest::newRow("German, in a study") << true << true << true << false;
+        QTest::newRow("English, reconnecting, a room warning") << false << true << false << true;
+        QTest::newRow("German, reconnecting, a room warning") << true << true << false << true;
+        QTest::newRow("English, in a study, a room warning") << false << true << true << true;
+        QTest::newRow("German, in a study, a room warning") << true << true << true << true;
     }
     void everything_is_in_view() {
         QFETCH(bool, german);
         QFETCH(bool, reconnecting);
         QFETCH(bool, in_a_study);
+        QFETCH(bool, room_warned);
         std::optional<Translations> translations;
         if (german) {
             translations.emplace(QLocale(QLocale::German, QLocale::Germany));
@@ -153,6 +160,10 @@ class LaptopScreenTest : public QObject {
             // The entries as the window starts: the placeholder study ID, which the plan does
             // not hold, and no operator; every warning line shows.
         }
+        if (room_warned) {
+            // The longest of the room's warnings.
+            harness.app->window().room_fields()[1].entry->setText(QStringLiteral("damp"));
+        }
         harness.root.resize(laptop_content);
         QApplication::processEvents();
         QCOMPARE(harness.root.size(), laptop_content);
@@ -183,6 +194,14 @@ class LaptopScreenTest : public QObject {
                                  "skin_type_dropdown",
                                  "test_number_label",
                                  "test_number_entry",
+                                 "operator_label",
+                                 "operator_entry",
+                                 "room_celsius_label",
+                                 "room_celsius_entry",
+                                 "humidity_percent_label",
+                                 "humidity_percent_entry",
+                                 "acclimatised_min_label",
+                                 "acclimatised_min_entry",
                                  "note_label",
                                  "note_entry",
                                  "note_button",
@@ -218,6 +237,10 @@ class LaptopScreenTest : public QObject {
                 }
                 look_at(widget);
             }
+        }
+        if (room_warned) {
+            look_at(harness.app->window().room_warning());
+            look_at(harness.app->window().room_warning()->text_label());
         }
         const QMenuBar* menu = harness.root.findChild<QMenuBar*>(QStringLiteral("menu_bar"));
         if (menu->width() < menu->sizeHint().width()) {

@@ -516,6 +516,30 @@ Die %Ln Messwerte der Messreihe wiederherstellen, die zu einem unbekannten Zeitp
         <source>The study plan cannot be used: %1</source>
         <translation>Der Studienplan kann nicht verwendet werden: %1</translation>
     </message>
+    <message>
+        <source>Room (°C):</source>
+        <translation>Raum (°C):</translation>
+    </message>
+    <message>
+        <source>Room temperature</source>
+        <translation>Raumtemperatur</translation>
+    </message>
+    <message>
+        <source>Humidity (%):</source>
+        <translation>Luftfeuchte (%):</translation>
+    </message>
+    <message>
+        <source>Relative humidity</source>
+        <translation>Relative Luftfeuchte</translation>
+    </message>
+    <message>
+        <source>Acclimatised (min):</source>
+        <translation>Akklimatisiert (min):</translation>
+    </message>
+    <message>
+        <source>Acclimatisation</source>
+        <translation>Akklimatisierung</translation>
+    </message>
 </context>
 <context>
     <name>CapacitancePlot</name>

@@ -36,6 +36,7 @@
 #include "ui/summary_table_model.h"
 #include "ui/summary_view.h"
 #include "ui/text_variable.h"
+#include "ui/warning_line.h"
 
 using namespace window_packing;
 
@@ -222,6 +223,7 @@ void MainWindow::build_window(const Collection& collection, QObject* owner) {
     warning_lines_->setContentsMargins(0, 0, 0, 0);
     warning_lines_->setSpacing(0);
     readings_column->addLayout(warning_lines_);
+    warning_lines_->addWidget(room_warning_);
 
     const ReadingsArea area = make_readings_area(collection, this, owner);
     tree_model_ = area.table_model;
@@ -230,7 +232,7 @@ void MainWindow::build_window(const Collection& collection, QObject* owner) {
     summary_model_ = area.summary_model;
     summary_view_ = area.summary_view;
     // The summary goes with the controls; the table and the plot share the readings' column.
-    sidebar->addSpacing(10);
+    sidebar->addSpacing(6);
     area.summary_frame->setContentsMargins(10, 0, 0, 5);
     sidebar->addWidget(area.summary_frame, 1);
     // Room to judge a set's shape, taken from the table where the window is small.

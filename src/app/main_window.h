@@ -13,6 +13,7 @@
 #include <array>
 
 #include "app/control_states.h"
+#include "collection/room_conditions.h"
 #include "ui/exclusion_actions.h"
 #include "ui/root_window.h"
 
@@ -40,6 +41,7 @@ class ReadingsView;
 class SummaryTableModel;
 class SummaryView;
 class TextVariable;
+class WarningLine;
 
 class MainWindow : public RootWindow {
     // Its texts are the application's, and are translated as such.
@@ -150,6 +152,22 @@ class MainWindow : public RootWindow {
     TextVariable* test_number_var() const { return test_number_var_; }
     TextVariable* operator_var() const { return operator_var_; }
 
+    // The room's entries under the Operator, in the order of RoomQuantity.
+    struct RoomField {
+        RoomQuantity quantity;
+        QLabel* label;
+        QLineEdit* entry;
+        TextVariable* variable;
+    };
+    const std::array<RoomField, 3>& room_fields() const { return room_fields_; }
+    // Over the table, the first of the entries' warnings.
+    WarningLine* room_warning() const { return room_warning_; }
+    // The entries' texts as typed, which the journal keeps and a recovery puts back.
+    RoomConditions room_texts() const;
+    void set_room_texts(const RoomConditions& texts);
+    // Their values in the window's locale, which a record keeps.
+    RoomConditions room_values() const;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -164,6 +182,10 @@ class MainWindow : public RootWindow {
     void build_selections(QObject* owner);
     // The note field, its button and the list of notes, beside the selections.
     void build_notes(const Collection& collection, QObject* owner);
+    // The Operator's row and the room's entries under it at the foot of the selections, the room's
+    // variables owner's children.
+    void build_room(QBoxLayout* column, QObject* owner);
+    void show_room_warning();
     // Says under the note field whether its text is as long as a note may be.
     void show_note_limit();
     void hand_focus_on(QWidget* focused, QPushButton* next);
@@ -246,4 +268,6 @@ class MainWindow : public RootWindow {
     TextVariable* skin_type_var_ = nullptr;
     TextVariable* test_number_var_ = nullptr;
     TextVariable* operator_var_ = nullptr;
+    std::array<RoomField, 3> room_fields_ = {};
+    WarningLine* room_warning_ = nullptr;
 };

@@ -1,8 +1,9 @@
 // The main window's column of selections that describe the measurement (who, the study ID, the
-// skin type, the test number, the operator) and, beside them, the operator's notes.
+// skin type, the test number, the operator, the room) and, beside them, the operator's notes.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -16,6 +17,7 @@
 #include "export/file_name.h"
 #include "ui/notes_model.h"
 #include "ui/text_variable.h"
+#include "ui/warning_line.h"
 
 using namespace window_packing;
 
@@ -133,8 +135,88 @@ void MainWindow::build_selections(QObject* owner) {
     operator_entry_ = make_entry(QStringLiteral("operator_entry"), 8, bold_font_, right_frame_);
     operator_entry_->setMaxLength(max_operator_length);
     operator_var_->bind(operator_entry_);
-    add_labelled(operator_label_, QStringLiteral("operator_label"), tr("Operator:"),
-                 operator_entry_);
+    operator_label_ =
+        make_label(QStringLiteral("operator_label"), tr("Operator:"), right_frame_, true);
+    operator_label_->setBuddy(operator_entry_);
+    operator_entry_->setAccessibleName(operator_label_->text().chopped(1));
+    build_room(right, owner);
+}
+
+void MainWindow::build_room(QBoxLayout* column, QObject* owner) {
+    // Each label beside its entry, the Operator's first, so that the column grows by little more
+    // than one labelled field and the summary under it keeps its rows on a laptop's screen.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(operator_label_, 0, 0, Qt::AlignLeft);
+    grid->addWidget(operator_entry_, 0, 1, Qt::AlignLeft);
+    column->addSpacing(5);
+    column->addLayout(grid);
+    column->addSpacing(5);
+    const struct {
+        RoomQuantity quantity;
+        const char* name;
+        QString text;
+        QString accessible;
+    } fields[] = {
+        {RoomQuantity::temperature, "room_celsius", tr("Room (°C):"), tr("Room temperature")},
+        {RoomQuantity::humidity, "humidity_percent", tr("Humidity (%):"), tr("Relative humidity")},
+        {RoomQuantity::acclimatisation, "acclimatised_min", tr("Acclimatised (min):"),
+         tr("Acclimatisation")},
+    };
+    room_warning_ = new WarningLine(QStringLiteral("room_warning"), this);
+    room_warning_->setContentsMargins(10, 0, 10, 0);
+    for (std::size_t i = 0; i < room_fields_.size(); ++i) {
+        const QString name = QLatin1String(fields[i].name);
+        auto* label = new QLabel(fields[i].text, right_frame_);
+        label->setObjectName(name + QStringLiteral("_label"));
+        label->setFont(bold_font_);
+        auto* entry = make_entry(name + QStringLiteral("_entry"), 5, bold_font_, right_frame_);
+        entry->setAccessibleName(fields[i].accessible);
+        label->setBuddy(entry);
+        auto* variable = new TextVariable(name + QStringLiteral("_var"), QString(), owner);
+        variable->bind(entry);
+        QObject::connect(variable, &TextVariable::changed, room_warning_,
+                         [this] { show_room_warning(); });
+        grid->addWidget(label, static_cast<int>(i) + 1, 0, Qt::AlignLeft);
+        grid->addWidget(entry, static_cast<int>(i) + 1, 1, Qt::AlignLeft);
+        room_fields_[i] = {fields[i].quantity, label, entry, variable};
+    }
+}
+
+void MainWindow::show_room_warning() {
+    QString warning;
+    for (const RoomField& field : room_fields_) {
+        warning = room_entry(field.quantity, field.variable->value(), locale()).warning;
+        if (!warning.isEmpty()) {
+            break;
+        }
+    }
+    room_warning_->set_text(warning);
+    for (const RoomField& field : room_fields_) {
+        // A screen reader on an entry says what is wrong with it.
+        field.entry->setAccessibleDescription(
+            room_entry(field.quantity, field.variable->value(), locale()).warning);
+    }
+}
+
+RoomConditions MainWindow::room_texts() const {
+    return {room_fields_[0].variable->value(), room_fields_[1].variable->value(),
+            room_fields_[2].variable->value()};
+}
+
+void MainWindow::set_room_texts(const RoomConditions& texts) {
+    room_fields_[0].variable->set_value(texts.celsius);
+    room_fields_[1].variable->set_value(texts.humidity_percent);
+    room_fields_[2].variable->set_value(texts.acclimatised_min);
+}
+
+RoomConditions MainWindow::room_values() const {
+    const auto value = [this](const RoomField& field) {
+        return room_entry(field.quantity, field.variable->value(), locale()).value;
+    };
+    return {value(room_fields_[0]), value(room_fields_[1]), value(room_fields_[2])};
 }
 
 void MainWindow::build_notes(const Collection& collection, QObject* owner) {

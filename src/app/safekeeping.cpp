@@ -34,7 +34,8 @@ void Safekeeping::follow_selections() {
     for (TextVariable* variable :
          {window_.person_var(), window_.study_part1_var(), window_.study_part2_var(),
           window_.study_part3_var(), window_.study_part4_var(), window_.skin_type_var(),
-          window_.test_number_var(), window_.operator_var()}) {
+          window_.test_number_var(), window_.operator_var(), window_.room_fields()[0].variable,
+          window_.room_fields()[1].variable, window_.room_fields()[2].variable}) {
         // The variables are the application's and go before this object does.
         QObject::connect(variable, &TextVariable::changed, variable,
                          [this] { keeper_->set_selections(selections()); });
@@ -46,8 +47,10 @@ RecordStudy Safekeeping::record_study() const {
             QStringList{window_.study_part1_var()->value(), window_.study_part2_var()->value(),
                         window_.study_part3_var()->value(), window_.study_part4_var()->value()}
                 .join(QLatin1Char('-')),
-            window_.skin_type_var()->value(), window_.test_number_var()->value(),
-            window_.operator_var()->value().trimmed()};
+            window_.skin_type_var()->value(),
+            window_.test_number_var()->value(),
+            window_.operator_var()->value().trimmed(),
+            window_.room_values()};
 }
 
 bool Safekeeping::save() {
@@ -120,7 +123,8 @@ JournalSelections Safekeeping::selections() const {
              window_.study_part3_var()->value(), window_.study_part4_var()->value()},
             window_.skin_type_var()->value(),
             window_.test_number_var()->value(),
-            window_.operator_var()->value()};
+            window_.operator_var()->value(),
+            window_.room_texts()};
 }
 
 void Safekeeping::restore_selections(const JournalSelections& selections) {
@@ -132,6 +136,7 @@ void Safekeeping::restore_selections(const JournalSelections& selections) {
     window_.skin_type_var()->set_value(selections.skin_type);
     window_.test_number_var()->set_value(selections.test_number);
     window_.operator_var()->set_value(selections.operator_name);
+    window_.set_room_texts(selections.room);
 }
 
 void Safekeeping::offer_recovery() {
