@@ -12,6 +12,7 @@
 #include "collection/saved_record.h"
 #include "files/whole_file.h"
 #include "report/report_content.h"
+#include "report/report_layout.h"
 #include "report/report_pdf.h"
 #include "report/study_report.h"
 #include "support/file_permissions.h"
@@ -103,6 +104,26 @@ StudyReportInput study_of_three_rooms() {
         test("VAB_Non-Lesional12_1017_17_12_2025.csv", "Non-Lesional", {})};
     input.standings.resize(input.tests.size());
     return input;
+}
+
+// The words of pages that stand out of the text between A4's margins of 18 mm, a point either
+// side for rounding, each with its page and box; empty when every word stands within.
+QString words_off_the_text(const std::vector<PdfPage>& pages) {
+    constexpr double mm = 72 / 25.4;
+    QStringList off;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (const PdfWord& word : pages[page].words) {
+            if (word.x_min < 18 * mm - 1 || word.x_max > pages[page].width - 18 * mm + 1) {
+                off << QStringLiteral("page %1: \"%2\" from %3 to %4 pt of %5")
+                           .arg(page + 1)
+                           .arg(word.text)
+                           .arg(word.x_min)
+                           .arg(word.x_max)
+                           .arg(pages[page].width);
+            }
+        }
+    }
+    return off.join(u'\n');
 }
 
 // The lines of the PDF at path as a reader copies them out of its layout, white space simplified.
@@ -252,6 +273,45 @@ class TestReport : public QObject {
                                                   "\u2014 \u2014")}) {
             QVERIFY2(lines.contains(row),
                      qPrintable(row + QStringLiteral("\n") + lines.join(u'\n')));
+        }
+    }
+
+    // A table whose longest words overrun the page at the body's size is set smaller, each of its
+    // cells whole on the page.
+    void a_table_too_wide_for_the_page_is_set_smaller() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        const std::vector<QString> heads{"Acclimatisation", "Repeatability", "Concentration",
+                                         "Humidification",  "Recalibration", "Thermalisation"};
+        std::vector<std::vector<QString>> rows{heads};
+        for (int row = 1; row <= 3; ++row) {
+            std::vector<QString> cells;
+            for (const QString& head : heads) {
+                cells.push_back(head.toLower() + QString::number(row));
+            }
+            rows.push_back(std::move(cells));
+        }
+        const QByteArray bytes = paged_pdf(
+            "wide", "test",
+            [&rows](ReportLayout& layout, QSizeF) { layout.table(rows, true, false, false); },
+            [](int, int) { return QString(); });
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("wide.pdf"));
+        QCOMPARE(write_whole_file(path, bytes), std::nullopt);
+
+        const std::vector<PdfPage> pages = pdf_words(path);
+        QVERIFY(!pages.empty());
+        QVERIFY2(words_off_the_text(pages).isEmpty(), qPrintable(words_off_the_text(pages)));
+        QStringList words;
+        for (const PdfWord& word : pages.front().words) {
+            words << word.text;
+        }
+        for (const std::vector<QString>& row : rows) {
+            for (const QString& cell : row) {
+                QVERIFY2(words.contains(cell),
+                         qPrintable(cell + QStringLiteral("\n") + words.join(u' ')));
+            }
         }
     }
 
