@@ -12,6 +12,7 @@
 #include "collection/saved_record.h"
 #include "files/whole_file.h"
 #include "report/report_content.h"
+#include "report/report_layout.h"
 #include "report/report_pdf.h"
 #include "report/study_report.h"
 #include "support/file_permissions.h"
@@ -103,6 +104,72 @@ StudyReportInput study_of_three_rooms() {
         test("VAB_Non-Lesional12_1017_17_12_2025.csv", "Non-Lesional", {})};
     input.standings.resize(input.tests.size());
     return input;
+}
+
+// Four tests of a study under names as Save Data writes them, 38 to 45 characters, one in a
+// subfolder; their operators' whole names, distinct starts and digests, and the first superseded
+// by the last.
+StudyReportInput study_of_long_names() {
+    StudyReportInput input = study_of_three_rooms();
+    const char* names[] = {
+        "P01_Non-Lesional12_1430_04_01_2027.csv", "P01_Non-Lesional12_1431_04_01_2027.csv",
+        "Visit2/V12_Non-Lesional12_1432_04_01_2027.csv", "P01_Non-Lesional12_1433_04_01_2027.csv"};
+    const char* operators[] = {"Maria Schneider-Hoffmann", "Alexandra Papadopoulou",
+                               "Konstantin Wojciechowski", "Jean-Baptiste Delacroix"};
+    const char* digests[] = {"0123456789abcdef", "fedcba9876543210", "13579bdf02468ace",
+                             "a1b2c3d4e5f60718"};
+    std::vector<StudyTest> tests;
+    for (int i = 0; i < 4; ++i) {
+        StudyTest test = input.tests[std::size_t(i % 3)];
+        test.name = QString::fromLatin1(names[i]);
+        test.path = QStringLiteral("/data/study/") + test.name;
+        test.csv_sha256 = QString::fromLatin1(digests[i]) + sha.mid(16);
+        test.study->operator_name = QString::fromLatin1(operators[i]);
+        test.started = QDateTime::fromMSecsSinceEpoch(start + i * 61'000);
+        tests.push_back(std::move(test));
+    }
+    input.tests = std::move(tests);
+    input.standings = {{TestStanding::Kind::superseded, input.tests[3].name},
+                       {TestStanding::Kind::counted, {}},
+                       {TestStanding::Kind::saved_twice, input.tests[0].name},
+                       {TestStanding::Kind::counted, {}}};
+    return input;
+}
+
+// The words of each page of a PDF as one text: a word that a line's end broke after an
+// underscore, a hyphen, a point or a slash joined to the next, the break opportunities taken out.
+QString joined_words(const std::vector<PdfPage>& pages) {
+    QString text;
+    for (const PdfPage& page : pages) {
+        for (const PdfWord& word : page.words) {
+            static const QRegularExpression broken(QStringLiteral("[-_./\u200B]$"));
+            if (!text.isEmpty() && !broken.match(text).hasMatch()) {
+                text += u' ';
+            }
+            text += word.text;
+        }
+    }
+    return text.remove(QChar(0x200B));
+}
+
+// The words of pages that stand out of the text between A4's margins of 18 mm, a point either
+// side for rounding, each with its page and box; empty when every word stands within.
+QString words_off_the_text(const std::vector<PdfPage>& pages) {
+    constexpr double mm = 72 / 25.4;
+    QStringList off;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (const PdfWord& word : pages[page].words) {
+            if (word.x_min < 18 * mm - 1 || word.x_max > pages[page].width - 18 * mm + 1) {
+                off << QStringLiteral("page %1: \"%2\" from %3 to %4 pt of %5")
+                           .arg(page + 1)
+                           .arg(word.text)
+                           .arg(word.x_min)
+                           .arg(word.x_max)
+                           .arg(pages[page].width);
+            }
+        }
+    }
+    return off.join(u'\n');
 }
 
 // The lines of the PDF at path as a reader copies them out of its layout, white space simplified.
@@ -252,6 +319,86 @@ class TestReport : public QObject {
                                                   "\u2014 \u2014")}) {
             QVERIFY2(lines.contains(row),
                      qPrintable(row + QStringLiteral("\n") + lines.join(u'\n')));
+        }
+    }
+
+    // With names as long as Save Data writes them, every cell of every table of the tests stands
+    // on the page: no column is left off the paper, nor any word past the text's edge.
+    void the_study_report_holds_every_cell_of_its_tests() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const StudyReportInput input = study_of_long_names();
+        const StudyReportContent content = study_report_content(input);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("study.pdf"));
+        QCOMPARE(write_whole_file(path, study_report_pdf(content, {})), std::nullopt);
+        QLocale::setDefault(before);
+
+        const std::vector<PdfPage> pages = pdf_words(path);
+        QVERIFY(!pages.empty());
+        QVERIFY2(words_off_the_text(pages).isEmpty(), qPrintable(words_off_the_text(pages)));
+        const QString text = joined_words(pages);
+        const qsizetype files = text.indexOf("Tests: their readings, records and files");
+        const qsizetype room = text.indexOf("Tests: the room they were measured in");
+        const qsizetype comparison = text.indexOf("Study comparison");
+        QVERIFY2(0 < files && files < room && room < comparison, qPrintable(text));
+        const QString first = text.left(files);
+        const QString second = text.mid(files, room - files);
+        const QString third = text.mid(room, comparison - room);
+        const auto holds = [&text](const QString& table, const QString& cell) {
+            QVERIFY2(table.contains(cell), qPrintable(cell + QStringLiteral("\n") + text));
+        };
+        for (const StudyTest& test : input.tests) {
+            holds(first, test.name);
+            holds(first, test.study->operator_name);
+            holds(first, test.started->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            holds(second, test.name);
+            holds(second, test.csv_sha256.left(shown_digest_digits));
+            holds(third, test.name);
+        }
+        holds(second, "superseded by " + input.tests[3].name);
+        holds(second, "saved twice: the same test as " + input.tests[0].name);
+    }
+
+    // A table whose longest words overrun the page at the body's size is set smaller, each of its
+    // cells whole on the page.
+    void a_table_too_wide_for_the_page_is_set_smaller() {
+        if (!can_read_pdf_text()) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        const std::vector<QString> heads{"Acclimatisation", "Repeatability", "Concentration",
+                                         "Humidification",  "Recalibration", "Thermalisation"};
+        std::vector<std::vector<QString>> rows{heads};
+        for (int row = 1; row <= 3; ++row) {
+            std::vector<QString> cells;
+            for (const QString& head : heads) {
+                cells.push_back(head.toLower() + QString::number(row));
+            }
+            rows.push_back(std::move(cells));
+        }
+        const QByteArray bytes = paged_pdf(
+            "wide", "test",
+            [&rows](ReportLayout& layout, QSizeF) { layout.table(rows, true, false, false); },
+            [](int, int) { return QString(); });
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("wide.pdf"));
+        QCOMPARE(write_whole_file(path, bytes), std::nullopt);
+
+        const std::vector<PdfPage> pages = pdf_words(path);
+        QVERIFY(!pages.empty());
+        QVERIFY2(words_off_the_text(pages).isEmpty(), qPrintable(words_off_the_text(pages)));
+        QStringList words;
+        for (const PdfWord& word : pages.front().words) {
+            words << word.text;
+        }
+        for (const std::vector<QString>& row : rows) {
+            for (const QString& cell : row) {
+                QVERIFY2(words.contains(cell),
+                         qPrintable(cell + QStringLiteral("\n") + words.join(u' ')));
+            }
         }
     }
 

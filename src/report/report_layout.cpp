@@ -34,6 +34,18 @@ QFont font_of(double points, bool bold, bool fixed) {
 
 }  // namespace
 
+QString with_name_breaks(const QString& name) {
+    QString marked;
+    marked.reserve(name.size() + name.size() / 4);
+    for (const QChar c : name) {
+        marked += c;
+        if (c == u'_' || c == u'-' || c == u'.' || c == u'/') {
+            marked += QChar(0x200B);
+        }
+    }
+    return marked;
+}
+
 QFont report_font(double points, bool bold, bool fixed) {
     return font_of(points, bold, fixed);
 }

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QList>
+#include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
 #include <QTextBlock>
@@ -31,6 +32,11 @@
 QFont report_font(double points, bool bold = false, bool fixed = false);
 
 inline constexpr int report_dots_per_inch = 300;  // of the layout
+
+// A file's name as a table's cell shows it: a line may end after any of its underscores, hyphens,
+// points or slashes, the places Save Data joins a name's parts at, so that a name wider than its
+// column wraps there and never mid-part. The marks are of no width and only on paper.
+QString with_name_breaks(const QString& name);
 
 class ReportLayout {
   public:
@@ -124,7 +130,9 @@ class ReportLayout {
     }
 
     // Rows of cells; the first row, when heads, in bold, and the last when total. Columns after
-    // the first stand right when figures, so that their decimal points line up.
+    // the first stand right when figures, so that their decimal points line up. Where the
+    // columns' longest words overrun the page, the table's text is set smaller, down to the
+    // smallest size still read with ease.
     void table(const std::vector<std::vector<QString>>& rows, bool heads, bool figures,
                bool total) {
         if (rows.empty()) {
@@ -132,7 +140,15 @@ class ReportLayout {
         }
         const int columns = static_cast<int>(rows.front().size());
         QTextTableFormat format = table_format(heads ? 1 : 0);
-        format.setColumnWidthConstraints(column_widths(rows, heads, total));
+        QTextCharFormat plain = plain_;
+        QTextCharFormat bold = bold_;
+        ColumnWidths widths = column_widths(rows, heads, total, plain, bold);
+        for (double size = 9.5; widths.overrun && size >= smallest_table_points; size -= 0.5) {
+            plain.setFont(report_font(size));
+            bold.setFont(report_font(size, true));
+            widths = column_widths(rows, heads, total, plain, bold);
+        }
+        format.setColumnWidthConstraints(widths.lengths);
         cursor_.insertBlock();
         QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), columns, format);
         if (!headings_.empty() && headings_.back().table == nullptr) {
@@ -143,14 +159,14 @@ class ReportLayout {
         // pages laid out once per cell takes minutes.
         cursor_.beginEditBlock();
         for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-            const bool bold = (heads && row == 0) || (total && row + 1 == int(rows.size()));
+            const bool in_bold = (heads && row == 0) || (total && row + 1 == int(rows.size()));
             for (int column = 0; column < columns; ++column) {
                 QTextTableCell cell = table->cellAt(row, column);
                 QTextCursor at = cell.firstCursorPosition();
                 QTextBlockFormat block;
                 block.setAlignment(figures && column > 0 ? Qt::AlignRight : Qt::AlignLeft);
                 at.setBlockFormat(block);
-                at.insertText(rows[std::size_t(row)][std::size_t(column)], bold ? bold_ : plain_);
+                at.insertText(rows[std::size_t(row)][std::size_t(column)], in_bold ? bold : plain);
             }
         }
         cursor_.endEditBlock();
@@ -186,39 +202,60 @@ class ReportLayout {
         QTextBlock picture;  // the block of the picture it heads, if any
     };
 
+    struct ColumnWidths {
+        QList<QTextLength> lengths;
+        bool overrun = false;  // the longest words of the columns together are wider than the page
+    };
+
     // Each column at least as wide as the longest word of its cells, so that a heading or a text
     // wraps only between words; then as wide as its widest cell, as far as the page allows. What
     // the page has over is shared in proportion.
-    QList<QTextLength> column_widths(const std::vector<std::vector<QString>>& rows, bool heads,
-                                     bool total) const {
+    ColumnWidths column_widths(const std::vector<std::vector<QString>>& rows, bool heads,
+                               bool total, const QTextCharFormat& plain_format,
+                               const QTextCharFormat& bold_format) const {
         QPaintDevice* device = cursor_.document()->documentLayout()->paintDevice();
-        const QFontMetricsF plain(plain_.font(), device);
-        const QFontMetricsF bold(bold_.font(), device);
+        const QFontMetricsF plain(plain_format.font(), device);
+        const QFontMetricsF bold(bold_format.font(), device);
         // The cell's padding on either side, which the layout enlarges as it does a width, and
         // two pixels against rounding.
         const double around = 2 * cell_padding * layout_enlarges() + 2;
         const std::size_t columns = rows.front().size();
-        std::vector<double> least(columns, around);
+        // The least each column takes with its names whole, and with them broken where marked.
+        std::vector<double> whole(columns, around);
+        std::vector<double> broken(columns, around);
         std::vector<double> wanted(columns, around);
+        static const QRegularExpression words(QStringLiteral(" "));
+        static const QRegularExpression parts(QStringLiteral("[ \u200B]"));
+        const auto widest = [](const QFontMetricsF& metrics, const QString& cell,
+                               const QRegularExpression& at) {
+            double most = 0;
+            for (const QString& piece : cell.split(at)) {
+                most = std::max(most, metrics.horizontalAdvance(piece));
+            }
+            return most;
+        };
         for (std::size_t row = 0; row < rows.size(); ++row) {
             const bool in_bold = (heads && row == 0) || (total && row + 1 == rows.size());
             const QFontMetricsF& metrics = in_bold ? bold : plain;
             for (std::size_t column = 0; column < columns && column < rows[row].size(); ++column) {
                 const QString& cell = rows[row][column];
                 wanted[column] = std::max(wanted[column], metrics.horizontalAdvance(cell) + around);
-                // A cell wraps only between words: a figure, a name or a digest is never broken.
-                for (const QString& word : cell.split(QLatin1Char(' '))) {
-                    least[column] =
-                        std::max(least[column], metrics.horizontalAdvance(word) + around);
-                }
+                // A cell wraps only between words, and a name where it is marked to: a figure, a
+                // digest or a part of a name is never broken.
+                whole[column] = std::max(whole[column], widest(metrics, cell, words) + around);
+                broken[column] = std::max(broken[column], widest(metrics, cell, parts) + around);
             }
         }
+        // A name stays whole where the page has room for it.
+        const double whole_sum = std::accumulate(whole.begin(), whole.end(), 0.0);
+        const std::vector<double>& least = whole_sum <= width_ ? whole : broken;
         for (std::size_t column = 0; column < columns; ++column) {
             wanted[column] = std::max(wanted[column], least[column]);
         }
         const double least_sum = std::accumulate(least.begin(), least.end(), 0.0);
         const double wanted_sum = std::accumulate(wanted.begin(), wanted.end(), 0.0);
-        QList<QTextLength> widths;
+        ColumnWidths widths;
+        widths.overrun = least_sum > width_;
         for (std::size_t column = 0; column < columns; ++column) {
             double width = least[column];
             if (wanted_sum <= width_) {
@@ -227,7 +264,7 @@ class ReportLayout {
                 width += (wanted[column] - least[column]) * (width_ - least_sum) /
                          (wanted_sum - least_sum);
             }
-            widths << QTextLength(QTextLength::FixedLength, width / layout_enlarges());
+            widths.lengths << QTextLength(QTextLength::FixedLength, width / layout_enlarges());
         }
         return widths;
     }
@@ -240,11 +277,14 @@ class ReportLayout {
                std::max(1, QImage(1, 1, QImage::Format_RGB32).logicalDpiY());
     }
 
+    static constexpr double smallest_table_points = 7;
     static constexpr double cell_padding = 2 * report_dots_per_inch / 72.0;  // 2 points
 
     static QTextTableFormat table_format(int header_rows) {
         QTextTableFormat format;
         format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        // Not drawn, yet a border would widen every column past the width given it.
+        format.setBorder(0);
         format.setCellPadding(cell_padding);
         format.setCellSpacing(0);
         format.setHeaderRowCount(header_rows);

@@ -82,13 +82,15 @@ StudyReportContent study_report_content(const StudyReportInput& input) {
                  {StudyTestsModel::file, StudyTestsModel::person_type, StudyTestsModel::study_id,
                   StudyTestsModel::skin_type, StudyTestsModel::test_number,
                   StudyTestsModel::operator_name, StudyTestsModel::started},
-                 by_name)});
+                 by_name),
+         {0}});
     StudyReportContent::Table files{
         text(QT_TRANSLATE_NOOP("StudyReport", "Tests: their readings, records and files")),
         rows_of(tests,
                 {StudyTestsModel::file, StudyTestsModel::readings, StudyTestsModel::excluded,
                  StudyTestsModel::record, StudyTestsModel::compared},
-                by_name)};
+                by_name),
+        {0, 4}};
     files.rows.front().push_back(QCoreApplication::translate("Report", "SHA-256"));
     for (std::size_t row = 0; row < by_name.size(); ++row) {
         const StudyTest& test = input.tests[std::size_t(by_name[row])];
@@ -103,23 +105,26 @@ StudyReportContent study_report_content(const StudyReportInput& input) {
          rows_of(tests,
                  {StudyTestsModel::file, StudyTestsModel::room_temperature,
                   StudyTestsModel::relative_humidity, StudyTestsModel::acclimatisation},
-                 by_name)});
+                 by_name),
+         {0}});
 
     StudyComparisonModel comparison;
     comparison.set_rows(input.comparison);
     report.tables.push_back(
         {text(QT_TRANSLATE_NOOP("StudyReport", "Study comparison")),
-         rows_of(comparison, every(comparison.columnCount()), every(comparison.rowCount()))});
+         rows_of(comparison, every(comparison.columnCount()), every(comparison.rowCount())),
+         {}});
     StudyAnswerModel answer;
     answer.set_rows(input.answer);
-    report.tables.push_back(
-        {text(QT_TRANSLATE_NOOP("StudyReport", "Study answer")),
-         rows_of(answer, every(answer.columnCount()), every(answer.rowCount()))});
+    report.tables.push_back({text(QT_TRANSLATE_NOOP("StudyReport", "Study answer")),
+                             rows_of(answer, every(answer.columnCount()), every(answer.rowCount())),
+                             {}});
     RepeatabilityModel repeatability;
     repeatability.set_rows(input.repeatability);
     report.tables.push_back({text(QT_TRANSLATE_NOOP("StudyReport", "Repeatability")),
                              rows_of(repeatability, every(repeatability.columnCount()),
-                                     every(repeatability.rowCount()))});
+                                     every(repeatability.rowCount())),
+                             {}});
 
     report.plots_heading =
         text(QT_TRANSLATE_NOOP("StudyReport", "Mean capacitance (pF) across persons: %1"));
@@ -142,14 +147,26 @@ QByteArray study_report_pdf(const StudyReportContent& content,
                     layout.line(QCoreApplication::translate("Report", "None."));
                     continue;
                 }
-                layout.table(table.rows, true, true, false);
+                std::vector<std::vector<QString>> rows = table.rows;
+                for (std::size_t row = 1; row < rows.size(); ++row) {
+                    for (const std::size_t column : table.name_columns) {
+                        if (column < rows[row].size()) {
+                            rows[row][column] = with_name_breaks(rows[row][column]);
+                        }
+                    }
+                }
+                layout.table(rows, true, true, false);
             }
             for (std::size_t i = 0; i < plots.size(); ++i) {
                 layout.heading(content.plots_heading.arg(plots[i].first));
                 layout.image(plots[i].second, QStringLiteral("study-plot-%1").arg(i));
             }
             layout.heading(content.appendix_heading);
-            layout.fields(content.digests);
+            std::vector<ReportContent::Field> digests = content.digests;
+            for (ReportContent::Field& digest : digests) {
+                digest.label = with_name_breaks(digest.label);
+            }
+            layout.fields(digests);
         },
         [&content](int page, int pages) {
             return content.page_footer.arg(content.folder_name, QString::number(page),

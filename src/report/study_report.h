@@ -40,6 +40,8 @@ struct StudyReportContent {
     struct Table {
         QString heading;
         std::vector<std::vector<QString>> rows;  // the heads first
+        // The columns whose cells name files, which on paper may wrap between a name's parts.
+        std::vector<std::size_t> name_columns;
     };
 
     QString title;
