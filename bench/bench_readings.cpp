@@ -53,6 +53,10 @@ class RecoveringDialogs : public Dialogs, public std::enable_shared_from_this<Re
     bool ask_clear(const QString&) override { return true; }
     std::optional<QString> ask_exclusion_reason(const QString&) override { return std::nullopt; }
     CloseAnswer ask_save_exclusions(const QString&) override { return CloseAnswer::discard; }
+    Choice ask_choice(const QString&, const QString&, const QString&, const QString&,
+                      const QString&) override {
+        return Choice::cancel;
+    }
     void alert() override {}
 };
 
