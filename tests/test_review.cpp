@@ -482,6 +482,8 @@ class ReviewTest : public QObject {
         QTest::newRow("nobody named") << "" << RoomConditions{"-0.5", "100", "1000"} << false
                                       << " Room: -0.5 °C, humidity 100 %, acclimatised 1000 min.";
         QTest::newRow("none told") << "Anna" << RoomConditions{} << false << " Operator: Anna.";
+        QTest::newRow("a name with its own stop") << "A. B." << RoomConditions{"21.5", "", ""}
+                                                  << false << " Operator: A. B. Room: 21.5 °C.";
         QTest::newRow("format 2") << "Anna" << RoomConditions{"21.5", "45", "20"} << true
                                   << " Operator: Anna.";
     }

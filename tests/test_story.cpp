@@ -442,7 +442,7 @@ class StoryTest : public QObject {
         QCOMPARE(again.dialogs->recover_questions.size(), 1);
         const QString question = again.dialogs->recover_questions[0];
         QVERIFY2(question.contains("Person: Control. Study ID: 00-AB-000-00. Skin type: Lesional. "
-                                   "Test number: 4. Operator: A. B."),
+                                   "Test number: 4. Operator: A. B. It holds"),
                  qPrintable(question));
         QCOMPARE(again.app->window().operator_entry()->text(), QStringLiteral("A. B."));
         QCOMPARE(notes_shown(again).size(), 1);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "collection/sentence_stop.h"
 #include "collection/story_json.h"
 #include "export/csv_file.h"
 #include "export/record_file.h"
@@ -367,8 +368,8 @@ QString recovery_question(const FoundJournal& found) {
                  QCoreApplication::translate("Selections", qPrintable(chosen.skin_type)),
                  chosen.test_number);
     if (!chosen.operator_name.trimmed().isEmpty()) {
-        question += window_text(QT_TRANSLATE_NOOP("BLEApp", " Operator: %1."))
-                        .arg(chosen.operator_name.trimmed());
+        question += with_sentence_stop(window_text(QT_TRANSLATE_NOOP("BLEApp", " Operator: %1.")),
+                                       chosen.operator_name.trimmed());
     }
     // The room as its entries held it, which a recovery puts back: only what was told.
     QStringList room;

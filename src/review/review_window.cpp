@@ -24,6 +24,7 @@
 
 #include "async/event_loop.h"
 #include "collection/json_numbers.h"
+#include "collection/sentence_stop.h"
 #include "export/record_file.h"
 #include "files/regular_file.h"
 #include "review/record_resave.h"
@@ -418,7 +419,7 @@ void ReviewWindow::show_record(const SavedRecord& record) {
                        .arg(sensor_text, shown(record.study.person_type), record.study.study_id,
                             shown(record.study.skin_type), record.study.test_number);
     if (!record.study.operator_name.isEmpty()) {
-        line += tr(" Operator: %1.").arg(record.study.operator_name);
+        line += with_sentence_stop(tr(" Operator: %1."), record.study.operator_name);
     }
     const QString room = room_text(record.study.room, locale);
     if (!room.isEmpty()) {
