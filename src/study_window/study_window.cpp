@@ -597,21 +597,10 @@ void StudyWindow::save_csv(Saving what, const QString& proposed_name, QByteArray
     if (!dialogs_ || saving_ || is_loading()) {
         return;
     }
-    const QFileInfo study(QDir::cleanPath(folder_));
-    const std::optional<QString> path =
-        dialogs_->ask_save_path({.proposed_name = proposed_name,
-                                 .default_suffix = QStringLiteral("csv"),
-                                 .filter_name = tr("CSV files"),
-                                 .filter_pattern = QStringLiteral("*.csv"),
-                                 .start_folder = study.absolutePath()});
+    const std::optional<QString> path = begin_saving(what, proposed_name);
     if (!path) {
         return;
     }
-    saving_ = true;
-    enable_saving();
-    status_before_save_ = status_->text();
-    status_->setText(what == Saving::overview ? tr("Saving the overview\u2026")
-                                              : tr("Saving the answer\u2026"));
     // Written off the GUI thread: a slow disk never holds the window, nor the collection beside
     // it.
     work_->start([poster = poster_, window = QPointer<StudyWindow>(this), path = *path,
@@ -645,20 +634,12 @@ void StudyWindow::export_report() {
             plot_->group_picture_for_paper(group, QSizeF(plot_width_mm, plot_height_mm),
                                            plot_dots_per_inch));
     }
-    const QFileInfo study(QDir::cleanPath(folder_));
     const std::optional<QString> path =
-        dialogs_->ask_save_path({.proposed_name = study.fileName() + QStringLiteral("_study.pdf"),
-                                 .default_suffix = QStringLiteral("pdf"),
-                                 .filter_name = tr("PDF files"),
-                                 .filter_pattern = QStringLiteral("*.pdf"),
-                                 .start_folder = study.absolutePath()});
+        begin_saving(Saving::report,
+                     QFileInfo(QDir::cleanPath(folder_)).fileName() + QStringLiteral("_study.pdf"));
     if (!path) {
         return;
     }
-    saving_ = true;
-    enable_saving();
-    status_before_save_ = status_->text();
-    status_->setText(tr("Writing the study's report\u2026"));
     write_study_report_in_background(
         poster_, *work_, *path, std::move(input),
         [window = QPointer<StudyWindow>(this), path = *path](std::optional<QString> problem) {
@@ -666,6 +647,26 @@ void StudyWindow::export_report() {
                 window->saved(Saving::report, path, problem);
             }
         });
+}
+
+std::optional<QString> StudyWindow::begin_saving(Saving what, const QString& proposed_name) {
+    const bool pdf = what == Saving::report;
+    const std::optional<QString> path = dialogs_->ask_save_path(
+        {.proposed_name = proposed_name,
+         .default_suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("csv"),
+         .filter_name = pdf ? tr("PDF files") : tr("CSV files"),
+         .filter_pattern = pdf ? QStringLiteral("*.pdf") : QStringLiteral("*.csv"),
+         .start_folder = QFileInfo(QDir::cleanPath(folder_)).absolutePath()});
+    if (!path) {
+        return path;
+    }
+    saving_ = true;
+    enable_saving();
+    status_before_save_ = status_->text();
+    status_->setText(what == Saving::overview ? tr("Saving the overview\u2026")
+                     : what == Saving::answer ? tr("Saving the answer\u2026")
+                                              : tr("Writing the study's report\u2026"));
+    return path;
 }
 
 void StudyWindow::saved(Saving what, const QString& path, const std::optional<QString>& problem) {

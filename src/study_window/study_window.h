@@ -130,6 +130,9 @@ class StudyWindow : public RootWindow {
     void copy_rows();
     enum class Saving { overview, answer, report };
     void save_csv(Saving what, const QString& proposed_name, QByteArray bytes);
+    // Asks where to save, beside the study's folder, and shows the save under way; nothing when
+    // the operator cancels.
+    std::optional<QString> begin_saving(Saving what, const QString& proposed_name);
     void saved(Saving what, const QString& path, const std::optional<QString>& problem);
     void enable_saving();
     void take_plan(StudyPlanFile file);
