@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "collection/json_numbers.h"
+
 namespace {
 
 struct Quantity {
@@ -98,4 +100,17 @@ RoomEntry room_entry(RoomQuantity quantity, const QString& text, const QLocale& 
         return {*number, QCoreApplication::translate("Room", expected.outside).arg(typed)};
     }
     return {*number, {}};
+}
+
+QString shown_room_number(const QString& value, const QLocale& locale) {
+    if (!is_plain_number(value)) {
+        return value;
+    }
+    const qsizetype point = value.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(value.size() - point - 1);
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    // At most 15 digits, which a double holds exactly: written to as many decimals, it gives
+    // them back.
+    return ungrouped.toString(value.toDouble(), 'f', decimals);
 }

@@ -38,3 +38,8 @@ struct RoomEntry {
 // digits, which a double holds exactly, with the locale's decimal sign and no group separator, so
 // that a point typed in a German window is never read as a thousands separator.
 RoomEntry room_entry(RoomQuantity quantity, const QString& text, const QLocale& locale);
+
+// A number of the room's as a record keeps it ("21.5"), as the window's language writes it
+// ("21,5" in German): the same digits, never grouped, since the entry it was typed into takes no
+// group separator. A text that is no such number is shown as it is.
+QString shown_room_number(const QString& value, const QLocale& locale = QLocale());

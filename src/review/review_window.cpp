@@ -359,29 +359,11 @@ void ReviewWindow::show_count() {
         reading_count_text(collection_.records().size(), exclusions_->selected_runs()));
 }
 
-namespace {
-
-// A number of the room's as the record keeps it ("21.5"), in the window's language ("21,5"):
-// the same digits, never grouped, since the entry it was typed into takes no group separator.
-QString room_number(const QString& value, QLocale locale) {
-    if (!is_plain_number(value)) {
-        return value;
-    }
-    const qsizetype point = value.indexOf(u'.');
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    // At most 15 digits, which a double holds exactly: written to as many decimals, it gives
-    // them back.
-    return locale.toString(value.toDouble(), 'f',
-                           point < 0 ? 0 : static_cast<int>(value.size() - point - 1));
-}
-
-}  // namespace
-
 QString ReviewWindow::room_text(const RoomConditions& room, const QLocale& locale) {
     QStringList told;
     const auto add = [&told, &locale](const QString& value, const QString& said) {
         if (!value.isEmpty()) {
-            told << said.arg(room_number(value, locale));
+            told << said.arg(shown_room_number(value, locale));
         }
     };
     add(room.celsius, tr("%1 °C"));

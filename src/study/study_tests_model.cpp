@@ -26,19 +26,6 @@ QString shown_file_name(const QString& name) {
     return name.left(left) + QChar(0x2026) + name.right(right);
 }
 
-QString shown_room_number(const QString& value, const QLocale& locale) {
-    if (!is_plain_number(value)) {
-        return value;
-    }
-    const qsizetype point = value.indexOf(u'.');
-    const int decimals = point < 0 ? 0 : static_cast<int>(value.size() - point - 1);
-    QLocale ungrouped = locale;
-    ungrouped.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    // At most 15 digits, which a double holds exactly: written to as many decimals, it gives
-    // them back.
-    return ungrouped.toString(value.toDouble(), 'f', decimals);
-}
-
 namespace {
 
 // The room's three as a test's record holds them, in the table's order of them.

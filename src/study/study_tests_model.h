@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <vector>
 
+#include "collection/room_conditions.h"
 #include "study/study_comparison.h"
 #include "study/study_test.h"
 
@@ -72,10 +73,6 @@ QString shown_file_name(const QString& name);
 
 // A value of the selections (person type, skin type) in the window's language.
 QString shown_selection(const QString& value);
-// A number of the room's as a record keeps it ("21.5"), as the window's language writes it
-// ("21,5" in German): the same digits, never grouped, since the entry it was typed into takes no
-// group separator. A text that is no such number is shown as it is.
-QString shown_room_number(const QString& value, const QLocale& locale = QLocale());
 
 // What a table shows where a value is not known.
 inline const QString unknown_value = QStringLiteral("\u2014");
