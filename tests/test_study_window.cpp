@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -580,6 +582,32 @@ class StudyWindowTest : public QObject {
         }
         QCOMPARE(lines[0], headings.join(u'\t'));
         QCOMPARE(lines[1], shown.join(u'\t'));
+    }
+
+    // The figures and the plot share the lower half as the figures need, until the operator
+    // moves the divide: from then on a resize of the window leaves it where they put it.
+    void the_divide_stays_where_the_operator_put_it() {
+        SampleStudy study;
+        AppHarness harness;
+        const QPointer<StudyWindow> window = open_study(harness, study.dir.path());
+        QVERIFY(window);
+        window->resize(1200, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* divide = window->findChild<QSplitter*>(QStringLiteral("comparison_splitter"));
+        QVERIFY(divide);
+        const int fitted = divide->sizes().at(0);
+        QSplitterHandle* handle = divide->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(-80, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(-80, 0));
+        const int chosen = divide->sizes().at(0);
+        QVERIFY2(chosen < fitted - 40,
+                 qPrintable(QStringLiteral("%1 then %2").arg(fitted).arg(chosen)));
+        // Taller only: the divide's own width, and so its share, is unchanged by the resize.
+        window->resize(1200, 760);
+        QCoreApplication::processEvents();
+        QCOMPARE(divide->sizes().at(0), chosen);
     }
 
     void save_answer_writes_both_tables() {

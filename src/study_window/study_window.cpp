@@ -180,6 +180,8 @@ StudyWindow::StudyWindow(const QString& folder, EventLoop::Poster poster,
     auto* lower = comparison_splitter_ = new QSplitter(Qt::Horizontal, splitter);
     lower->setObjectName(QStringLiteral("comparison_splitter"));
     lower->setChildrenCollapsible(false);
+    // Once the operator has moved the divide, it stays where they put it.
+    connect(lower, &QSplitter::splitterMoved, this, [this] { comparison_sized_by_hand_ = true; });
     splitter->addWidget(lower);
     // The comparison, the answer and the repeatability in tabs: each of them as wide as its
     // figures, beside the plot they are read with.
@@ -543,6 +545,9 @@ void StudyWindow::plan_saved(const StudyPlan& plan, const QString& path,
 }
 
 void StudyWindow::fit_comparison() {
+    if (comparison_sized_by_hand_) {
+        return;
+    }
     // The table in view, as wide as its columns.
     const auto* shown = qobject_cast<QTableView*>(
         figures_tabs_->currentWidget() ? figures_tabs_->currentWidget()->findChild<QTableView*>()

@@ -124,7 +124,7 @@ class StudyWindow : public RootWindow {
     void finish(const QString& status);
     void compare_tests();
     // The comparison as wide as its columns, where the plot keeps room to be read: every figure
-    // of it in view without scrolling.
+    // of it in view without scrolling; until the operator sizes them by hand.
     void fit_comparison();
     void open_test(const QModelIndex& index);
     void copy_rows();
@@ -163,6 +163,7 @@ class StudyWindow : public RootWindow {
     QTabWidget* figures_tabs_ = nullptr;
     QComboBox* plot_view_ = nullptr;
     QSplitter* comparison_splitter_ = nullptr;
+    bool comparison_sized_by_hand_ = false;
     QListView* skipped_view_ = nullptr;
     StudyPlot* plot_ = nullptr;
     QProgressBar* progress_ = nullptr;
