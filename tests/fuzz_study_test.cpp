@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     StudyFile read = read_study_file(path, QStringLiteral("test.csv"));
     if (!read.test) {
-        if (read.skipped_reason.isEmpty()) {
+        if (skipped_reason(read.skipped).isEmpty()) {
             std::abort();  // a file left out says why
         }
         return 0;

@@ -36,12 +36,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const StudyListing listing = list_study_folder(QString::fromLocal8Bit(argv[1]));
-    if (!listing.problem.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(listing.problem));
+    if (listing.unreadable) {
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(unreadable_folder_reason(QString::fromLocal8Bit(argv[1]))));
         return 1;
     }
     for (const StudyEntry& entry : listing.entries) {
-        if (!entry.skipped_reason.isEmpty()) {
+        if (entry.skipped_because != nullptr) {
             std::printf("%s skipped\n", qPrintable(entry.name));
             continue;
         }

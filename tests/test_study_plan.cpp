@@ -626,11 +626,11 @@ class TestStudyPlan : public QObject {
             file.write(study_plan_csv(example_plan));
         }
         const StudyListing listing = list_study_folder(dir.path());
-        QCOMPARE(listing.problem, QString());
+        QVERIFY(!listing.unreadable);
         QStringList entries;
         for (const StudyEntry& entry : listing.entries) {
             entries << entry.name + QStringLiteral(": ") +
-                           (entry.path.isEmpty() ? entry.skipped_reason : QStringLiteral("read"));
+                           (entry.path.isEmpty() ? skipped_reason(entry) : QStringLiteral("read"));
         }
         QCOMPARE(entries, QStringList({"Study Plan.csv: read", "study plan.csv: the study plan",
                                        "sub/study plan.csv: read"}));

@@ -19,12 +19,12 @@ constexpr char text_context[] = "Record";
 // Milliseconds within about 285,000 years of 1970: what a JSON number holds exactly.
 constexpr qint64 largest_ms = qint64{1} << 53;
 
+QString filled(const QString& text, const QString& detail) {
+    return text.contains(QLatin1String("%1")) ? text.arg(detail) : text;
+}
+
 RecordUnreadable unreadable(const char* reason, const QString& detail = QString()) {
-    QString text = QCoreApplication::translate(text_context, reason);
-    if (text.contains(QLatin1String("%1"))) {
-        text = text.arg(detail);
-    }
-    return RecordUnreadable(text.toStdString());
+    return RecordUnreadable(reason, detail);
 }
 
 bool has_exactly(const QJsonObject& object, std::initializer_list<const char*> keys) {
@@ -45,6 +45,29 @@ void append_ms(std::string& out, std::optional<qint64> ms) {
 }
 
 }  // namespace
+
+RecordUnreadable::RecordUnreadable(const char* text, QString detail)
+    : std::runtime_error(filled(QString::fromUtf8(text), detail).toStdString()),
+      text_(text),
+      detail_(std::move(detail)) {}
+
+RecordUnreadable RecordUnreadable::not_json(int json_error) {
+    // The parser's words come translated by Qt: here only its code, in English.
+    RecordUnreadable unreadable(QT_TRANSLATE_NOOP("Record", "it is not readable (%1)"),
+                                QStringLiteral("JSON error %1").arg(json_error));
+    unreadable.json_error_ = json_error;
+    return unreadable;
+}
+
+QString RecordUnreadable::reason() const {
+    QString detail = detail_;
+    if (json_error_ != 0) {
+        QJsonParseError error{};
+        error.error = static_cast<QJsonParseError::ParseError>(json_error_);
+        detail = error.errorString();
+    }
+    return filled(QCoreApplication::translate(text_context, text_), detail);
+}
 
 std::vector<WallMillis> SavedRecord::arrivals() const {
     std::vector<WallMillis> times;
@@ -254,8 +277,7 @@ SavedRecord parse_record(QByteArrayView bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError) {
-        throw unreadable(QT_TRANSLATE_NOOP("Record", "it is not readable (%1)"),
-                         error.errorString());
+        throw RecordUnreadable::not_json(error.error);
     }
     return record_from(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), nullptr);
 }

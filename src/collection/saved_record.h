@@ -70,10 +70,23 @@ SavedRecord record_of(const Collection& collection, std::size_t rows, RecordProg
 
 QByteArray record_json(const SavedRecord& record);
 
-// A record that this program did not write this way: the reason, as the operator should read it.
+// A record that this program did not write this way. Records are read on worker threads, so the
+// exception holds its reason untranslated with its detail, and what() is in English; reason() is
+// for the GUI thread, where it is shown.
 class RecordUnreadable : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    // text: the reason as written in the source, its %1, where it has one, detail.
+    explicit RecordUnreadable(const char* text, QString detail = QString());
+    // Not JSON at all: json_error is the parser's QJsonParseError::ParseError, whose words are
+    // made with the reason.
+    static RecordUnreadable not_json(int json_error);
+    // The reason, as the operator should read it.
+    QString reason() const;
+
+  private:
+    const char* text_;
+    QString detail_;
+    int json_error_ = 0;  // none
 };
 SavedRecord parse_record(QByteArrayView json);  // throws RecordUnreadable
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "export/csv_writer.h"
 #include "measure/number_text.h"
@@ -23,14 +24,12 @@ struct ScannedLine {
     std::string_view line_end;
 };
 
-// A reason in the operator's language, its %1 the line's number and its %2, where it has one, a
-// piece of the file (which may be empty).
-std::string reason(const char* text, std::size_t line,
-                   const std::optional<std::string>& piece = std::nullopt) {
-    const QString translated = QCoreApplication::translate("ReadingsCsvReader", text);
-    return (piece ? translated.arg(QString::number(line), QString::fromUtf8(*piece))
-                  : translated.arg(line))
-        .toStdString();
+// text with its %1 the line's number and its %2, where there is one, piece.
+QString filled(const QString& text, std::size_t line, const std::optional<std::string>& piece) {
+    if (piece) {
+        return text.arg(QString::number(line), QString::fromUtf8(*piece));
+    }
+    return text.contains(QLatin1String("%1")) ? text.arg(line) : text;
 }
 
 // A field's text for a message: short, and free of control characters.
@@ -78,10 +77,10 @@ std::optional<ScannedLine> scan_line(std::string_view bytes, std::size_t at, std
                     return std::nullopt;
                 }
                 if (bytes[i + 1] != '\n') {
-                    throw CsvUnreadable(line, reason(quote_out_of_place, line));
+                    throw CsvUnreadable(line, quote_out_of_place);
                 }
             } else if (bytes[i] != ',' && bytes[i] != '\n') {
-                throw CsvUnreadable(line, reason(quote_out_of_place, line));
+                throw CsvUnreadable(line, quote_out_of_place);
             }
         } else {
             i = bytes.find_first_of(",\n", i);
@@ -147,7 +146,7 @@ std::string unquoted(std::string_view field) {
 // The record of a line of four fields, exactly as the writer writes it, or why not.
 ReadingRecord record_of(const ScannedLine& scanned, std::size_t line, std::string& written) {
     const auto wrong = [line](const char* text, std::optional<std::string_view> field = {}) {
-        return CsvUnreadable(line, field ? reason(text, line, shown(*field)) : reason(text, line));
+        return field ? CsvUnreadable(line, text, shown(*field)) : CsvUnreadable(line, text);
     };
     ReadingRecord record;
     record.pressure_level = unquoted(scanned.fields[0]);
@@ -230,23 +229,32 @@ bool ends_lines_in_carriage_returns(std::string_view unended, bool bytes_end) {
 }
 
 [[noreturn]] void lines_end_in_carriage_returns(std::size_t line) {
-    throw CsvUnreadable(
-        line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
-                                       "line %1 ends with a carriage return alone, as in an old "
-                                       "Mac file; the lines of a readings file end with a line "
-                                       "feed, or a carriage return and a line feed"),
-                     line));
+    throw CsvUnreadable(line,
+                        QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                          "line %1 ends with a carriage return alone, as in an old "
+                                          "Mac file; the lines of a readings file end with a line "
+                                          "feed, or a carriage return and a line feed"));
 }
 
 [[noreturn]] void not_the_header(std::size_t line) {
     throw CsvUnreadable(
         line,
-        reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
-                                 "line %1 is not the column headings of a readings file (%2)"),
-               line, header_text()));
+        QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                          "line %1 is not the column headings of a readings file (%2)"),
+        header_text());
 }
 
 }  // namespace
+
+CsvUnreadable::CsvUnreadable(std::size_t line, const char* text, std::optional<std::string> piece)
+    : std::runtime_error(filled(QString::fromUtf8(text), line, piece).toStdString()),
+      line_(line),
+      text_(text),
+      piece_(std::move(piece)) {}
+
+QString CsvUnreadable::reason() const {
+    return filled(QCoreApplication::translate("ReadingsCsvReader", text_), line_, piece_);
+}
 
 ReadingsCsvReader::ReadingsCsvReader(Source source, std::string_view line_end)
     : source_(source), line_end_(line_end) {}
@@ -288,18 +296,16 @@ std::size_t ReadingsCsvReader::feed(std::string_view bytes, std::vector<ReadingR
                     lines_end_in_carriage_returns(line);
                 }
                 throw CsvUnreadable(
-                    line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
-                                                   "line %1 is longer than any line of a readings "
-                                                   "file"),
-                                 line));
+                    line, QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                            "line %1 is longer than any line of a readings "
+                                            "file"));
             }
             break;
         }
         if (source_ == Source::journal && scanned->line_end != line_end_) {
             throw CsvUnreadable(
-                line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
-                                               "line %1 does not end as this program ends lines"),
-                             line));
+                line, QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                        "line %1 does not end as this program ends lines"));
         }
         if (!header_read_) {
             std::size_t index = 0;
@@ -312,15 +318,15 @@ std::size_t ReadingsCsvReader::feed(std::string_view bytes, std::vector<ReadingR
             }
             header_read_ = true;
         } else if (scanned->count != field_count) {
-            throw CsvUnreadable(
-                line,
-                scanned->count == 1
-                    ? reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
-                                               "line %1 has 1 field, not the 4 of a reading"),
-                             line)
-                    : reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
-                                               "line %1 has %2 fields, not the 4 of a reading"),
-                             line, std::to_string(scanned->count)));
+            if (scanned->count == 1) {
+                throw CsvUnreadable(line, QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                                            "line %1 has 1 field, not the 4 of a "
+                                                            "reading"));
+            }
+            throw CsvUnreadable(line,
+                                QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                                  "line %1 has %2 fields, not the 4 of a reading"),
+                                std::to_string(scanned->count));
         } else {
             records.push_back(record_of(*scanned, line, written_));
         }
@@ -338,18 +344,15 @@ void ReadingsCsvReader::finish(std::string_view rest) const {
     }
     const std::size_t line = lines_ + 1;
     if (!header_read_ && (rest.empty() || rest == byte_order_mark)) {
-        throw CsvUnreadable(
-            line,
-            QCoreApplication::translate("ReadingsCsvReader", "the file is empty").toStdString());
+        throw CsvUnreadable(line, QT_TRANSLATE_NOOP("ReadingsCsvReader", "the file is empty"));
     }
     if (ends_lines_in_carriage_returns(rest, true)) {
         lines_end_in_carriage_returns(line);
     }
     if (!rest.empty()) {
-        throw CsvUnreadable(
-            line, reason(QT_TRANSLATE_NOOP("ReadingsCsvReader",
-                                           "line %1 is cut short: the file ends inside it"),
-                         line));
+        throw CsvUnreadable(line,
+                            QT_TRANSLATE_NOOP("ReadingsCsvReader",
+                                              "line %1 is cut short: the file ends inside it"));
     }
 }
 

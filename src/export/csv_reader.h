@@ -4,7 +4,9 @@
 // the file holds it. The bytes may come in pieces, so that a large file is never held whole.
 #pragma once
 
+#include <QString>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,15 +15,22 @@
 #include "measure/reading.h"
 
 // Bytes that are not such a CSV: where (the line as a text editor counts it, from 1) and what is
-// wrong, as the operator should read it.
+// wrong. The reader runs on worker threads, so the exception holds the sentence untranslated with
+// its pieces, and what() is in English; reason() is for the GUI thread, where it is shown.
 class CsvUnreadable : public std::runtime_error {
   public:
-    CsvUnreadable(std::size_t line, const std::string& what)
-        : std::runtime_error(what), line_(line) {}
+    // text: the sentence as written in the source, its %1 the line's number and its %2, where
+    // there is one, piece (a piece of the file, which may be empty).
+    CsvUnreadable(std::size_t line, const char* text,
+                  std::optional<std::string> piece = std::nullopt);
     std::size_t line() const { return line_; }
+    // What is wrong, in the operator's language.
+    QString reason() const;
 
   private:
     std::size_t line_;
+    const char* text_;
+    std::optional<std::string> piece_;
 };
 
 class ReadingsCsvReader {

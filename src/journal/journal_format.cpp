@@ -451,7 +451,7 @@ JournalReadings parse_journal_readings(std::string_view csv, std::string_view li
     try {
         result.bytes = reader.feed(csv, result.records);
     } catch (const CsvUnreadable& unreadable) {
-        throw JournalUnreadable(unreadable.what());
+        throw JournalUnreadable(unreadable.reason().toStdString());
     }
     return result;
 }

@@ -134,7 +134,7 @@ std::vector<ReportContent::Exclusion> exclusions_of(const Collection& collection
 
 }  // namespace
 
-ReportContent report_content(const Collection& collection, const SavedRecord& record) {
+ReportContent report_words(const Collection& collection, const SavedRecord& record) {
     ReportContent report;
     const std::size_t readings = collection.records().size();
     report.title = text(QT_TRANSLATE_NOOP("Report", "Report of %1")).arg(record.csv_file);
@@ -148,21 +148,9 @@ ReportContent report_content(const Collection& collection, const SavedRecord& re
     for (const char* heading : summary_headings) {
         report.summary_columns.push_back(QCoreApplication::translate("SummaryTableModel", heading));
     }
-    const LevelSummary summary = summary_of(collection);
-    for (const LevelSummary::Level& level : summary.levels()) {
-        report.summary_rows.push_back(
-            summary_row(exact_text(level.text), level.statistics, level.excluded));
-    }
-    report.summary_rows.push_back(
-        summary_row(QCoreApplication::translate("SummaryTableModel", "All readings"), summary.all(),
-                    summary.excluded()));
-    if (summary.excluded() > 0) {
-        report.summary_note =
-            text(QT_TRANSLATE_NOOP("Report",
-                                   "Readings excluded: %1 of %2, left out of every figure."))
-                .arg(summary.excluded())
-                .arg(readings);
-    }
+    report.all_readings = QCoreApplication::translate("SummaryTableModel", "All readings");
+    report.excluded_note =
+        text(QT_TRANSLATE_NOOP("Report", "Readings excluded: %1 of %2, left out of every figure."));
 
     report.events_heading = text(QT_TRANSLATE_NOOP("Report", "Notes and events"));
     report.events = all_event_lines(collection, longest_text);
@@ -174,5 +162,25 @@ ReportContent report_content(const Collection& collection, const SavedRecord& re
     report.exclusions = exclusions_of(collection);
     report.no_exclusions = text(QT_TRANSLATE_NOOP("Report", "No reading is excluded."));
     report.page_footer = text(QT_TRANSLATE_NOOP("Report", "%1 \u2014 page %2 of %3"));
+    return report;
+}
+
+void add_report_figures(ReportContent& report, const Collection& collection) {
+    const LevelSummary summary = summary_of(collection);
+    for (const LevelSummary::Level& level : summary.levels()) {
+        report.summary_rows.push_back(
+            summary_row(exact_text(level.text), level.statistics, level.excluded));
+    }
+    report.summary_rows.push_back(
+        summary_row(report.all_readings, summary.all(), summary.excluded()));
+    if (summary.excluded() > 0) {
+        report.summary_note =
+            report.excluded_note.arg(summary.excluded()).arg(collection.records().size());
+    }
+}
+
+ReportContent report_content(const Collection& collection, const SavedRecord& record) {
+    ReportContent report = report_words(collection, record);
+    add_report_figures(report, collection);
     return report;
 }

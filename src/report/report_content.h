@@ -52,6 +52,10 @@ struct ReportContent {
     std::vector<Exclusion> exclusions;  // as set apart now, in reading order
     QString no_exclusions;              // said in place of the list when it is empty
 
+    // The summary's last row's label, and the note's words: "%1" readings excluded of "%2".
+    QString all_readings;
+    QString excluded_note;
+
     // The footer of every page: "%1" the CSV file's name, "%2" the page's number, "%3" how many
     // there are.
     QString page_footer;
@@ -60,3 +64,10 @@ struct ReportContent {
 // The report of collection, the file record describes, as the collection stands now: readings
 // set apart after the record was written count as they do in the window.
 ReportContent report_content(const Collection& collection, const SavedRecord& record);
+
+// The same in two steps, for a report written on a worker thread. Its words first, on the GUI
+// thread (the translations and the locale are the GUI thread's): everything but the summary's
+// rows and note.
+ReportContent report_words(const Collection& collection, const SavedRecord& record);
+// Then, on any thread, the summary of a collection of a million readings, in those words.
+void add_report_figures(ReportContent& report, const Collection& collection);

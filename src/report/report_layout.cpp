@@ -58,7 +58,11 @@ QByteArray paged_pdf(const QString& title, const QString& creator,
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(resolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+    // Named here: a page size left to name itself looks its name up in the translations, which
+    // a worker thread must not.
+    const QPageSize a4(QPageSize::size(QPageSize::A4, QPageSize::Millimeter), QPageSize::Millimeter,
+                       QStringLiteral("A4"));
+    writer.setPageLayout(QPageLayout(a4, QPageLayout::Portrait,
                                      QMarginsF(margin_mm, margin_mm, margin_mm, margin_mm),
                                      QPageLayout::Millimeter));
     writer.setTitle(title);

@@ -1,6 +1,8 @@
 #include "report/report_pdf.h"
 
 #include <QCoreApplication>
+#include <string_view>
+#include <utility>
 
 #include "files/whole_file.h"
 #include "report/report_layout.h"
@@ -46,11 +48,29 @@ QByteArray report_pdf(const ReportContent& content, const QImage& plot) {
         });
 }
 
-std::optional<QString> write_report_pdf(const QString& path, const ReportContent& content,
-                                        const QImage& plot) {
-    const QByteArray bytes = report_pdf(content, plot);
+std::optional<ReportFailure> write_report_bytes(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty()) {
+        return ReportFailure{.not_laid_out = true, .file = {}};
+    }
+    if (auto failure = write_file_whole(path, [&bytes](const WritePiece& write) {
+            return write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        })) {
+        return ReportFailure{.not_laid_out = false, .file = std::move(*failure)};
+    }
+    return std::nullopt;
+}
+
+QString report_failure_reason(const ReportFailure& failure) {
+    if (failure.not_laid_out) {
         return QCoreApplication::translate("Report", "the report could not be laid out");
     }
-    return write_whole_file(path, bytes);
+    return whole_file_reason(failure.file);
+}
+
+std::optional<QString> write_report_pdf(const QString& path, const ReportContent& content,
+                                        const QImage& plot) {
+    if (const auto failure = write_report_bytes(path, report_pdf(content, plot))) {
+        return report_failure_reason(*failure);
+    }
+    return std::nullopt;
 }

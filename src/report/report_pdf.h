@@ -9,6 +9,7 @@
 #include <QString>
 #include <optional>
 
+#include "files/whole_file.h"
 #include "report/report_content.h"
 
 // The plot's place on the page, across the page between its margins: the plot's picture is laid
@@ -19,6 +20,19 @@ inline constexpr int plot_dots_per_inch = 300;
 
 // The PDF's bytes; plot may be null, and the report then has no picture.
 QByteArray report_pdf(const ReportContent& content, const QImage& plot);
+
+// Why a report was not written, without its words: reports are written on worker threads, and
+// the words are made on the GUI thread.
+struct ReportFailure {
+    bool not_laid_out = false;  // otherwise the file was not written: file
+    WholeFileFailure file;
+};
+
+// A report's bytes written whole to path; empty bytes are a report that could not be laid out.
+std::optional<ReportFailure> write_report_bytes(const QString& path, const QByteArray& bytes);
+
+// What the operator reads for a report that was not written.
+QString report_failure_reason(const ReportFailure& failure);
 
 // The report written whole to path: nothing once it stands there, otherwise why not, as the
 // operator should read it. A partial file never stands under the name.

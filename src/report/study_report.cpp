@@ -10,6 +10,7 @@
 
 #include "files/whole_file.h"
 #include "report/report_layout.h"
+#include "report/report_pdf.h"
 #include "study/repeatability_model.h"
 #include "study/study_answer_model.h"
 #include "study/study_comparison_model.h"
@@ -131,6 +132,7 @@ StudyReportContent study_report_content(const StudyReportInput& input) {
     report.appendix_heading =
         text(QT_TRANSLATE_NOOP("StudyReport", "Appendix: SHA-256 of each test's file"));
     report.page_footer = QCoreApplication::translate("Report", "%1 \u2014 page %2 of %3");
+    report.none = QCoreApplication::translate("Report", "None.");
     return report;
 }
 
@@ -144,7 +146,7 @@ QByteArray study_report_pdf(const StudyReportContent& content,
             for (const StudyReportContent::Table& table : content.tables) {
                 layout.heading(table.heading);
                 if (table.rows.size() < 2) {
-                    layout.line(QCoreApplication::translate("Report", "None."));
+                    layout.line(content.none);
                     continue;
                 }
                 std::vector<std::vector<QString>> rows = table.rows;
@@ -175,36 +177,46 @@ QByteArray study_report_pdf(const StudyReportContent& content,
 }
 
 std::optional<QString> write_study_report(const QString& path, const StudyReportInput& input) {
-    const QByteArray bytes = study_report_pdf(study_report_content(input), input.plots);
-    if (bytes.isEmpty()) {
-        return QCoreApplication::translate("Report", "the report could not be laid out");
+    if (const auto failure =
+            write_report_bytes(path, study_report_pdf(study_report_content(input), input.plots))) {
+        return report_failure_reason(*failure);
     }
-    return write_whole_file(path, bytes);
+    return std::nullopt;
 }
 
 void write_study_report_in_background(EventLoop::Poster poster, BackgroundWork& work, QString path,
                                       StudyReportInput input,
                                       std::function<void(std::optional<QString> problem)> done) {
-    // Held through a shared pointer: the pool's queue wants a task it can copy.
+    // Held through a shared pointer: the pool's queue wants a task it can copy. Its words are
+    // made here, on the GUI thread, from tables of a few hundred tests at most: a translation
+    // looked up on a worker races the application's end.
     struct Handed {
         QString path;
-        StudyReportInput input;
+        StudyReportContent content;
+        std::vector<std::pair<QString, QImage>> plots;
         std::function<void(std::optional<QString> problem)> done;
     };
-    auto handed =
-        std::make_shared<Handed>(Handed{std::move(path), std::move(input), std::move(done)});
+    StudyReportContent content = study_report_content(input);
+    auto handed = std::make_shared<Handed>(
+        Handed{std::move(path), std::move(content), std::move(input.plots), std::move(done)});
     // A thread of Qt's own, from its pool, as a test's report is written on: the fonts the layout
     // loads are per thread, and Qt lets them go when its thread finishes.
     work.start([poster = std::move(poster), handed] {
-        std::optional<QString> problem;
+        std::optional<ReportFailure> failure;
+        std::optional<QString> failed;  // what a failure said that left by an exception
         try {
-            problem = write_study_report(handed->path, handed->input);
-        } catch (const std::exception& failure) {
-            problem = QString::fromLocal8Bit(failure.what());
+            failure =
+                write_report_bytes(handed->path, study_report_pdf(handed->content, handed->plots));
+        } catch (const std::exception& thrown) {
+            failed = QString::fromLocal8Bit(thrown.what());
         }
-        poster.post([handed, problem = std::move(problem)]() mutable {
+        poster.post([handed, failure = std::move(failure), failed = std::move(failed)]() mutable {
             const auto done = std::move(handed->done);
-            done(std::move(problem));
+            if (failure) {
+                done(report_failure_reason(*failure));
+            } else {
+                done(std::move(failed));
+            }
         });
     });
 }

@@ -55,6 +55,7 @@ struct StudyReportContent {
     std::vector<ReportContent::Field> digests;  // each test's file and its whole SHA-256
     // "%1" the folder's name, "%2" the page's number, "%3" how many there are.
     QString page_footer;
+    QString none;  // said in place of an empty table
 };
 
 // How many hexadecimal digits of a file's SHA-256 the tests' table shows.

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,19 +27,26 @@ struct ReadingsFileReader::Shared {
 
 namespace {
 
+// What the reader found, and why a part of it was not taken, in codes: the words are made on the
+// GUI thread, where they are shown.
+struct Found {
+    ReadingsFileReader::Contents contents;
+    // Why there are no readings: the file was not read, or is not such a CSV.
+    std::optional<FileContents> unread;
+    std::optional<CsvUnreadable> not_readings;
+    // Why the record beside the file is not used: not read, or not a record of this program's.
+    std::optional<FileContents> record_unread;
+    std::optional<RecordUnreadable> not_a_record;
+};
+
 // The record beside the file at path, when there is one: used when it is of this file's bytes.
 template <typename Stopped>
-void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
-                 ReadingsFileReader::Contents& outcome) {
+void read_record(const QString& path, const QString& sha256, Stopped&& stopped, Found& found) {
+    ReadingsFileReader::Contents& outcome = found.contents;
     const QString record_path = record_path_for(path);
-    const auto not_used = [&](const QString& reason) {
-        outcome.record_problem =
-            QCoreApplication::translate("ReviewWindow", "The record %1 was not used: %2.")
-                .arg(QFileInfo(record_path).fileName(), reason);
-    };
     // Bounded and never blocking: a device or a FIFO in the record's place must not hold the
     // reader for ever, nor fill the memory of the program collecting beside it.
-    const FileContents contents =
+    FileContents contents =
         read_regular_file(record_path, largest_record_bytes, FollowLinks::no, stopped);
     switch (contents.outcome) {
         case FileContents::Outcome::absent:
@@ -47,12 +55,10 @@ void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
         case FileContents::Outcome::stopped:
             return;
         case FileContents::Outcome::too_large:
-            not_used(QCoreApplication::translate("ReviewWindow", "it is larger than any record"));
-            return;
         case FileContents::Outcome::link:
         case FileContents::Outcome::not_regular:
         case FileContents::Outcome::failed:
-            not_used(unread_file_reason(contents));
+            found.record_unread = std::move(contents);
             return;
         case FileContents::Outcome::read:
             break;
@@ -67,13 +73,14 @@ void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
         outcome.arrivals = record.arrivals();
         outcome.record = std::move(record);
     } catch (const RecordUnreadable& unreadable) {
-        not_used(QString::fromUtf8(unreadable.what()));
+        found.not_a_record = unreadable;
     }
 }
 
 template <typename Stopped, typename Report>
-ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, Report&& report) {
-    ReadingsFileReader::Contents outcome;
+Found read_file(const QString& path, Stopped&& stopped, Report&& report) {
+    Found found;
+    ReadingsFileReader::Contents& outcome = found.contents;
     ReadingsCsvReader reader(ReadingsCsvReader::Source::saved_file);
     // Of the bytes as they are now: a record of the file before it was edited is not its own.
     QCryptographicHash digest(QCryptographicHash::Sha256);
@@ -82,7 +89,7 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
     try {
         // Never blocking and bounded: a FIFO or a device in the file's place is refused at once,
         // instead of holding the reader's thread or filling the memory.
-        const FileContents read = read_regular_file_in_pieces(
+        FileContents read = read_regular_file_in_pieces(
             path, ReadingsFileReader::largest_file_bytes, FollowLinks::yes,
             [&](QByteArrayView piece, qint64 size) {
                 read_so_far += piece.size();
@@ -98,33 +105,25 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
                 reader.finish(pending);
                 break;
             case FileContents::Outcome::stopped:
-                return outcome;
+                return found;
             case FileContents::Outcome::absent:
-                outcome.reason =
-                    QCoreApplication::translate("ReviewWindow", "there is no such file");
-                outcome.records.clear();
-                return outcome;
             case FileContents::Outcome::too_large:
-                outcome.reason = QCoreApplication::translate("ReviewWindow",
-                                                             "it is larger than any readings file");
-                outcome.records.clear();
-                return outcome;
             case FileContents::Outcome::link:
             case FileContents::Outcome::not_regular:
             case FileContents::Outcome::failed:
-                outcome.reason = unread_file_reason(read);
+                found.unread = std::move(read);
                 outcome.records.clear();
-                return outcome;
+                return found;
         }
     } catch (const CsvUnreadable& unreadable) {
-        outcome.reason = QString::fromUtf8(unreadable.what());
+        found.not_readings = unreadable;
         outcome.records.clear();
-        return outcome;
+        return found;
     }
     if (stopped()) {
-        return outcome;  // nobody waits for these readings
+        return found;  // nobody waits for these readings
     }
-    read_record(path, QString::fromLatin1(digest.result().toHex()), stopped, outcome);
+    read_record(path, QString::fromLatin1(digest.result().toHex()), stopped, found);
     // The readings are kept as long as the window is open: no room beyond them.
     outcome.records.shrink_to_fit();
     outcome.summary.take_in(outcome.records);
@@ -132,7 +131,43 @@ ReadingsFileReader::Contents read_file(const QString& path, Stopped&& stopped, R
     for (const ReadingRecord& record : outcome.records) {
         outcome.capacitances.append(record.total_capacitance_pf);
     }
-    return outcome;
+    return found;
+}
+
+// The reasons of found in the operator's language, on the GUI thread.
+ReadingsFileReader::Contents in_words(Found found, const QString& path) {
+    ReadingsFileReader::Contents contents = std::move(found.contents);
+    if (found.unread) {
+        switch (found.unread->outcome) {
+            case FileContents::Outcome::absent:
+                contents.reason =
+                    QCoreApplication::translate("ReviewWindow", "there is no such file");
+                break;
+            case FileContents::Outcome::too_large:
+                contents.reason = QCoreApplication::translate(
+                    "ReviewWindow", "it is larger than any readings file");
+                break;
+            default:
+                contents.reason = unread_file_reason(*found.unread);
+                break;
+        }
+    } else if (found.not_readings) {
+        contents.reason = found.not_readings->reason();
+    }
+    QString not_used;
+    if (found.record_unread) {
+        not_used = found.record_unread->outcome == FileContents::Outcome::too_large
+                       ? QCoreApplication::translate("ReviewWindow", "it is larger than any record")
+                       : unread_file_reason(*found.record_unread);
+    } else if (found.not_a_record) {
+        not_used = found.not_a_record->reason();
+    }
+    if (found.record_unread || found.not_a_record) {
+        contents.record_problem =
+            QCoreApplication::translate("ReviewWindow", "The record %1 was not used: %2.")
+                .arg(QFileInfo(record_path_for(path)).fileName(), not_used);
+    }
+    return contents;
 }
 
 }  // namespace
@@ -145,7 +180,7 @@ ReadingsFileReader::ReadingsFileReader(EventLoop::Poster poster, BackgroundWork&
     work.start([shared = shared_, path = std::move(path)] {
         // One report of progress waits for a pass at most: a fast read does not fill the queue.
         auto report_waiting = std::make_shared<std::atomic<bool>>(false);
-        Contents outcome = read_file(
+        Found outcome = read_file(
             path, [&shared] { return shared->stopped.load(); },
             [&shared, &report_waiting](qint64 read, qint64 size) {
                 if (report_waiting->exchange(true)) {
@@ -163,11 +198,11 @@ ReadingsFileReader::ReadingsFileReader(EventLoop::Poster poster, BackgroundWork&
         if (shared->stopped) {
             return;
         }
-        auto result = std::make_shared<Contents>(std::move(outcome));
-        shared->poster.post([shared, result] {
+        auto result = std::make_shared<Found>(std::move(outcome));
+        shared->poster.post([shared, result, path] {
             if (!shared->gone) {
                 const Done done = std::move(shared->done);
-                done(std::move(*result));
+                done(in_words(std::move(*result), path));
             }
         });
     });

@@ -86,9 +86,9 @@ RecordResave resave_record(const QString& csv_path, const SavedRecord& read,
     // saved stay as the file has them.
     on_disk.events.insert(on_disk.events.end(), std::make_move_iterator(new_events.begin()),
                           std::make_move_iterator(new_events.end()));
-    if (auto problem = save_record(record_path, record_json(on_disk), on_disk.program.name)) {
+    if (auto failure = write_record_file(record_path, record_json(on_disk), on_disk.program.name)) {
         RecordResave resave = with(RecordResave::Outcome::not_written);
-        resave.written_problem = std::move(*problem);
+        resave.written = std::move(failure);
         return resave;
     }
     RecordResave resave = with(RecordResave::Outcome::saved);

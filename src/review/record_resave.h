@@ -6,10 +6,12 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "collection/collection_event.h"
 #include "collection/saved_record.h"
+#include "export/record_file.h"
 #include "files/regular_file.h"
 
 struct RecordResave {
@@ -19,12 +21,13 @@ struct RecordResave {
         csv_changed,     // its bytes are no longer those the record describes
         record_unread,   // record_file: why the record could not be read
         record_changed,  // it is not the record the window read, with events added at most
-        not_written,     // written_problem: why the writer did not write it
+        not_written,     // written, or written_problem: why the writer did not write it
     };
     Outcome outcome = Outcome::not_written;
     FileContents csv;
     FileContents record_file;
-    QString written_problem;
+    std::optional<RecordFileFailure> written;
+    QString written_problem;  // what a failure said that left the writer by an exception
     // When saved: the record as it stands on disk now, the window's events after its own.
     SavedRecord record;
 };

@@ -238,7 +238,9 @@ void ReviewWindow::take_resave(RecordResave resave, std::size_t events_saved) {
                    "this window and open the file again.");
             break;
         case RecordResave::Outcome::not_written:
-            problem = tr("The record was not saved: %1.").arg(resave.written_problem);
+            problem = tr("The record was not saved: %1.")
+                          .arg(resave.written ? record_file_reason(*resave.written)
+                                              : resave.written_problem);
             break;
     }
     save_record_action_->setEnabled(has_unsaved_exclusions());

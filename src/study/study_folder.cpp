@@ -20,14 +20,9 @@ namespace {
 const char* const not_utf8_reason = QT_TRANSLATE_NOOP("StudyFolder", "its name is not valid UTF-8");
 const char* const hidden_reason = QT_TRANSLATE_NOOP("StudyFolder", "in a hidden folder");
 
-QString reason(const char* text) {
-    return QCoreApplication::translate("StudyFolder", text);
-}
-
-QString not_a_folder(const QString& folder) {
-    return QCoreApplication::translate("StudyFolder", "%1 is not a folder that can be read")
-        .arg(QDir::toNativeSeparators(folder));
-}
+const char* const plan_reason = QT_TRANSLATE_NOOP("StudyFolder", "the study plan");
+const char* const overview_reason =
+    QT_TRANSLATE_NOOP("StudyFolder", "a study overview of this program");
 
 bool is_readings_name(const QByteArray& name) {
     // In any letter case: "*.CSV" from another system's copy is found too.
@@ -78,9 +73,9 @@ void add_files(const QByteArray& folder, const std::vector<FolderName>& names,
         }
         StudyEntry entry{{}, prefix + shown_file_name(name.bytes)};
         if (!is_utf8(name.bytes)) {
-            entry.skipped_reason = reason(not_utf8_reason);
+            entry.skipped_because = not_utf8_reason;
         } else if (folder_reason != nullptr) {
-            entry.skipped_reason = reason(folder_reason);
+            entry.skipped_because = folder_reason;
         } else {
             entry.path = QFile::decodeName(folder + '/' + name.bytes);
         }
@@ -88,11 +83,12 @@ void add_files(const QByteArray& folder, const std::vector<FolderName>& names,
     }
 }
 
-QString list_into(const QString& folder, std::vector<StudyEntry>& entries) {
+// False when the folder could not be read.
+bool list_into(const QString& folder, std::vector<StudyEntry>& entries) {
     const QByteArray top = QFile::encodeName(folder);
     const auto names = folder_names(top);
     if (!names) {
-        return not_a_folder(folder);
+        return false;
     }
     add_files(top, *names, {}, nullptr, entries);
     for (const FolderName& name : *names) {
@@ -107,7 +103,7 @@ QString list_into(const QString& folder, std::vector<StudyEntry>& entries) {
         add_files(subfolder, *inside, shown_file_name(name.bytes) + QLatin1Char('/'), folder_reason,
                   entries);
     }
-    return {};
+    return true;
 }
 
 #else
@@ -123,16 +119,16 @@ void add_files(const QDir& dir, const QString& prefix, const char* folder_reason
         StudyEntry entry{file.filePath(), prefix + file.fileName()};
         if (folder_reason != nullptr) {
             entry.path.clear();
-            entry.skipped_reason = reason(folder_reason);
+            entry.skipped_because = folder_reason;
         }
         entries.push_back(std::move(entry));
     }
 }
 
-QString list_into(const QString& folder, std::vector<StudyEntry>& entries) {
+bool list_into(const QString& folder, std::vector<StudyEntry>& entries) {
     QDir dir(folder);
     if (!QFileInfo(folder).isDir() || !dir.isReadable()) {
-        return not_a_folder(folder);
+        return false;
     }
     add_files(dir, {}, nullptr, entries);
     const QFileInfoList subfolders =
@@ -141,7 +137,7 @@ QString list_into(const QString& folder, std::vector<StudyEntry>& entries) {
         add_files(QDir(subfolder.filePath()), subfolder.fileName() + QLatin1Char('/'),
                   subfolder.isHidden() ? hidden_reason : nullptr, entries);
     }
-    return {};
+    return true;
 }
 
 #endif
@@ -151,14 +147,14 @@ QString list_into(const QString& folder, std::vector<StudyEntry>& entries) {
 StudyListing list_study_folder(const QString& folder) {
     StudyListing listing;
     if (!QFileInfo(folder).isDir()) {
-        listing.problem = not_a_folder(folder);
+        listing.unreadable = true;
         return listing;
     }
-    listing.problem = list_into(folder, listing.entries);
+    listing.unreadable = !list_into(folder, listing.entries);
     for (StudyEntry& entry : listing.entries) {
-        if (entry.name == study_plan_file_name && entry.skipped_reason.isEmpty()) {
+        if (entry.name == study_plan_file_name && entry.skipped_because == nullptr) {
             entry.path.clear();
-            entry.skipped_reason = reason(QT_TRANSLATE_NOOP("StudyFolder", "the study plan"));
+            entry.skipped_because = plan_reason;
         }
     }
     std::sort(listing.entries.begin(), listing.entries.end(),
@@ -190,17 +186,27 @@ QString shown_file_name(const QByteArray& name) {
     return shown;
 }
 
-QString own_file_reason(const QString& path) {
+QString skipped_reason(const StudyEntry& entry) {
+    return entry.skipped_because ? QCoreApplication::translate("StudyFolder", entry.skipped_because)
+                                 : QString();
+}
+
+QString unreadable_folder_reason(const QString& folder) {
+    return QCoreApplication::translate("StudyFolder", "%1 is not a folder that can be read")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+const char* own_file_reason(const QString& path) {
     // Never waits on a FIFO; what is no regular file is the reader's to name.
     const OpenedFile opened = open_regular_file(path, FollowLinks::yes);
     if (opened.outcome != OpenedFile::Outcome::opened) {
-        return {};
+        return nullptr;
     }
     const QByteArray heading = overview_heading_line();
     const QByteArray earlier = earlier_overview_heading_line();
     const QByteArray start = opened.file->read(std::max(heading.size(), earlier.size()));
     if (start.startsWith(heading) || start.startsWith(earlier)) {
-        return QCoreApplication::translate("StudyFolder", "a study overview of this program");
+        return overview_reason;
     }
-    return {};
+    return nullptr;
 }

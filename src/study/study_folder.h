@@ -8,15 +8,22 @@
 struct StudyEntry {
     QString path;
     QString name;  // within the folder: "test.csv", or "subfolder/test.csv"
-    // Why the file is listed without being read, as the operator reads it: its name is not one
-    // the program can open, or it stands in a hidden folder. Empty for a file to read.
-    QString skipped_reason = {};
+    // Why the file is listed without being read, untranslated (the folder is listed on a worker
+    // thread): its name is not one the program can open, it stands in a hidden folder, it is the
+    // study's plan. Null for a file to read.
+    const char* skipped_because = nullptr;
 };
+
+// The entry's reason for being skipped, as the operator reads it; empty for a file to read.
+QString skipped_reason(const StudyEntry& entry);
 
 struct StudyListing {
     std::vector<StudyEntry> entries;  // by name
-    QString problem;                  // why the folder could not be read, as the operator reads it
+    bool unreadable = false;          // the folder itself could not be read
 };
+
+// Why folder could not be listed, as the operator reads it.
+QString unreadable_folder_reason(const QString& folder);
 
 // The files whose names end in ".csv", in any letter case; a record beside one is not listed.
 // Every such file is listed, also those that are not read: a name that is not valid UTF-8
@@ -28,5 +35,5 @@ StudyListing list_study_folder(const QString& folder);
 QString shown_file_name(const QByteArray& name);
 
 // Why a file of the folder is no test although its name says CSV: it is a study overview of this
-// program's (known by its heading line), as the operator reads it; empty for any other file.
-QString own_file_reason(const QString& path);
+// program's (known by its heading line). Untranslated; null for any other file.
+const char* own_file_reason(const QString& path);

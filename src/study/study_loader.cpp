@@ -38,6 +38,10 @@ void hand_over(const std::shared_ptr<StudyLoader::Shared>& shared) {
         shared->handing_over = false;
     }
     if (shared->listening() && !files.empty()) {
+        // In words here, on the GUI thread: the readers found only codes.
+        for (StudyFile& file : files) {
+            file.skipped_reason = skipped_reason(file.skipped);
+        }
         const auto read = shared->callbacks.read;  // a copy: the loader may go while it runs
         read(std::move(files));
     }
@@ -51,12 +55,18 @@ void read_files(const std::shared_ptr<StudyLoader::Shared>& shared) {
             break;
         }
         const StudyEntry& entry = shared->entries[index];
-        QString skipped = entry.skipped_reason;
-        if (skipped.isEmpty()) {
-            skipped = own_file_reason(entry.path);
+        const char* because = entry.skipped_because;
+        if (because == nullptr) {
+            because = own_file_reason(entry.path);
         }
-        StudyFile file = skipped.isEmpty() ? read_study_file(entry.path, entry.name, stopped)
-                                           : StudyFile{std::nullopt, entry.name, skipped};
+        StudyFile file;
+        if (because == nullptr) {
+            file = read_study_file(entry.path, entry.name, stopped);
+        } else {
+            file.name = entry.name;
+            file.skipped.kind = SkippedFile::Kind::listed;
+            file.skipped.because = because;
+        }
         if (stopped()) {
             break;
         }
@@ -112,11 +122,11 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString
         if (shared->stopped) {
             return;
         }
-        if (!listing.problem.isEmpty()) {
-            shared->poster.post([shared, problem = listing.problem] {
+        if (listing.unreadable) {
+            shared->poster.post([shared, folder] {
                 if (shared->listening()) {
                     const auto failed = shared->callbacks.failed;
-                    failed(problem);
+                    failed(unreadable_folder_reason(folder));
                 }
             });
             return;

@@ -80,10 +80,12 @@ StudyFile read_study_file(const QString& path, const QString& name,
     outcome.name = name;
     OpenedFile opened = open_regular_file(path, FollowLinks::yes);
     if (opened.outcome != OpenedFile::Outcome::opened) {
-        outcome.skipped_reason =
-            opened.outcome == OpenedFile::Outcome::not_regular
-                ? QCoreApplication::translate("StudyTest", "it is not a regular file")
-                : opened.reason;
+        if (opened.outcome == OpenedFile::Outcome::not_regular) {
+            outcome.skipped.kind = SkippedFile::Kind::not_regular;
+        } else {
+            outcome.skipped.kind = SkippedFile::Kind::failed;
+            outcome.skipped.words = opened.reason;
+        }
         return outcome;
     }
     // The record first: its exclusions say which readings stay out of the figures as they
@@ -111,7 +113,8 @@ StudyFile read_study_file(const QString& path, const QString& name,
             }
             const qint64 count = opened.file->read(piece.data(), piece_size);
             if (count < 0) {
-                outcome.skipped_reason = opened.file->errorString();
+                outcome.skipped.kind = SkippedFile::Kind::failed;
+                outcome.skipped.words = opened.file->errorString();
                 return outcome;
             }
             if (count == 0) {
@@ -132,7 +135,8 @@ StudyFile read_study_file(const QString& path, const QString& name,
             }
         }
     } catch (const CsvUnreadable& unreadable) {
-        outcome.skipped_reason = QString::fromUtf8(unreadable.what());
+        outcome.skipped.kind = SkippedFile::Kind::not_readings;
+        outcome.skipped.not_readings = unreadable;
         return outcome;
     }
     StudyTest test;
@@ -158,4 +162,20 @@ StudyFile read_study_file(const QString& path, const QString& name,
     }
     outcome.test = std::move(test);
     return outcome;
+}
+
+QString skipped_reason(const SkippedFile& skipped) {
+    switch (skipped.kind) {
+        case SkippedFile::Kind::listed:
+            return QCoreApplication::translate("StudyFolder", skipped.because);
+        case SkippedFile::Kind::not_regular:
+            return QCoreApplication::translate("StudyTest", "it is not a regular file");
+        case SkippedFile::Kind::failed:
+            return skipped.words;
+        case SkippedFile::Kind::not_readings:
+            return skipped.not_readings ? skipped.not_readings->reason() : QString();
+        case SkippedFile::Kind::none:
+            break;
+    }
+    return QString();
 }

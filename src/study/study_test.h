@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "collection/saved_record.h"
+#include "export/csv_reader.h"
 
 // What the record beside the readings file is to them.
 enum class RecordState {
@@ -48,12 +49,33 @@ struct StudyTest {
     bool capacitance_not_a_number = false;
 };
 
+// Why a file of the study's folder is no test, in codes: files are read on worker threads, and
+// the words are made on the GUI thread.
+struct SkippedFile {
+    enum class Kind {
+        none,          // a test, or a reading that was stopped
+        listed,        // skipped unread: because, untranslated (a "StudyFolder" text)
+        not_regular,   // a FIFO, a device or a folder
+        failed,        // not read: words, the system's
+        not_readings,  // not such a CSV: not_readings
+    };
+    Kind kind = Kind::none;
+    const char* because = nullptr;
+    QString words;
+    std::optional<CsvUnreadable> not_readings;
+};
+
 // A file of the study's folder as read: the test, or why it is no readings file.
 struct StudyFile {
     std::optional<StudyTest> test;
     QString name;
-    QString skipped_reason;  // as the operator should read it, when there is no test
+    SkippedFile skipped;  // when there is no test
+    QString
+        skipped_reason;  // the same as the operator should read it, once made (skipped_reason())
 };
+
+// Why file is no test, as the operator should read it; empty for a test.
+QString skipped_reason(const SkippedFile& skipped);
 
 // Reads the readings file at path, named name within the study, and the record beside it.
 // stopped is asked between pieces: a reading nobody waits for ends early, with neither a test nor

@@ -610,10 +610,15 @@ void StudyWindow::save_csv(Saving what, const QString& proposed_name, QByteArray
     // it.
     work_->start([poster = poster_, window = QPointer<StudyWindow>(this), path = *path,
                   bytes = std::move(bytes), what] {
-        std::optional<QString> problem = write_whole_file(path, bytes);
-        poster.post([window, path, problem = std::move(problem), what] {
+        std::optional<WholeFileFailure> failure =
+            write_file_whole(path, [&bytes](const WritePiece& write) {
+                return write(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            });
+        poster.post([window, path, failure = std::move(failure), what] {
             if (window) {
-                window->saved(what, path, problem);
+                window->saved(
+                    what, path,
+                    failure ? std::optional<QString>(whole_file_reason(*failure)) : std::nullopt);
             }
         });
     });
