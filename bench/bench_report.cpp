@@ -76,8 +76,8 @@ void BM_ReportOfAMillionReadings(benchmark::State& state) {
         const Clock::time_point start = Clock::now();
         // The window's part, on the GUI thread.
         Collection copy = collection;
-        const QImage plot =
-            area.plot->picture_for_paper(QSizeF(plot_width_mm, plot_height_mm), plot_dots_per_inch);
+        const QImage plot = area.plot()->picture_for_paper(QSizeF(plot_width_mm, plot_height_mm),
+                                                           plot_dots_per_inch);
         window_ms = milliseconds_since(start);
         // The writing thread's part.
         if (const auto problem = write_report_pdf(path, report_content(copy, record), plot)) {

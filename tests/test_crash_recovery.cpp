@@ -139,7 +139,7 @@ int run_collecting_program(const QString& journal_folder, const QString& ending,
             QItemSelection(rows->index(4, 0), rows->index(8, rows->columnCount() - 1)),
             QItemSelectionModel::ClearAndSelect);
         window.dialogs->exclusion_answer = QStringLiteral("Patient moved");
-        window.app->window().exclusions()->exclude_action->trigger();
+        window.app->window().exclusions()->exclude_action()->trigger();
         if (!QTest::qWaitFor([&] { return window.rows() >= readings + 10; }, 15000)) {
             return fail("too few readings after the exclusion");
         }

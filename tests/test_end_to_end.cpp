@@ -371,7 +371,7 @@ class EndToEndTest : public QObject {
         QCOMPARE(stack.app->review_windows().size(), std::size_t(1));
         QPointer<ReviewWindow> review = stack.app->review_windows().front();
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
-        const QAbstractItemModel& rows = *review->area().table_model;
+        const QAbstractItemModel& rows = *review->area().table_model();
         QCOMPARE(rows.rowCount(), saved_readings);
         // The file's four columns, then each reading's arrival from the record beside it.
         QCOMPARE(rows.columnCount(), 5);
@@ -390,7 +390,7 @@ class EndToEndTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
         QTest::qWait(300);
         QCOMPARE(first_misplaced_reading(stack.app->data), QString());
-        QCOMPARE(review->area().table_model->rowCount(), saved_readings);
+        QCOMPARE(review->area().table_model()->rowCount(), saved_readings);
         QCOMPARE(stack.dialogs->boxes.size(), std::size_t(1));
     }
 
@@ -485,9 +485,9 @@ class EndToEndTest : public QObject {
         QPointer<ReviewWindow> review = stack.app->review_windows().back();
         QTRY_VERIFY_WITH_TIMEOUT(review && !review->is_reading(), 10000);
         QCOMPARE(review->notes_list()->model()->rowCount(), 2);
-        QCOMPARE(review->area().plot->note_markers(),
+        QCOMPARE(review->area().plot()->note_markers(),
                  stack.app->window().capacitance_plot()->note_markers());
-        QCOMPARE(review->area().plot->removal_markers(),
+        QCOMPARE(review->area().plot()->removal_markers(),
                  stack.app->window().capacitance_plot()->removal_markers());
         QVERIFY(!review->record_problem_label()->isVisible());
         review->close();
@@ -506,8 +506,8 @@ class EndToEndTest : public QObject {
         QVERIFY(!review->record_problem_label()->isVisible());
         // Every row of it, the one added too, is a reading the sensor's raw count gives.
         QVERIFY(!review->capacitance_warning()->isVisible());
-        QCOMPARE(review->area().table_model->rowCount(), arrivals.size() + 1);
-        QVERIFY(review->area().plot->note_markers().empty());
+        QCOMPARE(review->area().table_model()->rowCount(), arrivals.size() + 1);
+        QVERIFY(review->area().plot()->note_markers().empty());
     }
 
     // Readings set apart while the sensor streams: the summary leaves them out, the file holds
@@ -523,7 +523,7 @@ class EndToEndTest : public QObject {
             QItemSelection(rows->index(4, 0), rows->index(8, rows->columnCount() - 1)),
             QItemSelectionModel::ClearAndSelect);
         stack.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
-        stack.app->window().exclusions()->exclude_action->trigger();
+        stack.app->window().exclusions()->exclude_action()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 30, 10000);
         stack.click("stop_button");
         QTRY_VERIFY_WITH_TIMEOUT(!stack.app->is_collecting(), 5000);
@@ -562,7 +562,7 @@ class EndToEndTest : public QObject {
         stack.tree()->selectionModel()->select(
             QItemSelection(rows->index(6, 0), rows->index(6, rows->columnCount() - 1)),
             QItemSelectionModel::ClearAndSelect);
-        stack.app->window().exclusions()->include_action->trigger();
+        stack.app->window().exclusions()->include_action()->trigger();
         QCOMPARE(summary.cell_text(all, SummaryTableModel::excluded_column), QStringLiteral("4"));
         stack.click("save_button");
         const QJsonObject again =

@@ -122,8 +122,8 @@ class ExclusionsTest : public QObject {
         harness.dialogs->while_exclusion_question_open = [&harness] {
             collect_levels(harness, 3, 12);
         };
-        QVERIFY(actions_of(harness).exclude_action->isEnabled());
-        actions_of(harness).exclude_action->trigger();
+        QVERIFY(actions_of(harness).exclude_action()->isEnabled());
+        actions_of(harness).exclude_action()->trigger();
         QCOMPARE(harness.dialogs->exclusion_questions, 1);
         const Collection& collection = harness.app->collection;
         QCOMPARE(collection.records().size(), std::size_t(15));
@@ -153,7 +153,7 @@ class ExclusionsTest : public QObject {
 
         // Taken back, reading 7 counts again; the undoing is one more event.
         select_rows(harness, 6, 6);
-        actions_of(harness).include_action->trigger();
+        actions_of(harness).include_action()->trigger();
         QCOMPARE(collection.events().back().kind, EventKind::included);
         QCOMPARE(collection.events().back().first_reading, std::size_t(6));
         QCOMPARE(collection.events().back().last_reading, std::size_t(6));
@@ -166,7 +166,7 @@ class ExclusionsTest : public QObject {
         // Rows that are not set apart: nothing to take back, no event.
         const std::size_t events = collection.events().size();
         select_rows(harness, 0, 2);
-        actions_of(harness).include_action->trigger();
+        actions_of(harness).include_action()->trigger();
         QCOMPARE(collection.events().size(), events);
     }
 
@@ -177,13 +177,13 @@ class ExclusionsTest : public QObject {
         select_rows(harness, 5, 5, QItemSelectionModel::Select);
         select_rows(harness, 7, 8, QItemSelectionModel::Select);
         harness.dialogs->exclusion_answer = std::nullopt;  // Cancel
-        actions_of(harness).exclude_action->trigger();
+        actions_of(harness).exclude_action()->trigger();
         QCOMPARE(harness.dialogs->exclusion_questions, 1);
         const Collection& collection = harness.app->collection;
         const std::size_t before = collection.events().size();
         QVERIFY(collection.excluded().empty());
         harness.dialogs->exclusion_answer = QStringLiteral("Other: cable pulled");
-        actions_of(harness).exclude_action->trigger();
+        actions_of(harness).exclude_action()->trigger();
         QCOMPARE(collection.events().size(), before + 3);
         const std::vector<std::pair<std::size_t, std::size_t>> expected{{1, 2}, {5, 5}, {7, 8}};
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -226,7 +226,7 @@ class ExclusionsTest : public QObject {
         collect_levels(harness, 3, 7);
         select_rows(harness, current, current);
         harness.dialogs->exclusion_answer = QStringLiteral("Poor skin contact");
-        actions_of(harness).exclude_set_action->trigger();
+        actions_of(harness).exclude_set_action()->trigger();
         const CollectionEvent& event = harness.app->collection.events().back();
         QCOMPARE(event.kind, EventKind::excluded);
         QCOMPARE(event.first_reading, std::size_t(first));
@@ -257,9 +257,9 @@ class ExclusionsTest : public QObject {
     void nothing_selected_excludes_nothing() {
         AppHarness harness;
         collect_levels(harness, 4);
-        QVERIFY(!actions_of(harness).exclude_action->isEnabled());
-        QVERIFY(!actions_of(harness).include_action->isEnabled());
-        actions_of(harness).exclude_action->trigger();
+        QVERIFY(!actions_of(harness).exclude_action()->isEnabled());
+        QVERIFY(!actions_of(harness).include_action()->isEnabled());
+        actions_of(harness).exclude_action()->trigger();
         QCOMPARE(harness.dialogs->exclusion_questions, 0);
     }
 
@@ -275,9 +275,9 @@ class ExclusionsTest : public QObject {
             collect_levels(harness, 12);
             select_rows(harness, 4, 8);
             harness.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
-            actions_of(harness).exclude_action->trigger();
+            actions_of(harness).exclude_action()->trigger();
             select_rows(harness, 6, 6);
-            actions_of(harness).include_action->trigger();
+            actions_of(harness).include_action()->trigger();
             harness.click_and_settle("stop_button");
             harness.dialogs->save_answer = csv;
             harness.click("save_button");
@@ -300,7 +300,7 @@ class ExclusionsTest : public QObject {
             // One more after the save is unsaved, as a note would be.
             select_rows(harness, 0, 1);
             harness.dialogs->exclusion_answer = QStringLiteral("Patient moved");
-            actions_of(harness).exclude_action->trigger();
+            actions_of(harness).exclude_action()->trigger();
             QVERIFY(harness.app->collection.has_unsaved());
             harness.pass(3);
         }  // ends without a close, as a killed program does
@@ -328,15 +328,15 @@ class ExclusionsTest : public QObject {
 
         QPointer<ReviewWindow> window = harness.app->open_review(csv);
         QVERIFY(read_through(window));
-        QVERIFY(window->exclusions()->exclude_set_action->toolTip() != QString());
-        select_rows_of(window->area().table, 5, 5);
-        QVERIFY(window->exclusions()->exclude_set_action->isEnabled());
+        QVERIFY(window->exclusions()->exclude_set_action()->toolTip() != QString());
+        select_rows_of(window->area().table(), 5, 5);
+        QVERIFY(window->exclusions()->exclude_set_action()->isEnabled());
         harness.dialogs->exclusion_answer = QStringLiteral("Patient moved");
-        window->exclusions()->exclude_set_action->trigger();
+        window->exclusions()->exclude_set_action()->trigger();
         QCOMPARE(window->collection().excluded().count(), std::size_t(4));
         QCOMPARE(*window->collection().excluded().reason_of(4), QStringLiteral("Patient moved"));
-        QVERIFY(window->area().table_model->index(4, 0).data(ExclusionReasonRole).isValid());
-        QVERIFY(!window->area().table_model->index(3, 0).data(ExclusionReasonRole).isValid());
+        QVERIFY(window->area().table_model()->index(4, 0).data(ExclusionReasonRole).isValid());
+        QVERIFY(!window->area().table_model()->index(3, 0).data(ExclusionReasonRole).isValid());
         QVERIFY(window->has_unsaved_exclusions());
 
         // Closing asks; Cancel keeps the window, and so does the main window's close.
@@ -363,11 +363,11 @@ class ExclusionsTest : public QObject {
         QPointer<ReviewWindow> again = harness.app->open_review(csv);
         QVERIFY(read_through(again));
         QCOMPARE(again->collection().excluded().count(), std::size_t(4));
-        QVERIFY(again->area().table_model->index(7, 0).data(ExclusionReasonRole).isValid());
+        QVERIFY(again->area().table_model()->index(7, 0).data(ExclusionReasonRole).isValid());
 
         // Edited since: the record is not written, and says why.
-        select_rows_of(again->area().table, 0, 0);
-        again->exclusions()->exclude_action->trigger();
+        select_rows_of(again->area().table(), 0, 0);
+        again->exclusions()->exclude_action()->trigger();
         QFile edited(csv);
         QVERIFY(edited.open(QIODevice::Append));
         edited.write("Level 1,1,6700000,1.0\n");
@@ -424,9 +424,9 @@ class ExclusionsTest : public QObject {
             QVERIFY2(line.contains(QStringLiteral(". Test number: 1. Operator: Anna. Started: ")),
                      qPrintable(line));
         }
-        select_rows_of(window->area().table, 2, 3);
+        select_rows_of(window->area().table(), 2, 3);
         harness.dialogs->exclusion_answer = QStringLiteral("Patient moved");
-        window->exclusions()->exclude_action->trigger();
+        window->exclusions()->exclude_action()->trigger();
         QVERIFY(window->save_record());
         QVERIFY(saved_through(window));
         const QJsonArray excluded =
@@ -482,7 +482,7 @@ class ExclusionsTest : public QObject {
         }
         QCOMPARE(harness.label("reading_count_label")->text(), count);
         harness.dialogs->exclusion_answer = std::nullopt;
-        actions_of(harness).exclude_action->trigger();
+        actions_of(harness).exclude_action()->trigger();
         QCOMPARE(harness.dialogs->exclusion_readings, QStringList{box});
         // The count has room for what it names.
         QLabel* label = harness.label("reading_count_label");
@@ -505,9 +505,9 @@ class ExclusionsTest : public QObject {
             QVERIFY(!harness.app->collection.has_unsaved());
             harness.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
             select_rows(harness, 0, 1);
-            actions_of(harness).exclude_action->trigger();
+            actions_of(harness).exclude_action()->trigger();
             select_rows(harness, 4, 4);
-            actions_of(harness).exclude_action->trigger();
+            actions_of(harness).exclude_action()->trigger();
             harness.dialogs->clear_answer = false;
             harness.click("clear_button");
             QCOMPARE(harness.dialogs->clear_questions,
@@ -545,9 +545,10 @@ class ExclusionsTest : public QObject {
         file.close();
         QPointer<ReviewWindow> window = harness.app->open_review(csv);
         QVERIFY(read_through(window));
-        select_rows_of(window->area().table, 0, 0);
-        QVERIFY(!window->exclusions()->exclude_action->isEnabled());
-        QVERIFY(window->exclusions()->exclude_action->toolTip().contains(QStringLiteral("record")));
+        select_rows_of(window->area().table(), 0, 0);
+        QVERIFY(!window->exclusions()->exclude_action()->isEnabled());
+        QVERIFY(
+            window->exclusions()->exclude_action()->toolTip().contains(QStringLiteral("record")));
         window->close();
         QTRY_VERIFY(!window);
     }
@@ -561,7 +562,7 @@ class ExclusionsTest : public QObject {
             if (with) {
                 select_rows(harness, 4, 8);
                 harness.dialogs->exclusion_answer = QStringLiteral("Sensor slipped");
-                actions_of(harness).exclude_action->trigger();
+                actions_of(harness).exclude_action()->trigger();
                 QCOMPARE(harness.app->collection.excluded().count(), std::size_t(5));
             }
             harness.click_and_settle("stop_button");

@@ -162,7 +162,9 @@ class LaptopScreenTest : public QObject {
         }
         if (room_warned) {
             // The longest of the room's warnings.
-            harness.app->window().room_fields()[1].entry->setText(QStringLiteral("damp"));
+            harness.app->window()
+                .room_entry_field(RoomQuantity::humidity)
+                ->setText(QStringLiteral("damp"));
         }
         harness.root.resize(laptop_content);
         QApplication::processEvents();
@@ -296,8 +298,8 @@ class LaptopScreenTest : public QObject {
         QVERIFY2(
             needs.width() <= laptop_content.width() && needs.height() <= laptop_content.height(),
             qPrintable(QStringLiteral("%1 x %2").arg(needs.width()).arg(needs.height())));
-        for (const QWidget* part : {static_cast<const QWidget*>(window->area().table),
-                                    static_cast<const QWidget*>(window->area().plot),
+        for (const QWidget* part : {static_cast<const QWidget*>(window->area().table()),
+                                    static_cast<const QWidget*>(window->area().plot()),
                                     static_cast<const QWidget*>(window->notes_list()),
                                     static_cast<const QWidget*>(window->record_label())}) {
             QCOMPARE(cut_by(part, window), QString());

@@ -360,7 +360,7 @@ class TestReportExport : public QObject {
         QVERIFY(window);
         QAction* action = window->export_report_action();
         QVERIFY(action->isEnabled());
-        QCOMPARE(all_readings_row(*window->area().summary_model), all);
+        QCOMPARE(all_readings_row(*window->area().summary_model()), all);
         const QString pdf = folder.filePath(QStringLiteral("review.pdf"));
         harness.dialogs->save_answer = pdf;
         QVERIFY(export_with(harness, action));

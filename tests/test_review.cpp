@@ -133,7 +133,7 @@ void save_twelve(AppHarness& harness, const QString& path) {
 // Readings first to last (from 1, as the file counts them) set apart in window, for reason.
 void exclude(AppHarness& harness, ReviewWindow& window, int first, int last,
              const QString& reason) {
-    ReadingsView* table = window.area().table;
+    ReadingsView* table = window.area().table();
     QAbstractItemModel* model = table->model();
     table->selectionModel()->select(
         QItemSelection(model->index(first - 1, 0),
@@ -142,7 +142,7 @@ void exclude(AppHarness& harness, ReviewWindow& window, int first, int last,
     table->selectionModel()->setCurrentIndex(model->index(last - 1, 0),
                                              QItemSelectionModel::NoUpdate);
     harness.dialogs->exclusion_answer = reason;
-    window.exclusions()->exclude_action->trigger();
+    window.exclusions()->exclude_action()->trigger();
 }
 
 QJsonObject record_object(const QString& csv) {
@@ -419,7 +419,7 @@ class ReviewTest : public QObject {
         }
         // After them, the record beside the file gives each reading's arrival.
         QStringList shown_rows;
-        for (const QString& row : rows_of(*window->area().table_model)) {
+        for (const QString& row : rows_of(*window->area().table_model())) {
             const qsizetype arrival = row.lastIndexOf(QLatin1Char('|'));
             QVERIFY2(row.mid(arrival + 1).contains(QRegularExpression(R"(^\d+\.\d{3}$)")),
                      qPrintable(row));
@@ -428,14 +428,15 @@ class ReviewTest : public QObject {
         QCOMPARE(shown_rows, file_rows);
         // The live table shows the numbers as the sensor sent them.
         QCOMPARE(harness.cell(0, 1), QStringLiteral(" 100"));
-        QCOMPARE(window->area().table_model->index(0, 1).data().toString(), QStringLiteral("100"));
+        QCOMPARE(window->area().table_model()->index(0, 1).data().toString(),
+                 QStringLiteral("100"));
 
         // The summary and the plot are the live window's.
-        QCOMPARE(rows_of(*window->area().summary_model),
+        QCOMPARE(rows_of(*window->area().summary_model()),
                  rows_of(*harness.app->window().summary_model()));
-        window->area().plot->resize(harness.app->window().capacitance_plot()->size());
+        window->area().plot()->resize(harness.app->window().capacitance_plot()->size());
         QCoreApplication::processEvents();
-        QCOMPARE(window->area().plot->drawn_points(),
+        QCOMPARE(window->area().plot()->drawn_points(),
                  harness.app->window().capacitance_plot()->drawn_points());
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("reading_count_label"))->text(),
                  QStringLiteral("40 readings"));
@@ -445,11 +446,11 @@ class ReviewTest : public QObject {
         QVERIFY(announced);
         QCOMPARE(announced->role(), QAccessible::Window);
         QCOMPARE(announced->text(QAccessible::Name), QStringLiteral("saved.csv"));
-        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->area().table);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(window->area().table());
         QCOMPARE(table->role(), QAccessible::Table);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("Readings"));
-        window->area().table->selectAll();
-        copy_selected_rows(*window->area().table);
+        window->area().table()->selectAll();
+        copy_selected_rows(*window->area().table());
         const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(copied.size(), 1 + 40 + 1);  // the headings, the rows, the last line's end
         QVERIFY2(copied[1].startsWith(file_rows[0].replace(QLatin1Char('|'), QLatin1Char('\t')) +
@@ -458,9 +459,9 @@ class ReviewTest : public QObject {
 
         // Its plot is saved under the file's own name.
         harness.dialogs->save_answer = dir.filePath(QStringLiteral("saved.png"));
-        emit window->area().plot->save_requested();
+        emit window->area().plot()->save_requested();
         QCOMPARE(harness.dialogs->save_requests.back().proposed_name, QStringLiteral("saved.png"));
-        QVERIFY(QImage(*harness.dialogs->save_answer).size() == window->area().plot->size());
+        QVERIFY(QImage(*harness.dialogs->save_answer).size() == window->area().plot()->size());
     }
 
     // The record's line tells the room's conditions after the operator, those the record tells
@@ -602,9 +603,9 @@ class ReviewTest : public QObject {
 
         // Each row found wrong is marked in its capacitance cell, and says what its raw count
         // gives: the capacitance it was saved with.
-        const QAbstractItemModel* table = window->area().table_model;
+        const QAbstractItemModel* table = window->area().table_model();
         QAccessibleTableInterface* cells =
-            QAccessible::queryAccessibleInterface(window->area().table)->tableInterface();
+            QAccessible::queryAccessibleInterface(window->area().table())->tableInterface();
         for (int row = 0; row < 6; ++row) {
             for (int column = 0; column < 4; ++column) {
                 const bool marked = column == 3 && edited.contains(row);
@@ -922,14 +923,14 @@ class ReviewTest : public QObject {
             write_file(dir, QStringLiteral("empty.csv"), bytes_of(header)));
         QVERIFY(read_through(window));
         QVERIFY(window);
-        QCOMPARE(window->area().table_model->rowCount(), 0);
-        QCOMPARE(window->area().summary_model->rowCount(), 0);
-        QVERIFY(window->area().plot->drawn_points().isEmpty());
+        QCOMPARE(window->area().table_model()->rowCount(), 0);
+        QCOMPARE(window->area().summary_model()->rowCount(), 0);
+        QVERIFY(window->area().plot()->drawn_points().isEmpty());
         // The empty plot's axes, as the main window shows them before its first reading.
         const CapacitancePlot* live = harness.app->window().capacitance_plot();
-        QCOMPARE(window->area().plot->reading_axis()->max(), live->reading_axis()->max());
-        QCOMPARE(window->area().plot->capacitance_axis()->min(), 0.0);
-        QCOMPARE(window->area().plot->capacitance_axis()->max(), 1.0);
+        QCOMPARE(window->area().plot()->reading_axis()->max(), live->reading_axis()->max());
+        QCOMPARE(window->area().plot()->capacitance_axis()->min(), 0.0);
+        QCOMPARE(window->area().plot()->capacitance_axis()->max(), 1.0);
         QCOMPARE(harness.dialogs->boxes.size(), std::size_t(0));
     }
 
@@ -945,7 +946,7 @@ class ReviewTest : public QObject {
             harness.app->open_review(write_file(dir, QStringLiteral("217.csv"), bytes_of(text)));
         QVERIFY(read_through(window));
         QVERIFY(window);
-        const QValueAxis* axis = window->area().plot->reading_axis();
+        const QValueAxis* axis = window->area().plot()->reading_axis();
         QVERIFY2(axis->max() >= 217 && axis->max() < 217 + axis->tickInterval(),
                  qPrintable(QString::number(axis->max())));
         QCOMPARE(axis->min(), 0.0);
@@ -971,8 +972,8 @@ class ReviewTest : public QObject {
         QCOMPARE(harness.rows(), 10);
         QCOMPARE(harness.app->data.size(), std::size_t(10));
         QCOMPARE(first->readings(), records);
-        QCOMPARE(first->area().table_model->rowCount(), 4);
-        QCOMPARE(second->area().table_model->rowCount(), 2);
+        QCOMPARE(first->area().table_model()->rowCount(), 4);
+        QCOMPARE(second->area().table_model()->rowCount(), 2);
         QCOMPARE(harness.app->review_windows().size(), std::size_t(2));
         // Closing a review window ends nothing else.
         first->close();

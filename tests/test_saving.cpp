@@ -320,7 +320,7 @@ class SavingTest : public QObject {
         QVERIFY(window);
         QCOMPARE(window->record_problem_label()->text(),
                  "The record story.json was not used: " + reason + ".");
-        QCOMPARE(window->area().table_model->rowCount(), 5);
+        QCOMPARE(window->area().table_model()->rowCount(), 5);
         window->close();
     }
 

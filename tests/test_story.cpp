@@ -326,7 +326,7 @@ class StoryTest : public QObject {
         QCOMPARE(notes_shown(window->notes_list()).size(), 1);
         QVERIFY(notes_shown(window->notes_list())[0].startsWith("after reading 4, "));
         QVERIFY(window->notes_list()->isVisible());
-        CapacitancePlot* plot = window->area().plot;
+        CapacitancePlot* plot = window->area().plot();
         QCOMPARE(plot->note_markers(), std::vector<std::size_t>{4});
         QCOMPARE(plot->removal_markers(), std::vector<std::size_t>{4});
         QCOMPARE(plot->link_losses(), std::vector<std::size_t>{6});
@@ -339,7 +339,7 @@ class StoryTest : public QObject {
         QCOMPARE(widths_breaking(said, "C0:FF:EE:00:12:34", window->record_label()->font()),
                  QList<int>{});
         QVERIFY(!window->record_problem_label()->isVisible());
-        const QAbstractItemModel* table = window->area().table_model;
+        const QAbstractItemModel* table = window->area().table_model();
         QCOMPARE(table->columnCount(), 5);
         QCOMPARE(table->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Arrival (s)"));
         QCOMPARE(table->index(0, 4).data().toString(), QStringLiteral("0.000"));
@@ -395,8 +395,8 @@ class StoryTest : public QObject {
         }
         QVERIFY(!window->no_record_label()->isVisible());
         // The file shows as it would without a record.
-        QCOMPARE(window->area().table_model->columnCount(), 4);
-        QVERIFY(window->area().plot->note_markers().empty());
+        QCOMPARE(window->area().table_model()->columnCount(), 4);
+        QVERIFY(window->area().plot()->note_markers().empty());
         QVERIFY(!window->record_label()->isVisible());
         window->close();
     }
@@ -601,7 +601,7 @@ class StoryTest : public QObject {
         QCOMPARE(tooltip_reads(note.data(Qt::ToolTipRole).toString()), text);
 
         // The note's marker on the plot, where the pointer shows it.
-        CapacitancePlot* plot = window->area().plot;
+        CapacitancePlot* plot = window->area().plot();
         QCOMPARE(plot->note_markers(), std::vector<std::size_t>{3});
         QCoreApplication::processEvents();
         const QString tooltip = tooltip_shown(plot, at_marker(plot, 3));
@@ -621,7 +621,7 @@ class StoryTest : public QObject {
         QPointer<ReviewWindow> levels_window = harness.app->open_review(levels);
         QVERIFY(read_through(levels_window));
         QVERIFY(levels_window);
-        const QModelIndex level = levels_window->area().table_model->index(0, 0);
+        const QModelIndex level = levels_window->area().table_model()->index(0, 0);
         QCOMPARE(level.data().toString(), text);
         QCOMPARE(tooltip_reads(level.data(Qt::ToolTipRole).toString()), text);
         levels_window->close();

@@ -226,19 +226,19 @@ void MainWindow::build_window(const Collection& collection, QObject* owner) {
     warning_lines_->addWidget(room_warning_);
 
     const ReadingsArea area = make_readings_area(collection, this, owner);
-    tree_model_ = area.table_model;
-    tree_ = area.table;
-    capacitance_plot_ = area.plot;
-    summary_model_ = area.summary_model;
-    summary_view_ = area.summary_view;
+    tree_model_ = area.table_model();
+    tree_ = area.table();
+    capacitance_plot_ = area.plot();
+    summary_model_ = area.summary_model();
+    summary_view_ = area.summary_view();
     // The summary goes with the controls; the table and the plot share the readings' column.
     sidebar->addSpacing(6);
-    area.summary_frame->setContentsMargins(10, 0, 0, 5);
-    sidebar->addWidget(area.summary_frame, 1);
+    area.summary_frame()->setContentsMargins(10, 0, 0, 5);
+    sidebar->addWidget(area.summary_frame(), 1);
     // Room to judge a set's shape, taken from the table where the window is small.
     capacitance_plot_->setMinimumSize(minimum_plot_size);
     readings_column->addSpacing(5);
-    readings_column->addWidget(area.splitter, 1);
+    readings_column->addWidget(area.splitter(), 1);
     readings_column->addSpacing(5);
 
     reading_count_label_ = new QLabel(this);

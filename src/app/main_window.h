@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QStringList>
 #include <array>
+#include <cstddef>
 
 #include "app/control_states.h"
 #include "collection/room_conditions.h"
@@ -152,14 +153,10 @@ class MainWindow : public RootWindow {
     TextVariable* test_number_var() const { return test_number_var_; }
     TextVariable* operator_var() const { return operator_var_; }
 
-    // The room's entries under the Operator, in the order of RoomQuantity.
-    struct RoomField {
-        RoomQuantity quantity;
-        QLabel* label;
-        QLineEdit* entry;
-        TextVariable* variable;
-    };
-    const std::array<RoomField, 3>& room_fields() const { return room_fields_; }
+    // The room's entries under the Operator, each by the quantity it takes.
+    QLabel* room_label(RoomQuantity quantity) const { return room_field(quantity).label; }
+    QLineEdit* room_entry_field(RoomQuantity quantity) const { return room_field(quantity).entry; }
+    TextVariable* room_var(RoomQuantity quantity) const { return room_field(quantity).variable; }
     // Over the table, the first of the entries' warnings.
     WarningLine* room_warning() const { return room_warning_; }
     // The entries' texts as typed, which the journal keeps and a recovery puts back.
@@ -268,6 +265,16 @@ class MainWindow : public RootWindow {
     TextVariable* skin_type_var_ = nullptr;
     TextVariable* test_number_var_ = nullptr;
     TextVariable* operator_var_ = nullptr;
+    // The room's entries in the order of RoomQuantity.
+    struct RoomField {
+        RoomQuantity quantity;
+        QLabel* label;
+        QLineEdit* entry;
+        TextVariable* variable;
+    };
+    const RoomField& room_field(RoomQuantity quantity) const {
+        return room_fields_[static_cast<std::size_t>(quantity)];
+    }
     std::array<RoomField, 3> room_fields_ = {};
     WarningLine* room_warning_ = nullptr;
 };

@@ -85,8 +85,8 @@ ReviewWindow* OpenedWindows::open_review(const QString& path, std::shared_ptr<Di
                                                .arg(QDir::toNativeSeparators(file), reason));
         },
         Qt::QueuedConnection);
-    QObject::connect(window->area().plot, &CapacitancePlot::save_requested, this, [this, window] {
-        const QPointer<CapacitancePlot> plot(window->area().plot);
+    QObject::connect(window->area().plot(), &CapacitancePlot::save_requested, this, [this, window] {
+        const QPointer<CapacitancePlot> plot(window->area().plot());
         // The window's dialogs are held: it may close while its save dialog is open.
         const std::shared_ptr<Dialogs> over = window->dialogs();
         places_.save_plot(
@@ -103,7 +103,7 @@ ReviewWindow* OpenedWindows::open_review(const QString& path, std::shared_ptr<Di
     QObject::connect(window, &ReviewWindow::export_report_requested, this, [this, window] {
         if (window->record()) {
             export_report(window->path(), window->collection(), *window->record(),
-                          window->area().plot, window->dialogs());
+                          window->area().plot(), window->dialogs());
         }
     });
     window->show();

@@ -34,8 +34,9 @@ void Safekeeping::follow_selections() {
     for (TextVariable* variable :
          {window_.person_var(), window_.study_part1_var(), window_.study_part2_var(),
           window_.study_part3_var(), window_.study_part4_var(), window_.skin_type_var(),
-          window_.test_number_var(), window_.operator_var(), window_.room_fields()[0].variable,
-          window_.room_fields()[1].variable, window_.room_fields()[2].variable}) {
+          window_.test_number_var(), window_.operator_var(),
+          window_.room_var(RoomQuantity::temperature), window_.room_var(RoomQuantity::humidity),
+          window_.room_var(RoomQuantity::acclimatisation)}) {
         // The variables are the application's and go before this object does.
         QObject::connect(variable, &TextVariable::changed, variable,
                          [this] { keeper_->set_selections(selections()); });

@@ -73,7 +73,7 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     record_label_ = line(QStringLiteral("record_label"), tr("What the record says"));
     record_problem_label_ = line(QStringLiteral("record_problem_label"), tr("The record"));
     build_finding_lines(layout);
-    layout->addWidget(area_.splitter, 1);
+    layout->addWidget(area_.splitter(), 1);
     notes_label_ = new QLabel(tr("Notes"), this);
     notes_label_->setObjectName(QStringLiteral("notes_label"));
     QFont bold = notes_label_->font();
@@ -94,7 +94,7 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     notes_label_->setBuddy(notes_list_);
     layout->addWidget(notes_list_);
     // Nothing of the file shows until all of it has been read.
-    area_.splitter->setVisible(false);
+    area_.splitter()->setVisible(false);
     reading_count_label_ = new QLabel(this);
     reading_count_label_->setObjectName(QStringLiteral("reading_count_label"));
     reading_count_label_->setAccessibleDescription(tr("Readings in the file"));
@@ -111,7 +111,7 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     bottom_row->addWidget(reading_count_label_, 0, Qt::AlignRight);
     layout->addLayout(bottom_row);
 
-    fit_to_screen(this, area_.splitter->sizeHint() + QSize(20, 40));
+    fit_to_screen(this, area_.splitter()->sizeHint() + QSize(20, 40));
     // After the views, which listened as they were made.
     listening_ =
         collection_.listen([this](const Collection& shown, const Collection::Changes& changes) {
@@ -136,7 +136,7 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     connect(open, &QAction::triggered, this, &ReviewWindow::open_requested);
     QAction* save_plot = file->addAction(tr("Save &Plot\u2026"));
     save_plot->setObjectName(QStringLiteral("save_plot_action"));
-    connect(save_plot, &QAction::triggered, area_.plot, &CapacitancePlot::save_requested);
+    connect(save_plot, &QAction::triggered, area_.plot(), &CapacitancePlot::save_requested);
     save_record_action_ = file->addAction(tr("Save &Record"));
     save_record_action_->setObjectName(QStringLiteral("save_record_action"));
     save_record_action_->setShortcut(QKeySequence::Save);
@@ -151,7 +151,7 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
     file->addSeparator();
     add_close_action(file);
     exclusions_ = new ExclusionActions(
-        bar, nullptr, area_.table, collection_,
+        bar, nullptr, area_.table(), collection_,
         [this](const std::vector<ReadingRun>& runs) -> std::optional<QString> {
             return dialogs_ ? dialogs_->ask_exclusion_reason(readings_named(runs)) : std::nullopt;
         },
@@ -161,7 +161,7 @@ void ReviewWindow::build_menu_bar(QBoxLayout* layout) {
         this);
     exclusions_->set_available(false, tr("The file is still being read."));
     // The count names the rows selected, as the Exclude box would.
-    connect(area_.table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(area_.table()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { show_count(); });
 }
 
@@ -293,11 +293,11 @@ void ReviewWindow::closeEvent(QCloseEvent* event) {
 ReviewWindow::~ReviewWindow() {
     // The views and models read the collection, a member that goes before the window's children
     // would: they go first.
-    delete area_.splitter;
+    delete area_.splitter();
     delete notes_list_;
     delete notes_model_;
-    delete area_.table_model;
-    delete area_.summary_model;
+    delete area_.table_model();
+    delete area_.summary_model();
 }
 
 void ReviewWindow::show_progress(qint64 read, qint64 size) {
@@ -326,13 +326,13 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
                           std::move(ahead));
     }
     progress_->setVisible(false);
-    area_.splitter->setVisible(true);
+    area_.splitter()->setVisible(true);
     if (contents.record) {
         // Before the rows: a model reset over a million rows would cost the window a pass.
-        area_.table_model->show_arrivals(
+        area_.table_model()->show_arrivals(
             contents.record->started ? contents.record->started->toMSecsSinceEpoch() : 0);
     }
-    area_.plot->set_growing(false);
+    area_.plot()->set_growing(false);
     collection_.publish();
     if (contents.record) {
         show_record(*contents.record);
@@ -451,7 +451,7 @@ void ReviewWindow::show_findings(ReadingsFileReader::Contents& contents) {
                "reading %1).",
                nullptr, static_cast<int>(contents.unfollowed_capacitances.size()))
                 .arg(first + 1));
-        area_.table_model->flag_capacitances(
+        area_.table_model()->flag_capacitances(
             std::move(contents.unfollowed_capacitances),
             style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this));
     }

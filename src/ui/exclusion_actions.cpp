@@ -125,29 +125,29 @@ ExclusionActions::ExclusionActions(QMenuBar* bar, QAction* before, ReadingsView*
                                    const Collection& collection, AskReason ask_reason, Make make,
                                    QObject* parent)
     : QObject(parent),
-      edit_menu(edit_menu_in(bar, before)),
-      exclude_action(edit_menu->addAction(tr("&Exclude Readings\u2026"))),
-      include_action(edit_menu->addAction(tr("&Include Readings"))),
-      exclude_set_action(edit_menu->addAction(tr("Exclude &Set\u2026"))),
+      edit_menu_(edit_menu_in(bar, before)),
+      exclude_action_(edit_menu_->addAction(tr("&Exclude Readings\u2026"))),
+      include_action_(edit_menu_->addAction(tr("&Include Readings"))),
+      exclude_set_action_(edit_menu_->addAction(tr("Exclude &Set\u2026"))),
       table_(table),
       collection_(collection),
       ask_reason_(std::move(ask_reason)),
       make_(std::move(make)) {
-    edit_menu->setObjectName(QStringLiteral("edit_menu"));
-    exclude_action->setObjectName(QStringLiteral("exclude_action"));
-    include_action->setObjectName(QStringLiteral("include_action"));
-    exclude_set_action->setObjectName(QStringLiteral("exclude_set_action"));
+    edit_menu_->setObjectName(QStringLiteral("edit_menu"));
+    exclude_action_->setObjectName(QStringLiteral("exclude_action"));
+    include_action_->setObjectName(QStringLiteral("include_action"));
+    exclude_set_action_->setObjectName(QStringLiteral("exclude_set_action"));
     // A text entry keeps Ctrl+E for itself where the platform gives it one; everywhere else in
     // the window it excludes.
-    exclude_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exclude_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     if (QCoreApplication::instance()) {
         QCoreApplication::instance()->installEventFilter(new EntriesKeepCtrlE(this));
     }
-    connect(exclude_action, &QAction::triggered, this, &ExclusionActions::exclude_selected);
-    connect(include_action, &QAction::triggered, this, &ExclusionActions::include_selected);
-    connect(exclude_set_action, &QAction::triggered, this, &ExclusionActions::exclude_set);
+    connect(exclude_action_, &QAction::triggered, this, &ExclusionActions::exclude_selected);
+    connect(include_action_, &QAction::triggered, this, &ExclusionActions::include_selected);
+    connect(exclude_set_action_, &QAction::triggered, this, &ExclusionActions::exclude_set);
     // The table's context menu offers them after Copy and Select All.
-    table->addActions({exclude_action, include_action, exclude_set_action});
+    table->addActions({exclude_action_, include_action_, exclude_set_action_});
     if (QItemSelectionModel* selection = table->selectionModel()) {
         connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { enable(); });
         connect(selection, &QItemSelectionModel::currentChanged, this, [this] { enable(); });
@@ -157,19 +157,19 @@ ExclusionActions::ExclusionActions(QMenuBar* bar, QAction* before, ReadingsView*
 
 void ExclusionActions::set_available(bool available, const QString& why_not) {
     available_ = available;
-    for (QAction* action : {exclude_action, include_action, exclude_set_action}) {
+    for (QAction* action : {exclude_action_, include_action_, exclude_set_action_}) {
         action->setToolTip(available ? action->text().remove(QLatin1Char('&')) : why_not);
     }
-    edit_menu->setToolTipsVisible(!available);
+    edit_menu_->setToolTipsVisible(!available);
     enable();
 }
 
 void ExclusionActions::enable() {
     QItemSelectionModel* selection = table_->selectionModel();
     const bool rows = available_ && selection && selection->hasSelection();
-    exclude_action->setEnabled(rows);
-    include_action->setEnabled(rows && !collection_.excluded().empty());
-    exclude_set_action->setEnabled(available_ && selection && selection->currentIndex().isValid());
+    exclude_action_->setEnabled(rows);
+    include_action_->setEnabled(rows && !collection_.excluded().empty());
+    exclude_set_action_->setEnabled(available_ && selection && selection->currentIndex().isValid());
 }
 
 std::vector<ReadingRun> ExclusionActions::selected_runs() const {

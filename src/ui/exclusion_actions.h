@@ -73,12 +73,18 @@ class ExclusionActions : public QObject {
     // The table's rows selected, as runs of readings.
     std::vector<ReadingRun> selected_runs() const;
 
-    QMenu* const edit_menu;
-    QAction* const exclude_action;
-    QAction* const include_action;
-    QAction* const exclude_set_action;
+    // The menu and its entries, named edit_menu, exclude_action, include_action and
+    // exclude_set_action.
+    QMenu* edit_menu() const { return edit_menu_; }
+    QAction* exclude_action() const { return exclude_action_; }
+    QAction* include_action() const { return include_action_; }
+    QAction* exclude_set_action() const { return exclude_set_action_; }
 
   private:
+    QMenu* const edit_menu_;
+    QAction* const exclude_action_;
+    QAction* const include_action_;
+    QAction* const exclude_set_action_;
     ReadingsView* table_;
     const Collection& collection_;
     AskReason ask_reason_;

@@ -29,18 +29,18 @@ class ReadingsSplitter : public QSplitter {
 
 ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
                                 QObject* models_owner) {
-    ReadingsArea area{};
-    area.table_model = new ReadingsTableModel(collection, models_owner);
-    area.table_model->setObjectName(QStringLiteral("tree_model"));
-    area.table = new ReadingsView(window);
-    area.table->setObjectName(QStringLiteral("tree"));
-    area.table->setAccessibleName(QCoreApplication::translate("ReadingsArea", "Readings"));
-    area.table->setModel(area.table_model);
-    area.plot = new CapacitancePlot(collection, window);
-    area.summary_model = new SummaryTableModel(collection, models_owner);
-    area.summary_model->setObjectName(QStringLiteral("summary_model"));
+    ReadingsArea area;
+    area.table_model_ = new ReadingsTableModel(collection, models_owner);
+    area.table_model_->setObjectName(QStringLiteral("tree_model"));
+    area.table_ = new ReadingsView(window);
+    area.table_->setObjectName(QStringLiteral("tree"));
+    area.table_->setAccessibleName(QCoreApplication::translate("ReadingsArea", "Readings"));
+    area.table_->setModel(area.table_model_);
+    area.plot_ = new CapacitancePlot(collection, window);
+    area.summary_model_ = new SummaryTableModel(collection, models_owner);
+    area.summary_model_->setObjectName(QStringLiteral("summary_model"));
 
-    auto* summary_frame = area.summary_frame = new QFrame(window);
+    auto* summary_frame = area.summary_frame_ = new QFrame(window);
     summary_frame->setObjectName(QStringLiteral("summary_frame"));
     auto* summary_layout = new QVBoxLayout(summary_frame);
     summary_layout->setContentsMargins(0, 0, 0, 0);
@@ -50,28 +50,28 @@ ReadingsArea make_readings_area(const Collection& collection, QWidget* window,
     QFont bold = summary_label->font();
     bold.setBold(true);
     summary_label->setFont(bold);
-    area.summary_view = new SummaryView(area.summary_model, summary_frame);
-    summary_label->setBuddy(area.summary_view);
+    area.summary_view_ = new SummaryView(area.summary_model_, summary_frame);
+    summary_label->setBuddy(area.summary_view_);
     summary_layout->addWidget(summary_label);
     summary_layout->addSpacing(4);
-    summary_layout->addWidget(area.summary_view, 1);
+    summary_layout->addWidget(area.summary_view_, 1);
 
     // The plot and the summary beside it: the plot takes the width the window gains.
     auto* figures = new QSplitter(Qt::Horizontal, window);
     figures->setObjectName(QStringLiteral("figures_splitter"));
     figures->setChildrenCollapsible(false);
-    figures->addWidget(area.plot);
+    figures->addWidget(area.plot_);
     figures->addWidget(summary_frame);
     figures->setStretchFactor(0, 1);
     figures->setStretchFactor(1, 0);
     // The table and the figures under it share the rest of the window in both directions.
-    area.splitter = new ReadingsSplitter(Qt::Vertical, window);
-    area.splitter->setObjectName(QStringLiteral("readings_splitter"));
-    area.splitter->setChildrenCollapsible(false);
-    area.splitter->addWidget(area.table);
-    area.splitter->addWidget(figures);
-    area.splitter->setStretchFactor(0, 1);
-    area.splitter->setStretchFactor(1, 1);
+    area.splitter_ = new ReadingsSplitter(Qt::Vertical, window);
+    area.splitter_->setObjectName(QStringLiteral("readings_splitter"));
+    area.splitter_->setChildrenCollapsible(false);
+    area.splitter_->addWidget(area.table_);
+    area.splitter_->addWidget(figures);
+    area.splitter_->setStretchFactor(0, 1);
+    area.splitter_->setStretchFactor(1, 1);
     return area;
 }
 
