@@ -22,8 +22,27 @@ BackgroundWork::~BackgroundWork() {
     // Otherwise left behind on purpose, as the tasks still running need it and nothing else does.
 }
 
-void BackgroundWork::start(std::function<void()> task) {
-    pool_->start(std::move(task));
+QFuture<void> BackgroundWork::start(Cancellable task) {
+    // Finished as the last task of the work lets go of it, on whichever thread that is.
+    Promise promise(new QPromise<void>, [](QPromise<void>* ended) {
+        ended->finish();
+        delete ended;
+    });
+    promise->start();
+    QFuture<void> future = promise->future();
+    start(std::move(promise), std::move(task));
+    return future;
+}
+
+void BackgroundWork::start(Promise promise, Cancellable task) {
+    pool_->start([promise = std::move(promise), task = std::move(task)]() mutable {
+        task(promise);
+        promise.reset();
+    });
+}
+
+QFuture<void> BackgroundWork::start(std::function<void()> task) {
+    return start(Cancellable([task = std::move(task)](const Promise&) { task(); }));
 }
 
 bool BackgroundWork::wait(std::chrono::milliseconds limit) {

@@ -20,7 +20,6 @@ struct ReadingsFileReader::Shared {
     EventLoop::Poster poster;
     Progress progress;
     Done done;
-    std::atomic<bool> stopped{false};
     // Set on the GUI thread only; a callback that finds it set does nothing.
     bool gone = false;
 };
@@ -177,40 +176,41 @@ ReadingsFileReader::ReadingsFileReader(EventLoop::Poster poster, BackgroundWork&
     : shared_(std::make_shared<Shared>(std::move(poster))) {
     shared_->progress = std::move(progress);
     shared_->done = std::move(done);
-    work.start([shared = shared_, path = std::move(path)] {
-        // One report of progress waits for a pass at most: a fast read does not fill the queue.
-        auto report_waiting = std::make_shared<std::atomic<bool>>(false);
-        Found outcome = read_file(
-            path, [&shared] { return shared->stopped.load(); },
-            [&shared, &report_waiting](qint64 read, qint64 size) {
-                if (report_waiting->exchange(true)) {
-                    return;
-                }
-                shared->poster.post([shared, report_waiting, read, size] {
-                    report_waiting->store(false);
-                    if (!shared->gone) {
-                        // A copy: the reader may go while its callback runs.
-                        const Progress progress = shared->progress;
-                        progress(read, size);
+    reading_ = work.start(
+        [shared = shared_, path = std::move(path)](const BackgroundWork::Promise& promise) {
+            // One report of progress waits for a pass at most: a fast read does not fill the queue.
+            auto report_waiting = std::make_shared<std::atomic<bool>>(false);
+            Found outcome = read_file(
+                path, [&promise] { return promise->isCanceled(); },
+                [&shared, &report_waiting](qint64 read, qint64 size) {
+                    if (report_waiting->exchange(true)) {
+                        return;
                     }
+                    shared->poster.post([shared, report_waiting, read, size] {
+                        report_waiting->store(false);
+                        if (!shared->gone) {
+                            // A copy: the reader may go while its callback runs.
+                            const Progress progress = shared->progress;
+                            progress(read, size);
+                        }
+                    });
                 });
-            });
-        if (shared->stopped) {
-            return;
-        }
-        auto result = std::make_shared<Found>(std::move(outcome));
-        shared->poster.post([shared, result, path] {
-            if (!shared->gone) {
-                const Done done = std::move(shared->done);
-                done(in_words(std::move(*result), path));
+            if (promise->isCanceled()) {
+                return;
             }
+            auto result = std::make_shared<Found>(std::move(outcome));
+            shared->poster.post([shared, result, path] {
+                if (!shared->gone) {
+                    const Done done = std::move(shared->done);
+                    done(in_words(std::move(*result), path));
+                }
+            });
         });
-    });
 }
 
 ReadingsFileReader::~ReadingsFileReader() {
     shared_->gone = true;
-    shared_->stopped = true;
+    reading_.cancel();
     // Only the GUI thread calls them, and it does so no more.
     shared_->progress = nullptr;
     shared_->done = nullptr;

@@ -50,7 +50,7 @@ class ReadingsFileReader {
     // share) may outlive the program, and does nothing when the read returns.
     ReadingsFileReader(EventLoop::Poster poster, BackgroundWork& work, QString path,
                        Progress progress, Done done);
-    // Stops the reading: the task ends after the piece it is reading, without being waited for.
+    // Cancels the reading: the task ends after the piece it is reading, without being waited for.
     ~ReadingsFileReader();
     ReadingsFileReader(const ReadingsFileReader&) = delete;
     ReadingsFileReader& operator=(const ReadingsFileReader&) = delete;
@@ -64,4 +64,5 @@ class ReadingsFileReader {
   private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
+    QFuture<void> reading_;  // cancelled as the reader goes
 };

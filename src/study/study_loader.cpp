@@ -12,9 +12,9 @@
 struct StudyLoader::Shared {
     explicit Shared(EventLoop::Poster into) : poster(std::move(into)) {}
     EventLoop::Poster poster;
-    Callbacks callbacks;  // the GUI thread's alone
-    std::atomic<bool> stopped{false};
-    bool gone = false;  // set and read on the GUI thread only
+    Callbacks callbacks;    // the GUI thread's alone
+    QFuture<void> loading;  // the GUI thread's alone: cancelled by stop()
+    bool gone = false;      // set and read on the GUI thread only
 
     std::vector<StudyEntry> entries;  // set before the workers start, then only read
     std::atomic<std::size_t> next{0};
@@ -25,7 +25,7 @@ struct StudyLoader::Shared {
     bool handing_over = false;     // a hand-over is posted and has not run yet
 
     // On the GUI thread: whether the callbacks may still run.
-    bool listening() const { return !gone && !stopped; }
+    bool listening() const { return !gone && !loading.isCanceled(); }
 };
 
 namespace {
@@ -47,8 +47,9 @@ void hand_over(const std::shared_ptr<StudyLoader::Shared>& shared) {
     }
 }
 
-void read_files(const std::shared_ptr<StudyLoader::Shared>& shared) {
-    const auto stopped = [&shared] { return shared->stopped.load(); };
+void read_files(const std::shared_ptr<StudyLoader::Shared>& shared,
+                const BackgroundWork::Promise& promise) {
+    const auto stopped = [&promise] { return promise->isCanceled(); };
     while (!stopped()) {
         const std::size_t index = shared->next.fetch_add(1);
         if (index >= shared->entries.size()) {
@@ -117,9 +118,10 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString
         threads_wanted = static_cast<unsigned>(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
     }
     // The pool outlives every task of its own: the listing starts the readers on it.
-    work.start([shared = shared_, pool = &work, folder = std::move(folder), threads_wanted] {
+    shared_->loading = work.start([shared = shared_, pool = &work, folder = std::move(folder),
+                                   threads_wanted](const BackgroundWork::Promise& promise) {
         StudyListing listing = list_study_folder(folder);
-        if (shared->stopped) {
+        if (promise->isCanceled()) {
             return;
         }
         if (listing.unreadable) {
@@ -134,8 +136,8 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString
         // Small beside the tests, and read before them: the window knows the plan before the
         // plan's own line among the skipped files comes.
         StudyPlanFile plan =
-            read_study_plan_file(folder, [&shared] { return shared->stopped.load(); });
-        if (shared->stopped) {
+            read_study_plan_file(folder, [&promise] { return promise->isCanceled(); });
+        if (promise->isCanceled()) {
             return;
         }
         const std::size_t files = listing.entries.size();
@@ -154,9 +156,11 @@ StudyLoader::StudyLoader(EventLoop::Poster poster, BackgroundWork& work, QString
             static_cast<unsigned>(std::clamp<std::size_t>(files, 1, threads_wanted));
         shared->working = workers;
         for (unsigned i = 1; i < workers; ++i) {
-            pool->start([shared] { read_files(shared); });
+            pool->start(promise, [shared](const BackgroundWork::Promise& same) {
+                read_files(shared, same);
+            });
         }
-        read_files(shared);
+        read_files(shared, promise);
     });
 }
 
@@ -167,5 +171,5 @@ StudyLoader::~StudyLoader() {
 }
 
 void StudyLoader::stop() {
-    shared_->stopped = true;
+    shared_->loading.cancel();
 }
