@@ -65,6 +65,8 @@ void read_record(const QString& path, const QString& sha256, Stopped&& stopped,
             return;
         }
         outcome.arrivals = record.arrivals();
+        std::exchange(record.arrival_ms, {});  // freed, not only emptied
+        outcome.record_events = record_events(record.events, record.started, record.events.size());
         outcome.record = std::move(record);
     } catch (const RecordUnreadable& unreadable) {
         not_used(QString::fromUtf8(unreadable.what()));
