@@ -760,6 +760,8 @@ class ReviewTest : public QObject {
             QCOMPARE(window->record()->arrival_ms.capacity(), std::size_t(0));
         };
         held_once();
+        // Taken whole from the record, with no room beyond them.
+        QCOMPARE(window->collection().events().capacity(), window->collection().events().size());
         QCOMPARE(window->collection().excluded().count(), std::size_t(3));
         exclude(harness, *window, 10, 12, QStringLiteral("Patient moved"));
         QVERIFY(window->save_record());
