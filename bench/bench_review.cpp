@@ -1,14 +1,22 @@
 // Opening a saved file of a million readings for review, without and with the record beside it:
 // the time from Open to its readings shown, the longest pass the window spends on it (what the
-// live window waits at most), and the memory the review keeps per reading, next to what the live
-// window keeps for the same readings in the same views. And the record of a million readings,
-// made and written as Save Data does.
+// live window waits at most), and the memory the review keeps per reading, the most and the
+// fewest of its openings, next to what the live window keeps for the same readings in the same
+// views. And the record of a million readings, made and written as Save Data does.
 //
 // A million readings, on a 2-core machine (the tests' build), before and after the table stopped
 // redrawing an adopted collection's rows for its exclusions: without a record, longest pass 105.6
-// ms then 1.3 ms, 115 then 115 bytes per reading; with it, 4.5 ms then 4.8 ms, 115 then 72 bytes
-// per reading. The bytes vary from run to run with what the reader's thread leaves in its heap
-// (one run gave 56 without a record).
+// ms then 1.3 ms; with it, 4.5 ms then 4.8 ms.
+//
+// Then, measured as now (the heap trimmed before each opening, a small file opened first), before
+// and after the review kept one copy of its record's events and no arrival times of the record's
+// own, and its reader allocated the readings list once from the file's size, parsed the record in
+// place and gave its thread's freed memory back (three runs before, five after): without a record
+// 75-119 then 58-64 bytes per reading, longest pass 1.7-2.0 ms then 1.8-1.9 ms; with it 157-175
+// then 65-90 bytes per reading, 7.5-9.1 ms then 4.0-5.4 ms. The readings take 56 bytes each,
+// their arrivals 8 more.
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -17,6 +25,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,9 +125,31 @@ void BM_OpenSavedFile(benchmark::State& state) {
     const auto loop = EventLoop::current();
     // The threads that read the file, as the program counts them.
     const auto readers = std::make_shared<BackgroundWork>();
+    {
+        // A small file shown first: the code and fonts that drawing a review pages in the first
+        // time are no reading's.
+        const QString small = folder.filePath(QStringLiteral("small.csv"));
+        if (save_readings_csv(small, long_collection(100).records())) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+        auto window = std::make_unique<ReviewWindow>(small, loop->poster(), readers);
+        window->show();
+        while (window->is_reading()) {
+            loop->run_one_pass();
+            QCoreApplication::processEvents();
+        }
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
     double longest_pass_ms = 0;
-    double bytes_per_reading = 0;
+    double most_bytes_per_reading = 0;
+    double fewest_bytes_per_reading = std::numeric_limits<double>::max();
     for (auto _ : state) {
+        // What the file's writing and the last window freed goes back to the system first: pages
+        // kept free in the heap would take in this window's readings without growing the
+        // process, and its figure would depend on what ran before it.
+        malloc_trim(0);
         const std::size_t before = resident_bytes();
         const Clock::time_point start = Clock::now();
         auto window = std::make_unique<ReviewWindow>(path, loop->poster(), readers);
@@ -140,12 +171,15 @@ void BM_OpenSavedFile(benchmark::State& state) {
             state.SkipWithError("the review does not hold every reading, or its record");
             return;
         }
-        bytes_per_reading = per_reading(before, resident_bytes(), count);
+        const double bytes_per_reading = per_reading(before, resident_bytes(), count);
+        most_bytes_per_reading = std::max(most_bytes_per_reading, bytes_per_reading);
+        fewest_bytes_per_reading = std::min(fewest_bytes_per_reading, bytes_per_reading);
     }
     // A reader's thread ends just after it hands its readings over: none outlives the file.
     readers->wait(std::chrono::seconds(5));
     state.counters["longest_pass_ms"] = longest_pass_ms;
-    state.counters["bytes_per_reading"] = bytes_per_reading;
+    state.counters["bytes_per_reading"] = most_bytes_per_reading;
+    state.counters["fewest_bytes_per_reading"] = fewest_bytes_per_reading;
 }
 BENCHMARK(BM_OpenSavedFile)
     ->ArgNames({"readings", "record"})

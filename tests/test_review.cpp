@@ -735,6 +735,53 @@ class ReviewTest : public QObject {
         QTRY_VERIFY(!a && !b && !again);
     }
 
+    // A review keeps its record's events and arrivals once, in its collection, as read and as
+    // saved again: the record it keeps holds neither, not even room for them.
+    void a_review_holds_its_records_events_once() {
+        AppHarness harness;
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("once.csv"));
+        save_twelve(harness, csv);
+        {
+            QPointer<ReviewWindow> first = harness.app->open_review(csv);
+            QVERIFY(read_through(first));
+            exclude(harness, *first, 1, 3, QStringLiteral("Sensor slipped"));
+            QVERIFY(first->save_record());
+            QVERIFY(saved_through(first));
+            first->close();
+            QTRY_VERIFY(!first);
+        }
+        QPointer<ReviewWindow> window = harness.app->open_review(csv);
+        QVERIFY(read_through(window));
+        // Those of the record on disk, as many as it holds.
+        const auto held_once = [&window, &csv] {
+            QVERIFY(window->record());
+            QCOMPARE(qsizetype(window->collection().events().size()),
+                     record_object(csv).value(QStringLiteral("events")).toArray().size());
+            QCOMPARE(window->collection().arrivals().size(), std::size_t(12));
+            QCOMPARE(window->record()->events.capacity(), std::size_t(0));
+            QCOMPARE(window->record()->arrival_ms.capacity(), std::size_t(0));
+        };
+        held_once();
+        // Taken whole from the record, with no room beyond them.
+        QCOMPARE(window->collection().events().capacity(), window->collection().events().size());
+        QCOMPARE(window->collection().excluded().count(), std::size_t(3));
+        exclude(harness, *window, 10, 12, QStringLiteral("Patient moved"));
+        QVERIFY(window->save_record());
+        QVERIFY(saved_through(window));
+        held_once();
+        QVERIFY(!window->has_unsaved_exclusions());
+        // Saved again from the collection's events alone, after those on disk.
+        exclude(harness, *window, 5, 5, QStringLiteral("Cough"));
+        QVERIFY(window->save_record());
+        QVERIFY(saved_through(window));
+        held_once();
+        QCOMPARE(excluded_in_record(csv),
+                 QStringList({"1-3: Sensor slipped", "10-12: Patient moved", "5-5: Cough"}));
+        window->close();
+        QTRY_VERIFY(!window);
+    }
+
     // The record changed by hand while a review was open: a change that keeps every event the
     // window read is kept, the window's exclusions after it; any other is not written over.
     void a_record_changed_meanwhile_data() {

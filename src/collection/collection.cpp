@@ -156,7 +156,9 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
     if (!arrivals_.empty()) {
         arrivals_.resize(records_.size(), unknown_time);
     }
-    for (CollectionEvent& event : events) {
+    // Taken as they are, not copied into a list grown for them.
+    events_ = std::move(events);
+    for (const CollectionEvent& event : events_) {
         std::vector<std::size_t>& places = places_[static_cast<std::size_t>(event.kind)];
         if (places.empty() || places.back() < event.after_reading) {
             places.push_back(event.after_reading);
@@ -165,7 +167,6 @@ void Collection::adopt(std::vector<ReadingRecord> readings, std::vector<WallMill
         if (event.last_reading < records_.size()) {
             excluded_.apply(event);
         }
-        events_.push_back(std::move(event));
     }
     sensors_ = std::move(sensors);
     saved_readings_ = std::min(saved_readings, records_.size());

@@ -275,7 +275,10 @@ SavedRecord record_from(const QJsonValue& document, const RecordArrivals* counte
 
 SavedRecord parse_record(QByteArrayView bytes) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    // Parsed where the bytes are, which outlive the call: a record of a million arrivals is not
+    // copied first.
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
     if (error.error != QJsonParseError::NoError) {
         throw RecordUnreadable::not_json(error.error);
     }

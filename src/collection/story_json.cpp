@@ -94,8 +94,11 @@ std::vector<CollectionEvent> events_from_json(const QJsonValue& value,
     if (!value.isArray()) {
         throw StoryDamaged("events");
     }
+    const QJsonArray items = value.toArray();
+    // Kept as long as the collection they are handed to: no room beyond them.
     std::vector<CollectionEvent> events;
-    for (const QJsonValue& item : value.toArray()) {
+    events.reserve(static_cast<std::size_t>(items.size()));
+    for (const QJsonValue& item : items) {
         const QJsonObject entry = item.toObject();
         const QJsonValue kind_name = entry.value(QStringLiteral("kind"));
         const auto kind = event_kind_named(kind_name.toString());

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <atomic>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,10 +73,24 @@ void read_record(const QString& path, const QString& sha256, Stopped&& stopped, 
             return;
         }
         outcome.arrivals = record.arrivals();
+        std::exchange(record.arrival_ms, {});  // freed, not only emptied
+        outcome.record_events = record_events(record.events, record.started, record.events.size());
         outcome.record = std::move(record);
     } catch (const RecordUnreadable& unreadable) {
         found.not_a_record = unreadable;
     }
+}
+
+// The rows of a file of size bytes, judged from the first rows taken in, which took bytes: a
+// little more, so that the list of a million readings is allocated once, not doubled and copied
+// as it grows (each list outgrown stays in the reader's thread's heap, taking the memory of the
+// program beside the review), nor cut to size and copied at the end.
+std::size_t rows_expected(std::size_t rows, std::size_t bytes, qint64 size) {
+    if (bytes == 0 || size <= 0) {
+        return rows;
+    }
+    const auto whole = static_cast<double>(size) / static_cast<double>(bytes);
+    return static_cast<std::size_t>(static_cast<double>(rows) * whole * 1.02) + 16;
 }
 
 template <typename Stopped, typename Report>
@@ -85,6 +102,7 @@ Found read_file(const QString& path, Stopped&& stopped, Report&& report) {
     QCryptographicHash digest(QCryptographicHash::Sha256);
     std::string pending;  // bytes of a line not yet whole
     qint64 read_so_far = 0;
+    bool reserved = false;
     try {
         // Never blocking and bounded: a FIFO or a device in the file's place is refused at once,
         // instead of holding the reader's thread or filling the memory.
@@ -96,6 +114,10 @@ Found read_file(const QString& path, Stopped&& stopped, Report&& report) {
                 pending.append(piece.data(), static_cast<std::size_t>(piece.size()));
                 const std::size_t used = reader.feed(pending, outcome.records);
                 pending.erase(0, used);
+                if (!reserved && !outcome.records.empty()) {
+                    reserved = true;
+                    outcome.records.reserve(rows_expected(outcome.records.size(), used, size));
+                }
                 report(read_so_far, size);
             },
             stopped);
@@ -123,13 +145,23 @@ Found read_file(const QString& path, Stopped&& stopped, Report&& report) {
         return found;  // nobody waits for these readings
     }
     read_record(path, QString::fromLatin1(digest.result().toHex()), stopped, found);
-    // The readings are kept as long as the window is open: no room beyond them.
-    outcome.records.shrink_to_fit();
+    // The readings are kept as long as the window is open: no room beyond them, where the first
+    // rows were much longer than the rest.
+    if (outcome.records.capacity() - outcome.records.size() > outcome.records.size() / 16) {
+        outcome.records.shrink_to_fit();
+    }
     outcome.summary.take_in(outcome.records);
     outcome.unfollowed_capacitances = rows_not_following(outcome.records);
     for (const ReadingRecord& record : outcome.records) {
         outcome.capacitances.append(record.total_capacitance_pf);
     }
+#ifdef __GLIBC__
+    // The record of a million readings is parsed as a whole, tens of megabytes in this thread's
+    // heap that are free again now. The C library keeps a pool thread's free pages for it for as
+    // long as the program runs; they go back to the system here, off the GUI thread, instead of
+    // counting against the program collecting beside the review.
+    malloc_trim(0);
+#endif
     return found;
 }
 

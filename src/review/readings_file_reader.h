@@ -13,6 +13,7 @@
 #include "collection/saved_record.h"
 #include "measure/level_summary.h"
 #include "measure/reading.h"
+#include "review/record_resave.h"
 #include "ui/min_max_pyramid.h"
 
 #include "async/background_work.h"
@@ -32,8 +33,10 @@ class ReadingsFileReader {
         LevelSummary summary;
         MinMaxPyramid capacitances;
         QString reason;
+        // Without its arrival times, which arrivals holds on the wall clock (none without one).
         std::optional<SavedRecord> record;
-        std::vector<WallMillis> arrivals;  // the record's, on the wall clock; none without one
+        std::vector<WallMillis> arrivals;
+        RecordEvents record_events;  // the record's events as it writes them
         QString record_problem;
         // The file was changed after it was saved: the name of the record beside it, which
         // describes the file as it was. Empty otherwise.

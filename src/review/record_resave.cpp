@@ -1,6 +1,7 @@
 #include "review/record_resave.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -20,25 +21,29 @@ RecordResave with(RecordResave::Outcome outcome) {
     return resave;
 }
 
-std::optional<WallMillis> base_of(const SavedRecord& record) {
-    return record.started ? std::optional(record.started->toMSecsSinceEpoch()) : std::nullopt;
-}
-
 // Compared as the file writes them: an event without a base to its time reads back without a
 // time, and is still the event the window read.
-bool begins_with(const SavedRecord& on_disk, const std::vector<CollectionEvent>& events) {
-    if (on_disk.events.size() < events.size()) {
-        return false;
-    }
-    const std::vector<CollectionEvent> first(
-        on_disk.events.begin(),
-        on_disk.events.begin() + static_cast<std::ptrdiff_t>(events.size()));
-    return events_json(first, base_of(on_disk)) == events_json(events, base_of(on_disk));
+bool begins_with(const SavedRecord& on_disk, const SavedRecord& read, const RecordEvents& events) {
+    return on_disk.events.size() >= events.count &&
+           record_events(on_disk.events, read.started, events.count) == events;
 }
 
 }  // namespace
 
-RecordResave resave_record(const QString& csv_path, const SavedRecord& read,
+RecordEvents record_events(const std::vector<CollectionEvent>& events,
+                           const std::optional<QDateTime>& started, std::size_t count) {
+    count = std::min(count, events.size());
+    const std::vector<CollectionEvent> first(events.begin(),
+                                             events.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::optional<WallMillis> base =
+        started ? std::optional(started->toMSecsSinceEpoch()) : std::nullopt;
+    return {count,
+            QCryptographicHash::hash(QByteArray::fromStdString(events_json(first, base).dump()),
+                                     QCryptographicHash::Sha256)};
+}
+
+RecordResave resave_record(const QString& csv_path, const SavedRecord& read, std::size_t readings,
+                           const RecordEvents& read_events,
                            std::vector<CollectionEvent> new_events) {
     const std::lock_guard one_at_a_time(resaving);
     // Streamed, bounded and never blocking: a FIFO or a device in the CSV file's place is
@@ -78,8 +83,8 @@ RecordResave resave_record(const QString& csv_path, const SavedRecord& read,
     } catch (const RecordUnreadable&) {
         return with(RecordResave::Outcome::record_changed);
     }
-    if (on_disk.csv_sha256 != read.csv_sha256 || on_disk.readings() != read.readings() ||
-        !begins_with(on_disk, read.events)) {
+    if (on_disk.csv_sha256 != read.csv_sha256 || on_disk.readings() != readings ||
+        !begins_with(on_disk, read, read_events)) {
         return with(RecordResave::Outcome::record_changed);
     }
     // Written as this program writes records now; the readings, the study and when they were
@@ -92,6 +97,10 @@ RecordResave resave_record(const QString& csv_path, const SavedRecord& read,
         return resave;
     }
     RecordResave resave = with(RecordResave::Outcome::saved);
+    resave.events = record_events(on_disk.events, on_disk.started, on_disk.events.size());
+    // Freed, not only emptied: the window keeps this record as long as it is open.
+    std::exchange(on_disk.events, {});
+    std::exchange(on_disk.arrival_ms, {});
     resave.record = std::move(on_disk);
     return resave;
 }

@@ -4,7 +4,9 @@
 // corrected in it by hand, stays.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -13,6 +15,18 @@
 #include "collection/saved_record.h"
 #include "export/record_file.h"
 #include "files/regular_file.h"
+
+// The events a record holds, as the record writes them, known again without being kept: the
+// window's collection holds them, and the record's own file may hold others' after them.
+struct RecordEvents {
+    std::size_t count = 0;
+    QByteArray sha256;  // of their JSON, times from the record's start
+
+    friend bool operator==(const RecordEvents&, const RecordEvents&) = default;
+};
+// The first count of events, in the record that starts at started.
+RecordEvents record_events(const std::vector<CollectionEvent>& events,
+                           const std::optional<QDateTime>& started, std::size_t count);
 
 struct RecordResave {
     enum class Outcome {
@@ -28,14 +42,18 @@ struct RecordResave {
     FileContents record_file;
     std::optional<RecordFileFailure> written;
     QString written_problem;  // what a failure said that left the writer by an exception
-    // When saved: the record as it stands on disk now, the window's events after its own.
+    // When saved: the record as it stands on disk now, without its arrivals and events, and
+    // what its events are, the window's after its own.
     SavedRecord record;
+    RecordEvents events;
 };
 
 // Appends new_events to the record beside csv_path and writes it whole in its place, when the
 // CSV file's bytes still have the SHA-256 of read (the record as the window read it, or last
-// saved it), and the record on disk is of that file still and begins with read's events,
-// unchanged and in order. The record's other entries are written as they are on disk. Made for a
-// worker's thread: it reads and writes files, and one resave of this program waits for another.
-RecordResave resave_record(const QString& csv_path, const SavedRecord& read,
+// saved it, of readings rows), and the record on disk is of that file still and begins with
+// read_events (those it held then), unchanged and in order. The record's other entries are written
+// as they are on disk. Made for a worker's thread: it reads and writes files, and one resave of
+// this program waits for another.
+RecordResave resave_record(const QString& csv_path, const SavedRecord& read, std::size_t readings,
+                           const RecordEvents& read_events,
                            std::vector<CollectionEvent> new_events);

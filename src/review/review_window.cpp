@@ -190,10 +190,12 @@ bool ReviewWindow::save_record() {
     std::vector<CollectionEvent> new_events(first_new, collection_.events().end());
     // The task has copies only: a window closed meanwhile leaves it nothing to reach.
     work_->start([window = QPointer<ReviewWindow>(this), poster = poster_, path = path_,
-                  read = *record_, new_events = std::move(new_events), events]() mutable {
+                  read = *record_, readings = collection_.records().size(),
+                  read_events = record_events_, new_events = std::move(new_events),
+                  events]() mutable {
         RecordResave resave;
         try {
-            resave = resave_record(path, read, std::move(new_events));
+            resave = resave_record(path, read, readings, read_events, std::move(new_events));
         } catch (const std::exception& failure) {
             resave.written_problem = QString::fromLocal8Bit(failure.what());
         }
@@ -214,6 +216,7 @@ void ReviewWindow::take_resave(RecordResave resave, std::size_t events_saved) {
     switch (resave.outcome) {
         case RecordResave::Outcome::saved:
             record_ = std::move(resave.record);
+            record_events_ = std::move(resave.events);
             saved_to = record_path_for(path_);
             // Exclusions made while it was written are still to save.
             collection_.set_saved(collection_.saved_readings(), events_saved);
@@ -318,9 +321,11 @@ void ReviewWindow::show_contents(ReadingsFileReader::Contents contents) {
     ahead.put(std::move(contents.capacitances));
     ahead.put(std::move(contents.summary));
     if (contents.record) {
+        // The record's events become the collection's, the one list of them.
         collection_.adopt(std::move(contents.records), std::move(contents.arrivals),
-                          contents.record->events, contents.record->sensors, count, {},
-                          std::nullopt, std::move(ahead));
+                          std::exchange(contents.record->events, {}), contents.record->sensors,
+                          count, {}, std::nullopt, std::move(ahead));
+        record_events_ = std::move(contents.record_events);
     } else {
         collection_.adopt(std::move(contents.records), {}, {}, {}, count, {}, std::nullopt,
                           std::move(ahead));

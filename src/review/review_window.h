@@ -62,7 +62,8 @@ class ReviewWindow : public RootWindow {
     ExclusionActions* exclusions() const { return exclusions_; }
     QAction* save_record_action() const { return save_record_action_; }
     QAction* export_report_action() const { return export_report_action_; }
-    // The record that belongs to the file, as read and as saved again here; empty without one.
+    // The record that belongs to the file, as read and as saved again here, without its arrival
+    // times and events: the collection's are the file's. Empty without one.
     const std::optional<SavedRecord>& record() const { return record_; }
 
     // The boxes this window asks and tells through; without them it sets nothing apart.
@@ -141,8 +142,11 @@ class ReviewWindow : public RootWindow {
     ExclusionActions* exclusions_ = nullptr;
     QAction* save_record_action_ = nullptr;
     QAction* export_report_action_ = nullptr;
-    // The record that belongs to the file, as read, then as this window last saved it.
+    // The record that belongs to the file, as read, then as this window last saved it, and the
+    // events it held then: the collection's first ones, and after a save those another window
+    // saved in it meanwhile.
     std::optional<SavedRecord> record_;
+    RecordEvents record_events_;
     std::shared_ptr<Dialogs> dialogs_;
     std::function<QString()> operator_name_;
     bool saving_ = false;
