@@ -37,11 +37,7 @@ class ThreadNotingTranslator : public QTranslator {
                       int n) const override {
         Q_UNUSED(disambiguation);
         Q_UNUSED(n);
-        // Qt's PDF writer names its default page size as it is made, on whichever thread makes
-        // it; the program's own layout names the size it sets.
-        const bool pdf_writer_default = qstrcmp(context, "QPageSize") == 0;
-        if (QThread::currentThread() != QCoreApplication::instance()->thread() &&
-            !pdf_writer_default) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
             const QMutexLocker lock(&mutex_);
             elsewhere_ << QStringLiteral("%1: %2").arg(QLatin1String(context),
                                                        QLatin1String(source));

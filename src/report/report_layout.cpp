@@ -50,13 +50,24 @@ QFont report_font(double points, bool bold, bool fixed) {
     return font_of(points, bold, fixed);
 }
 
+PdfPaper::PdfPaper()
+    : bytes_(std::make_unique<QBuffer>()), writer_(std::make_unique<QPdfWriter>(bytes_.get())) {
+    bytes_->open(QIODevice::WriteOnly);
+    // Drawn on another thread, which takes them over: they have no events of their own.
+    bytes_->moveToThread(nullptr);
+    writer_->moveToThread(nullptr);
+}
+
+// The writer goes first, as it was made last: it writes into the bytes to its end.
+PdfPaper::~PdfPaper() = default;
+
+PdfPaper::PdfPaper(PdfPaper&&) noexcept = default;
+PdfPaper& PdfPaper::operator=(PdfPaper&&) noexcept = default;
+
 QByteArray paged_pdf(const QString& title, const QString& creator,
                      const std::function<void(ReportLayout& layout, QSizeF body)>& lay_out,
-                     const std::function<QString(int page, int pages)>& footer) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+                     const std::function<QString(int page, int pages)>& footer, PdfPaper paper) {
+    QPdfWriter& writer = *paper.writer_;
     writer.setResolution(resolution);
     // Named here: a page size left to name itself looks its name up in the translations, which
     // a worker thread must not.
@@ -107,5 +118,5 @@ QByteArray paged_pdf(const QString& title, const QString& creator,
                          Qt::AlignRight | Qt::AlignBottom, footer(index + 1, pages));
     }
     painter.end();
-    return bytes;
+    return paper.bytes_->data();
 }

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -302,9 +303,31 @@ class ReportLayout {
     std::vector<Section> headings_;
 };
 
-// A report's PDF: title and creator in its properties, the body laid out by lay_out on pages of
-// the A4 page's text less its foot, and footer(page, pages) (from 1) at the foot of each page.
-// Empty when it cannot be drawn.
+class QBuffer;
+class QPdfWriter;
+
+// The paper a report is drawn on, made where the report is asked for, on the GUI thread: Qt's PDF
+// writer names its first page size in the operator's language as it is made, a translation a
+// worker must not look up. The worker that draws the report takes it over; it holds no file.
+class PdfPaper {
+  public:
+    PdfPaper();
+    ~PdfPaper();
+    PdfPaper(PdfPaper&&) noexcept;
+    PdfPaper& operator=(PdfPaper&&) noexcept;
+
+  private:
+    friend QByteArray paged_pdf(const QString&, const QString&,
+                                const std::function<void(ReportLayout&, QSizeF)>&,
+                                const std::function<QString(int, int)>&, PdfPaper);
+    std::unique_ptr<QBuffer> bytes_;
+    std::unique_ptr<QPdfWriter> writer_;
+};
+
+// A report's PDF drawn on paper: title and creator in its properties, the body laid out by
+// lay_out on pages of the A4 page's text less its foot, and footer(page, pages) (from 1) at the
+// foot of each page. Empty when it cannot be drawn.
 QByteArray paged_pdf(const QString& title, const QString& creator,
                      const std::function<void(ReportLayout& layout, QSizeF body)>& lay_out,
-                     const std::function<QString(int page, int pages)>& footer);
+                     const std::function<QString(int page, int pages)>& footer,
+                     PdfPaper paper = PdfPaper());

@@ -38,14 +38,15 @@ void lay_out(ReportLayout& layout, const ReportContent& content, const QImage& p
 
 }  // namespace
 
-QByteArray report_pdf(const ReportContent& content, const QImage& plot) {
+QByteArray report_pdf(const ReportContent& content, const QImage& plot, PdfPaper paper) {
     return paged_pdf(
         content.title, content.program,
         [&content, &plot](ReportLayout& layout, QSizeF) { lay_out(layout, content, plot); },
         [&content](int page, int pages) {
             return content.page_footer.arg(content.file_name, QString::number(page),
                                            QString::number(pages));
-        });
+        },
+        std::move(paper));
 }
 
 std::optional<ReportFailure> write_report_bytes(const QString& path, const QByteArray& bytes) {

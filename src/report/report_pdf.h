@@ -11,6 +11,7 @@
 
 #include "files/whole_file.h"
 #include "report/report_content.h"
+#include "report/report_layout.h"
 
 // The plot's place on the page, across the page between its margins: the plot's picture is laid
 // out for it and drawn at the resolution of print, and set there without loss.
@@ -18,8 +19,9 @@ inline constexpr double plot_width_mm = 174;
 inline constexpr double plot_height_mm = 70;
 inline constexpr int plot_dots_per_inch = 300;
 
-// The PDF's bytes; plot may be null, and the report then has no picture.
-QByteArray report_pdf(const ReportContent& content, const QImage& plot);
+// The PDF's bytes, drawn on paper; plot may be null, and the report then has no picture.
+QByteArray report_pdf(const ReportContent& content, const QImage& plot,
+                      PdfPaper paper = PdfPaper());
 
 // Why a report was not written, without its words: reports are written on worker threads, and
 // the words are made on the GUI thread.

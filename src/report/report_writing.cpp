@@ -19,11 +19,15 @@ void write_report_in_background(EventLoop::Poster poster, BackgroundWork& work, 
         ReportContent content;
         QImage plot;
         ReportWritten done;
+        PdfPaper paper;
     };
     ReportContent content = report_words(collection, record);
-    auto handed =
-        std::make_shared<Handed>(Handed{std::move(path), std::move(collection), std::move(content),
-                                        std::move(plot), std::move(done)});
+    auto handed = std::make_shared<Handed>(Handed{std::move(path),
+                                                  std::move(collection),
+                                                  std::move(content),
+                                                  std::move(plot),
+                                                  std::move(done),
+                                                  {}});
     // A thread of Qt's own, from its pool: the fonts the layout loads are per thread, and Qt lets
     // them go when its thread finishes, which it does not for a thread it did not start.
     work.start([poster = std::move(poster), handed] {
@@ -31,7 +35,8 @@ void write_report_in_background(EventLoop::Poster poster, BackgroundWork& work, 
         std::optional<QString> failed;  // what a failure said that left by an exception
         try {
             add_report_figures(handed->content, handed->collection);
-            failure = write_report_bytes(handed->path, report_pdf(handed->content, handed->plot));
+            failure = write_report_bytes(
+                handed->path, report_pdf(handed->content, handed->plot, std::move(handed->paper)));
         } catch (const std::exception& thrown) {
             failed = QString::fromLocal8Bit(thrown.what());
         }

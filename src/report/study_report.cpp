@@ -137,7 +137,7 @@ StudyReportContent study_report_content(const StudyReportInput& input) {
 }
 
 QByteArray study_report_pdf(const StudyReportContent& content,
-                            const std::vector<std::pair<QString, QImage>>& plots) {
+                            const std::vector<std::pair<QString, QImage>>& plots, PdfPaper paper) {
     return paged_pdf(
         content.title, content.program,
         [&content, &plots](ReportLayout& layout, QSizeF) {
@@ -173,7 +173,8 @@ QByteArray study_report_pdf(const StudyReportContent& content,
         [&content](int page, int pages) {
             return content.page_footer.arg(content.folder_name, QString::number(page),
                                            QString::number(pages));
-        });
+        },
+        std::move(paper));
 }
 
 std::optional<QString> write_study_report(const QString& path, const StudyReportInput& input) {
@@ -195,18 +196,20 @@ void write_study_report_in_background(EventLoop::Poster poster, BackgroundWork& 
         StudyReportContent content;
         std::vector<std::pair<QString, QImage>> plots;
         std::function<void(std::optional<QString> problem)> done;
+        PdfPaper paper;
     };
     StudyReportContent content = study_report_content(input);
     auto handed = std::make_shared<Handed>(
-        Handed{std::move(path), std::move(content), std::move(input.plots), std::move(done)});
+        Handed{std::move(path), std::move(content), std::move(input.plots), std::move(done), {}});
     // A thread of Qt's own, from its pool, as a test's report is written on: the fonts the layout
     // loads are per thread, and Qt lets them go when its thread finishes.
     work.start([poster = std::move(poster), handed] {
         std::optional<ReportFailure> failure;
         std::optional<QString> failed;  // what a failure said that left by an exception
         try {
-            failure =
-                write_report_bytes(handed->path, study_report_pdf(handed->content, handed->plots));
+            failure = write_report_bytes(
+                handed->path,
+                study_report_pdf(handed->content, handed->plots, std::move(handed->paper)));
         } catch (const std::exception& thrown) {
             failed = QString::fromLocal8Bit(thrown.what());
         }

@@ -17,6 +17,7 @@
 #include "async/background_work.h"
 #include "async/event_loop.h"
 #include "report/report_content.h"
+#include "report/report_layout.h"
 #include "study/repeatability.h"
 #include "study/study_answer.h"
 #include "study/study_comparison.h"
@@ -64,7 +65,8 @@ inline constexpr int shown_digest_digits = 16;
 StudyReportContent study_report_content(const StudyReportInput& input);
 
 QByteArray study_report_pdf(const StudyReportContent& content,
-                            const std::vector<std::pair<QString, QImage>>& plots);
+                            const std::vector<std::pair<QString, QImage>>& plots,
+                            PdfPaper paper = PdfPaper());
 
 // The study's report written whole to path: nothing once it stands there, otherwise why not.
 std::optional<QString> write_study_report(const QString& path, const StudyReportInput& input);
