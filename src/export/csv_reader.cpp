@@ -145,8 +145,8 @@ std::string_view unquoted(std::string_view field, std::string& value) {
 }
 
 // The record of a line of four fields, exactly as the writer writes it, or why not.
-// written and level are room for the line as the writer writes it and for its level without
-// quotes; levels hands out the level's text.
+// written and level_room are room for the line as the writer writes it and for its level without
+// its quotes; levels hands out the level's text.
 ReadingRecord record_of(const ScannedLine& scanned, std::size_t line, std::string& written,
                         std::string& level_room, LevelTexts& levels) {
     const auto wrong = [line](const char* text, std::optional<std::string_view> field = {}) {

@@ -25,12 +25,6 @@ class LevelText {
     }
     explicit operator std::string_view() const { return view(); }
     bool empty() const { return view().empty(); }
-    std::size_t size() const { return view().size(); }
-
-    // Whether the two hold one copy of their text between them: an empty one holds none.
-    bool shares_text_with(const LevelText& other) const {
-        return shared_ && shared_ == other.shared_;
-    }
 
     friend bool operator==(const LevelText& a, const LevelText& b) {
         return a.shared_ == b.shared_ || a.view() == b.view();
