@@ -95,7 +95,7 @@ void BM_RealStackThroughput(benchmark::State& state) {
         std::string expected;
         for (int i = 0; i < count && i < static_cast<int>(app.data.size()); ++i) {
             expected.assign(1, 'R').append(std::to_string(i));
-            in_order += app.data[static_cast<std::size_t>(i)].pressure_level == expected;
+            in_order += app.data[static_cast<std::size_t>(i)].pressure_level.view() == expected;
         }
         if (!complete) {
             state.SkipWithError("not every reading arrived");

@@ -15,6 +15,18 @@
 // 75-119 then 58-64 bytes per reading, longest pass 1.7-2.0 ms then 1.8-1.9 ms; with it 157-175
 // then 65-90 bytes per reading, 7.5-9.1 ms then 4.0-5.4 ms. The readings take 56 bytes each,
 // their arrivals 8 more.
+//
+// Then, five runs before and five after the readings of one pressure level held its text once
+// between them (a reading 32 bytes where it was 56): without a record 64.0-64.1 then 37.4-37.6
+// bytes per reading, longest pass 1.8-2.0 ms then 1.5-1.9 ms; with it 70.0-75.5 then 50.9-52.6
+// bytes per reading, 4.3-4.4 ms then 3.5-4.7 ms. The fewest of the openings' figures fell with
+// them, from 58 to 2-5 and from 65-70 to 17-19: a million readings now take less than 32 MiB,
+// a block that the C library, once it has freed one as large, takes from the reader's thread's
+// heap instead of mapping it, and keeps there when the window closes, for the next review to
+// reuse. With its threshold fixed (MALLOC_MMAP_THRESHOLD_=1048576) the most and the fewest are
+// alike, 35 and 50-51. Measured and left: the record read as a stream instead of whole saves 1.5
+// bytes per reading with the threshold fixed and costs 15 without; without the trim after the
+// reading, a review with its record keeps 137.
 #include <malloc.h>
 
 #include <QCoreApplication>

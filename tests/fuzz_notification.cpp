@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             const ReadingRecord& record = outcome.record;
             if (record.sensor_data == 0 || !std::isfinite(record.total_capacitance_pf) ||
                 outcome.value_text.empty() || outcome.raw_text.empty() ||
-                record.pressure_level.find(',') != std::string::npos) {
+                record.pressure_level.view().find(',') != std::string_view::npos) {
                 std::abort();
             }
             // A negative count gives the same capacitance as its magnitude.

@@ -99,10 +99,10 @@ QString first_misplaced_reading(const std::vector<ReadingRecord>& data,
         // Appended, not "R" + number: GCC 12 at -O3 warns falsely about that form (-Wrestrict
         // on the inlined string insert, GCC bug 105329).
         expected.assign(1, 'R').append(std::to_string(i));
-        if (data[i].pressure_level != expected) {
+        if (data[i].pressure_level.view() != expected) {
             return QStringLiteral("reading %1 is %2")
                 .arg(i)
-                .arg(QString::fromStdString(data[i].pressure_level));
+                .arg(QString::fromStdString(std::string(data[i].pressure_level.view())));
         }
     }
     return {};
@@ -137,7 +137,7 @@ class EndToEndTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(stack.rows() >= 35, 10000);
         QCOMPARE(stack.app->window().notification_label()->text(),
                  QStringLiteral("30 readings received! Please remove sensor."));
-        QVERIFY(stack.app->data[0].pressure_level.starts_with("Level "));
+        QVERIFY(stack.app->data[0].pressure_level.view().starts_with("Level "));
         QVERIFY(stack.app->data[0].total_capacitance_pf > 0.0);
         QVERIFY(stack.app->data[0].total_capacitance_pf < 16.0);
         // The plot marks where the sensor came off, the summary counts what the table holds.

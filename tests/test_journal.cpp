@@ -157,6 +157,29 @@ class JournalTest : public QObject {
         QVERIFY(qAbs(found.state.began.secsTo(QDateTime::currentDateTime())) < 60);
     }
 
+    // A recovery gives back each level as it was sent, a long one and an empty one too, and the
+    // readings of one level hold its text once between them, as those taken in live do.
+    void a_recovery_keeps_each_level_as_sent_and_once() {
+        QTemporaryDir dir;
+        const std::string levels[] = {std::string(3000, 'x') + "\xC3\xBC", "", "Level 1"};
+        std::vector<ReadingRecord> records;
+        for (std::size_t i = 0; i < 45; ++i) {
+            records.push_back({levels[(i / 5) % 3], static_cast<std::int64_t>(i), 6700000, 2.5});
+        }
+        const QString path = write_and_die(dir.path(), records, {});
+        QCOMPARE(file_bytes(path), csv_of(records));
+        JournalScan scan = scan_journals(dir.path());
+        QCOMPARE(scan.recoverable.size(), 1u);
+        const std::vector<ReadingRecord>& found = scan.recoverable.front().records;
+        QVERIFY(found == records);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const std::string_view held(found[i].pressure_level);
+            QVERIFY(held == levels[(i / 5) % 3]);
+            QVERIFY2(held.data() == std::string_view(found[(i / 5) % 3 * 5].pressure_level).data(),
+                     qPrintable(QStringLiteral("reading %1 holds a text of its own").arg(i)));
+        }
+    }
+
     void events_come_back_until_a_clear() {
         QTemporaryDir dir;
         const auto records = awkward_records();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "export/csv_reader.h"
 #include "export/csv_writer.h"
 #include "measure/capacitance_check.h"
 #include "measure/number_form.h"
@@ -57,8 +58,8 @@ QString cells_differ_from_the_record(const NotificationOutcome& outcome) {
         cells[static_cast<std::size_t>(column)].assign(cell.constData(),
                                                        static_cast<std::size_t>(cell.size()));
     }
-    const std::array<std::string, 4> pieces{outcome.record.pressure_level, outcome.value_text,
-                                            outcome.raw_text,
+    const std::array<std::string, 4> pieces{std::string(outcome.record.pressure_level.view()),
+                                            outcome.value_text, outcome.raw_text,
                                             number_text(outcome.record.total_capacitance_pf)};
     if (cells != pieces) {
         return QStringLiteral("cells %1 are not the pieces %2")
@@ -200,14 +201,14 @@ class ReadingTest : public QObject {
         if (kind == "reading") {
             QStringList cells;
             for (const std::string& cell :
-                 {result.record.pressure_level, result.value_text, result.raw_text,
-                  ::number_text(result.record.total_capacitance_pf)}) {
+                 {std::string(result.record.pressure_level.view()), result.value_text,
+                  result.raw_text, ::number_text(result.record.total_capacitance_pf)}) {
                 cells << text_of(cell);
             }
             QCOMPARE(cells.join('|'), shown);
             const QString differs = cells_differ_from_the_record(result);
             QVERIFY2(differs.isEmpty(), qPrintable(differs));
-            QCOMPARE(text_of(result.record.pressure_level), cells.first());
+            QCOMPARE(text_of(std::string(result.record.pressure_level.view())), cells.first());
             QCOMPARE(result.record.pressure_value, pressure_value);
             QCOMPARE(result.record.sensor_data, raw);
             QVERIFY2(same_double(result.record.total_capacitance_pf, capacitance),
@@ -233,6 +234,76 @@ class ReadingTest : public QObject {
             }
         }
         QVERIFY(readings > 0);
+    }
+
+    // A level is kept exactly as it came, however long or odd, by each reader of readings and by
+    // a collection taking them in one by one; and the readings of one level hold its text once
+    // between them, so that a million readings of a handful of levels cost no text each.
+    void readings_of_a_level_keep_its_bytes_and_share_them_data() {
+        QTest::addColumn<QByteArray>("level");
+        QTest::addColumn<QString>("route");
+        const std::vector<std::pair<const char*, QByteArray>> levels{
+            {"the sensor's own", "Level 3"},
+            {"empty", ""},
+            {"long", QByteArray(3000, 'x') + "\xC3\xBC"},
+            {"quoted, over two lines", "Say \"hi\",\ntwice"},
+            {"a byte-order mark first", "\xEF\xBB\xBFL"},
+            {"spaces kept", "  Level 1 "},
+        };
+        for (const QString& route : {QStringLiteral("saved file"), QStringLiteral("journal"),
+                                     QStringLiteral("collection")}) {
+            for (const auto& [name, level] : levels) {
+                QTest::addRow("%s, %s", qPrintable(route), name) << level << route;
+            }
+        }
+    }
+    void readings_of_a_level_keep_its_bytes_and_share_them() {
+        QFETCH(QByteArray, level);
+        QFETCH(QString, route);
+        const std::string sent = level.toStdString();
+        // Sets of ten of each level in turn, each reading made on its own.
+        std::vector<ReadingRecord> records;
+        for (std::size_t i = 0; i < 60; ++i) {
+            const std::string texts[] = {sent, "Level 2", "Level 5"};
+            records.push_back({texts[(i / 10) % 3], static_cast<std::int64_t>(100 + i),
+                               static_cast<std::int64_t>(6700000 + i), 2.5});
+        }
+        const std::string csv = readings_csv(records);
+        Collection collection;
+        if (route == QLatin1String("saved file")) {
+            collection.adopt(read_saved_readings(csv), {}, {}, {}, 0);
+        } else if (route == QLatin1String("journal")) {
+            // In pieces, as the journal's reader takes its file.
+            ReadingsCsvReader reader(ReadingsCsvReader::Source::journal, "\n");
+            std::vector<ReadingRecord> read;
+            std::string pending;
+            for (std::size_t at = 0; at < csv.size(); at += 7) {
+                pending += csv.substr(at, 7);
+                pending.erase(0, reader.feed(pending, read));
+            }
+            QVERIFY(pending.empty());
+            collection.adopt(std::move(read), {}, {}, {}, 0);
+        } else {
+            for (const ReadingRecord& record : records) {
+                collection.add_reading(record, 0);
+            }
+        }
+        const std::vector<ReadingRecord>& kept = collection.records();
+        QVERIFY(kept == records);
+        QCOMPARE(readings_csv(kept), csv);
+        ReadingsTableModel model(collection);
+        model.show_rows(static_cast<int>(kept.size()));
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::string_view held(kept[i].pressure_level);
+            const std::string_view first(kept[(i / 10) % 3 * 10].pressure_level);
+            QVERIFY2(held == std::string_view(records[i].pressure_level), qPrintable(route));
+            QCOMPARE(model.index(static_cast<int>(i), 0).data().toString().toUtf8(),
+                     QByteArray(held.data(), static_cast<qsizetype>(held.size())));
+            QVERIFY2(held.data() == first.data(),
+                     qPrintable(QStringLiteral("reading %1 holds a text of its own").arg(i)));
+        }
+        // Three numbers and a pointer: a million readings take 32 MB.
+        QVERIFY(sizeof(ReadingRecord) <= 32);
     }
 
     // A number field's form gives back its text exactly, whatever the sensor wrote around it.

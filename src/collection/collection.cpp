@@ -20,6 +20,8 @@ void Collection::add_reading(ReadingRecord record, WallMillis arrived, std::stri
     if (!raw_text.empty()) {
         sent_texts_.note(row, SentTexts::raw_column, raw_text, record.sensor_data);
     }
+    // The sensor's levels are a handful: every reading of one holds the same text.
+    record.pressure_level = levels_.level_of(record.pressure_level);
     records_.push_back(std::move(record));
     arrivals_.push_back(arrived);
     if (arrived != unknown_time) {

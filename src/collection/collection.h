@@ -141,5 +141,6 @@ class Collection {
     std::size_t published_readings_ = 0;
     std::size_t published_events_ = 0;
     Precomputed ahead_;  // of the adoption not yet published
+    LevelTexts levels_;  // the levels of the readings added last
     Listeners listeners_;
 };

@@ -127,12 +127,13 @@ std::string integer_text(std::int64_t value) {
     return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr};
 }
 
-// The field without its quotes, the doubled quotes made single.
-std::string unquoted(std::string_view field) {
+// The field without its quotes, the doubled quotes made single: the field itself when it is not
+// quoted, else into value.
+std::string_view unquoted(std::string_view field, std::string& value) {
     if (!field.starts_with('"')) {
-        return std::string(field);
+        return field;
     }
-    std::string value;
+    value.clear();
     value.reserve(field.size());
     for (std::size_t i = 1; i + 1 < field.size(); ++i) {
         value += field[i];
@@ -144,26 +145,28 @@ std::string unquoted(std::string_view field) {
 }
 
 // The record of a line of four fields, exactly as the writer writes it, or why not.
-ReadingRecord record_of(const ScannedLine& scanned, std::size_t line, std::string& written) {
+// written and level_room are room for the line as the writer writes it and for its level without
+// its quotes; levels hands out the level's text.
+ReadingRecord record_of(const ScannedLine& scanned, std::size_t line, std::string& written,
+                        std::string& level_room, LevelTexts& levels) {
     const auto wrong = [line](const char* text, std::optional<std::string_view> field = {}) {
         return field ? CsvUnreadable(line, text, shown(*field)) : CsvUnreadable(line, text);
     };
     ReadingRecord record;
-    record.pressure_level = unquoted(scanned.fields[0]);
-    if (!QByteArrayView(record.pressure_level.data(),
-                        static_cast<qsizetype>(record.pressure_level.size()))
-             .isValidUtf8()) {
+    const std::string_view level = unquoted(scanned.fields[0], level_room);
+    if (!QByteArrayView(level.data(), static_cast<qsizetype>(level.size())).isValidUtf8()) {
         throw wrong(QT_TRANSLATE_NOOP("ReadingsCsvReader",
                                       "line %1: its pressure level is not UTF-8 text"));
     }
     written.clear();
-    append_csv_field(written, record.pressure_level);
+    append_csv_field(written, level);
     if (written != scanned.fields[0]) {
         throw wrong(QT_TRANSLATE_NOOP(
                         "ReadingsCsvReader",
                         "line %1: its pressure level %2 is not quoted as Save Data quotes it"),
                     scanned.fields[0]);
     }
+    record.pressure_level = levels.level_of(level);
     // Whole sentences for each field, so that a translation can put the words in its own order.
     const auto integer = [&](std::size_t index, const char* not_whole, const char* not_as_written) {
         const std::string_view field = scanned.fields[index];
@@ -328,7 +331,7 @@ std::size_t ReadingsCsvReader::feed(std::string_view bytes, std::vector<ReadingR
                                                   "line %1 has %2 fields, not the 4 of a reading"),
                                 std::to_string(scanned->count));
         } else {
-            records.push_back(record_of(*scanned, line, written_));
+            records.push_back(record_of(*scanned, line, written_, level_room_, levels_));
         }
         lines_ += static_cast<std::size_t>(
             std::count(bytes.begin() + static_cast<std::ptrdiff_t>(at),

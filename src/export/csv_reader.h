@@ -62,7 +62,9 @@ class ReadingsCsvReader {
     bool header_read_ = false;
     bool start_seen_ = false;  // the first bytes were looked at for a byte-order mark
     std::size_t lines_ = 0;
-    std::string written_;  // a line as the writer writes it, to compare with
+    std::string written_;     // a line as the writer writes it, to compare with
+    std::string level_room_;  // a quoted level without its quotes
+    LevelTexts levels_;       // readings of one level share its text
 };
 
 // All the records of bytes that are a whole saved file. Throws CsvUnreadable.

@@ -48,7 +48,7 @@ void append_csv_header(std::string& out, std::string_view line_end) {
 }
 
 void append_csv_record(std::string& out, const ReadingRecord& record, std::string_view line_end) {
-    append_csv_field(out, record.pressure_level);
+    append_csv_field(out, record.pressure_level.view());
     out += ',';
     append_integer(out, record.pressure_value);
     out += ',';

@@ -34,15 +34,16 @@ void LevelSummary::take_in(const std::vector<ReadingRecord>& records,
     auto span = set_apart.begin();
     for (std::size_t i = counted(); i < records.size(); ++i) {
         const ReadingRecord& record = records[i];
-        if (levels_.empty() || levels_[last_level_].text != record.pressure_level) {
-            const auto found = level_index_.find(std::string_view(record.pressure_level));
+        const std::string_view level = record.pressure_level.view();
+        if (levels_.empty() || levels_[last_level_].text != level) {
+            const auto found = level_index_.find(level);
             if (found != level_index_.end()) {
                 last_level_ = found->second;
             } else {
                 last_level_ = levels_.size();
-                levels_.push_back({record.pressure_level, {}});
+                levels_.push_back({std::string(level), {}});
                 is_touched_.push_back(false);
-                level_index_.emplace(record.pressure_level, last_level_);
+                level_index_.emplace(level, last_level_);
             }
         }
         while (span != set_apart.end() && span->last < i) {

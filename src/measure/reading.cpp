@@ -183,7 +183,7 @@ NotificationOutcome interpret_notification(std::string_view payload) {
     }
 
     outcome.kind = NotificationOutcome::Kind::reading;
-    outcome.record.pressure_level.assign(level);
+    outcome.record.pressure_level = LevelText(level);
     outcome.record.pressure_value = *pressure_value;
     outcome.record.sensor_data = *raw;
     outcome.record.total_capacitance_pf = skincap;

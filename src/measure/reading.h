@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "measure/level_text.h"
+
 // The four fields of a reading, in field order, once for every place that names them: the key in
 // the CSV file and the journal, the heading over the readings table, and the name the summary, the
 // plot and the table's column identifiers use. The key is the same in every language; the
@@ -39,7 +41,7 @@ struct ReadingRecord {
         reading_fields[0].csv_key, reading_fields[1].csv_key, reading_fields[2].csv_key,
         reading_fields[3].csv_key};
 
-    std::string pressure_level;  // as sent, not trimmed
+    LevelText pressure_level;  // as sent, not trimmed
     std::int64_t pressure_value = 0;
     std::int64_t sensor_data = 0;       // the raw count
     double total_capacitance_pf = 0.0;  // the skin's share, tank capacitor already subtracted

@@ -130,7 +130,8 @@ StudyFile read_study_file(const QString& path, const QString& name,
                 if (excluded.is_excluded(rows++)) {
                     ++set_apart;
                 } else {
-                    figures.add(record.pressure_level, record.total_capacitance_pf);
+                    figures.add(std::string(record.pressure_level.view()),
+                                record.total_capacitance_pf);
                 }
             }
         }

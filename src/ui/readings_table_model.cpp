@@ -96,7 +96,7 @@ QString ReadingsTableModel::cell_text(int row, int column) const {
     const ReadingRecord& record = collection_.records()[index];
     switch (column) {
         case 0:
-            return exact_text(record.pressure_level);
+            return exact_text(record.pressure_level.view());
         case 3:
             return QString::fromLatin1(number_text(record.total_capacitance_pf));
         case 4: {

@@ -104,7 +104,7 @@ struct SampleStudy {
                 int kept = 0;
                 for (std::size_t i = 0; i < test.readings.size(); ++i) {
                     const bool excluded = i >= test.excluded_first && i <= test.excluded_last;
-                    if (test.readings[i].pressure_level == level && !excluded) {
+                    if (test.readings[i].pressure_level.view() == level && !excluded) {
                         sum += test.readings[i].total_capacitance_pf;
                         ++kept;
                     }
