@@ -145,6 +145,26 @@ void exclude(AppHarness& harness, ReviewWindow& window, int first, int last,
     window.exclusions()->exclude_action()->trigger();
 }
 
+// Twelve readings saved at path, readings 1-3 set apart in a review of their own and its record
+// saved, then the file opened again for review and read through; null where a step failed.
+QPointer<ReviewWindow> reopened_with_an_exclusion(AppHarness& harness, const QString& path) {
+    save_twelve(harness, path);
+    QPointer<ReviewWindow> first = harness.app->open_review(path);
+    if (!read_through(first)) {
+        return nullptr;
+    }
+    exclude(harness, *first, 1, 3, QStringLiteral("Sensor slipped"));
+    if (!first->save_record() || !saved_through(first)) {
+        return nullptr;
+    }
+    first->close();
+    if (!QTest::qWaitFor([&first] { return !first; }, 5000)) {
+        return nullptr;
+    }
+    QPointer<ReviewWindow> window = harness.app->open_review(path);
+    return read_through(window) ? window : nullptr;
+}
+
 QJsonObject record_object(const QString& csv) {
     return QJsonDocument::fromJson(file_bytes(record_path_for(csv))).object();
 }
@@ -741,18 +761,8 @@ class ReviewTest : public QObject {
         AppHarness harness;
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("once.csv"));
-        save_twelve(harness, csv);
-        {
-            QPointer<ReviewWindow> first = harness.app->open_review(csv);
-            QVERIFY(read_through(first));
-            exclude(harness, *first, 1, 3, QStringLiteral("Sensor slipped"));
-            QVERIFY(first->save_record());
-            QVERIFY(saved_through(first));
-            first->close();
-            QTRY_VERIFY(!first);
-        }
-        QPointer<ReviewWindow> window = harness.app->open_review(csv);
-        QVERIFY(read_through(window));
+        QPointer<ReviewWindow> window = reopened_with_an_exclusion(harness, csv);
+        QVERIFY(window);
         // Those of the record on disk, as many as it holds.
         const auto held_once = [&window, &csv] {
             QVERIFY(window->record());
@@ -800,18 +810,8 @@ class ReviewTest : public QObject {
         AppHarness harness;
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("edited.csv"));
-        save_twelve(harness, csv);
-        {
-            QPointer<ReviewWindow> first = harness.app->open_review(csv);
-            QVERIFY(read_through(first));
-            exclude(harness, *first, 1, 3, QStringLiteral("Sensor slipped"));
-            QVERIFY(first->save_record());
-            QVERIFY(saved_through(first));
-            first->close();
-            QTRY_VERIFY(!first);
-        }
-        QPointer<ReviewWindow> window = harness.app->open_review(csv);
-        QVERIFY(read_through(window));
+        QPointer<ReviewWindow> window = reopened_with_an_exclusion(harness, csv);
+        QVERIFY(window);
         exclude(harness, *window, 10, 12, QStringLiteral("Patient moved"));
         const QString study_id = QStringLiteral("P01-AB-03-4");
         QVERIFY(edit_record(csv, [&change, &study_id](QJsonObject& record) {
