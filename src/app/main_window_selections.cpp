@@ -261,15 +261,9 @@ void MainWindow::build_notes(const Collection& collection, QObject* owner) {
     notes_label_->setObjectName(QStringLiteral("notes_label"));
     notes_label_->setFont(bold_font_);
     notes_model_ = new NotesModel(collection, owner);
-    // Beside the list's heading, so that the window grows no taller for it.
-    auto* heading = new QHBoxLayout;
-    heading->setContentsMargins(0, 0, 0, 0);
-    heading->addWidget(notes_label_);
-    heading->addStretch(1);
     all_events_checkbox_ = make_all_events_checkbox(notes_model_, notes_frame_);
-    heading->addWidget(all_events_checkbox_);
     column->addSpacing(5);
-    column->addLayout(heading);
+    column->addLayout(make_notes_heading(notes_label_, all_events_checkbox_));
     column->addSpacing(5);
     notes_list_ = make_notes_list(notes_model_, 3, notes_frame_);
     notes_label_->setBuddy(notes_list_);

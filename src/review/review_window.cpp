@@ -81,14 +81,9 @@ ReviewWindow::ReviewWindow(const QString& path, EventLoop::Poster poster,
     notes_label_->setFont(bold);
     notes_label_->setVisible(false);
     notes_model_ = new NotesModel(collection_, this);
-    auto* heading = new QHBoxLayout;
-    heading->setContentsMargins(0, 0, 0, 0);
-    heading->addWidget(notes_label_);
-    heading->addStretch(1);
     all_events_checkbox_ = make_all_events_checkbox(notes_model_, this);
     all_events_checkbox_->setVisible(false);
-    heading->addWidget(all_events_checkbox_);
-    layout->addLayout(heading);
+    layout->addLayout(make_notes_heading(notes_label_, all_events_checkbox_));
     notes_list_ = make_notes_list(notes_model_, 4, this);
     notes_list_->setVisible(false);
     notes_label_->setBuddy(notes_list_);

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 
 #include "ui/plain_text.h"
@@ -118,4 +120,13 @@ QCheckBox* make_all_events_checkbox(NotesModel* model, QWidget* parent) {
     box->setAccessibleName(QCoreApplication::translate("NotesModel", "Show all events"));
     QObject::connect(box, &QCheckBox::toggled, model, &NotesModel::show_all_events);
     return box;
+}
+
+QHBoxLayout* make_notes_heading(QLabel* label, QCheckBox* all_events) {
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->addWidget(label);
+    heading->addStretch(1);
+    heading->addWidget(all_events);
+    return heading;
 }

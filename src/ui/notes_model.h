@@ -12,6 +12,8 @@
 #include "collection/event_lines.h"
 
 class QCheckBox;
+class QHBoxLayout;
+class QLabel;
 class QListView;
 class QWidget;
 
@@ -51,3 +53,6 @@ class NotesModel : public QAbstractListModel {
 QListView* make_notes_list(NotesModel* model, int lines, QWidget* parent);
 // "Show all events", off at first: the list then shows every event in its place.
 QCheckBox* make_all_events_checkbox(NotesModel* model, QWidget* parent);
+// The list's heading: its label, with the checkbox beside it at the far end, so that the window
+// grows no taller for the checkbox.
+QHBoxLayout* make_notes_heading(QLabel* label, QCheckBox* all_events);
