@@ -325,14 +325,12 @@ void CapacitancePlot::redraw() {
     const double shown = y_axis_->max() - y_axis_->min();
     if (line_.isEmpty()) {
         // Nothing to show: the capacitance starts at 0, with no band below it.
-        capacitances_fitted_ = {0, 1};
         axes_moved =
             show_axis(y_axis_, 0, 1,
                       round_ticks(1, steps_for(area.height(), pixels_per_capacitance_step))) ||
             axes_moved;
     } else if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
         const double margin = std::max((high - low) * 0.1, 0.01);
-        capacitances_fitted_ = {low - margin, high + margin};
         const AxisScale scale = axis_scale(low - margin, high + margin,
                                            steps_for(area.height(), pixels_per_capacitance_step));
         axes_moved =
@@ -441,20 +439,12 @@ QRect CapacitancePlot::view_pixels(const QRectF& scene_rect) const {
 
 void CapacitancePlot::place_ticks() {
     const QRectF area = chart()->plotArea();
-    // The readings shown stay the same: a step for the room there is now.
-    show_axis(x_axis_, x_axis_->min(), x_axis_->max(),
-              round_ticks(x_axis_->max() - x_axis_->min(),
-                          steps_for(area.width(), pixels_per_reading_step), 1));
-    // The capacitance axis runs from a whole step to a whole step: a larger step over the range
-    // of a smaller one could leave a single tick, "20" alone on an axis of 16 to 22.
-    const int steps = steps_for(area.height(), pixels_per_capacitance_step);
-    if (line_.isEmpty()) {
-        show_axis(y_axis_, 0, 1, round_ticks(1, steps));
-        return;
+    for (auto [axis, pixels, per_step, smallest] :
+         {std::tuple{x_axis_, area.width(), pixels_per_reading_step, 1.0},
+          std::tuple{y_axis_, area.height(), pixels_per_capacitance_step, 0.0}}) {
+        show_axis(axis, axis->min(), axis->max(),
+                  round_ticks(axis->max() - axis->min(), steps_for(pixels, per_step), smallest));
     }
-    const AxisScale scale =
-        axis_scale(capacitances_fitted_.first, capacitances_fitted_.second, steps);
-    show_axis(y_axis_, scale.range.low, scale.range.high, scale.ticks);
 }
 
 void CapacitancePlot::paintEvent(QPaintEvent* event) {
