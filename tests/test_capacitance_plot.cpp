@@ -71,6 +71,13 @@ void verify_reads_like_a_lab_chart(const QValueAxis* axis, bool whole_numbers) {
     }
     const double intervals = (axis->max() - axis->min()) / step;
     QVERIFY2(intervals >= 1 && intervals <= 20, qPrintable(QString::number(intervals)));
+    // At least two labelled ticks, from 0 a step at a time, within what the axis shows: one
+    // label alone gives no scale to read a value against.
+    const double first = std::ceil(axis->min() / step - 1e-9);
+    const double last = std::floor(axis->max() / step + 1e-9);
+    QVERIFY2(
+        last - first >= 1,
+        qPrintable(QStringLiteral("%1 to %2 by %3").arg(axis->min()).arg(axis->max()).arg(step)));
 }
 
 // Whether the column of the plot at x holds a line from top to bottom of the plot area: the

@@ -2,6 +2,7 @@
 // and from a review window for the file it shows; the PDF read back as text, and every failure in
 // a box.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -207,6 +208,8 @@ class TestReportExport : public QObject {
         harness.pass(2);
         QCOMPARE(plot->size(), QSize(qRound(plot_width_mm * pixels_per_mm),
                                      qRound(plot_height_mm * pixels_per_mm)));
+        // The chart lays out the ticks its new plot area asked for in a pass of its own.
+        QApplication::processEvents();
         const QImage in_window = plot->picture(1);
         const QString pdf = folder.filePath(QStringLiteral("plot.pdf"));
         harness.dialogs->save_answer = pdf;

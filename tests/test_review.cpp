@@ -26,8 +26,10 @@
 #include <QUrl>
 #include <QValueAxis>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -487,6 +489,53 @@ class ReviewTest : public QObject {
     // The record's line tells the room's conditions after the operator, those the record tells
     // and only those, in the window's numbers; a record that tells none, or one of format 2,
     // which knew none, says no word of the room.
+    // The plot of a review on a laptop's screen is short beside its summary: its capacitance axis
+    // takes a step for that room and still labels at least two ticks, from a whole step to a
+    // whole step, around every reading ("20" alone on an axis of 16 to 22 gave no scale).
+    void a_short_plot_labels_two_ticks_or_more_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("a laptop's screen") << QSize(1113, 580);
+        QTest::newRow("smaller still") << QSize(1000, 520);
+        QTest::newRow("large") << QSize(1600, 1000);
+    }
+    void a_short_plot_labels_two_ticks_or_more() {
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        SavedTest test{QStringLiteral("P_L1.csv"),
+                       {QStringLiteral("Patient"),
+                        QStringLiteral("01-AB-001-01"),
+                        QStringLiteral("Lesional"),
+                        QStringLiteral("1"),
+                        QStringLiteral("Anna"),
+                        {}},
+                       level_readings({"Level 1", "Level 2", "Level 3"}, 8, 6'000'000)};
+        QVERIFY(write_saved_test(dir.path(), test));
+        AppHarness harness;
+        QPointer<ReviewWindow> window = harness.app->open_review(dir.filePath(test.name));
+        QVERIFY(read_through(window));
+        window->resize(size);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QValueAxis* axis = window->area().plot()->capacitance_axis();
+        const auto& readings = window->readings();
+        const auto [lowest, highest] = std::minmax_element(
+            readings.begin(), readings.end(), [](const ReadingRecord& a, const ReadingRecord& b) {
+                return a.total_capacitance_pf < b.total_capacitance_pf;
+            });
+        QTRY_VERIFY2(std::floor(axis->max() / axis->tickInterval() + 1e-9) -
+                             std::ceil(axis->min() / axis->tickInterval() - 1e-9) >=
+                         1,
+                     qPrintable(QStringLiteral("%1 to %2 by %3")
+                                    .arg(axis->min())
+                                    .arg(axis->max())
+                                    .arg(axis->tickInterval())));
+        QVERIFY(axis->min() <= lowest->total_capacitance_pf);
+        QVERIFY(axis->max() >= highest->total_capacitance_pf);
+        // From a whole step to a whole step.
+        const double steps = (axis->max() - axis->min()) / axis->tickInterval();
+        QVERIFY2(std::abs(steps - std::round(steps)) < 1e-6, qPrintable(QString::number(steps)));
+    }
+
     void the_record_line_tells_the_room_data() {
         QTest::addColumn<QString>("operator_name");
         QTest::addColumn<RoomConditions>("room");

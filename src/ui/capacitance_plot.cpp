@@ -325,12 +325,14 @@ void CapacitancePlot::redraw() {
     const double shown = y_axis_->max() - y_axis_->min();
     if (line_.isEmpty()) {
         // Nothing to show: the capacitance starts at 0, with no band below it.
+        capacitances_fitted_ = {0, 1};
         axes_moved =
             show_axis(y_axis_, 0, 1,
                       round_ticks(1, steps_for(area.height(), pixels_per_capacitance_step))) ||
             axes_moved;
     } else if (low < y_axis_->min() || high > y_axis_->max() || (high - low) < shown / 4) {
         const double margin = std::max((high - low) * 0.1, 0.01);
+        capacitances_fitted_ = {low - margin, high + margin};
         const AxisScale scale = axis_scale(low - margin, high + margin,
                                            steps_for(area.height(), pixels_per_capacitance_step));
         axes_moved =
@@ -439,12 +441,20 @@ QRect CapacitancePlot::view_pixels(const QRectF& scene_rect) const {
 
 void CapacitancePlot::place_ticks() {
     const QRectF area = chart()->plotArea();
-    for (auto [axis, pixels, per_step, smallest] :
-         {std::tuple{x_axis_, area.width(), pixels_per_reading_step, 1.0},
-          std::tuple{y_axis_, area.height(), pixels_per_capacitance_step, 0.0}}) {
-        show_axis(axis, axis->min(), axis->max(),
-                  round_ticks(axis->max() - axis->min(), steps_for(pixels, per_step), smallest));
+    // The readings shown stay the same: a step for the room there is now.
+    show_axis(x_axis_, x_axis_->min(), x_axis_->max(),
+              round_ticks(x_axis_->max() - x_axis_->min(),
+                          steps_for(area.width(), pixels_per_reading_step), 1));
+    // The capacitance axis runs from a whole step to a whole step: a larger step over the range
+    // of a smaller one could leave a single tick, "20" alone on an axis of 16 to 22.
+    const int steps = steps_for(area.height(), pixels_per_capacitance_step);
+    if (line_.isEmpty()) {
+        show_axis(y_axis_, 0, 1, round_ticks(1, steps));
+        return;
     }
+    const AxisScale scale =
+        axis_scale(capacitances_fitted_.first, capacitances_fitted_.second, steps);
+    show_axis(y_axis_, scale.range.low, scale.range.high, scale.ticks);
 }
 
 void CapacitancePlot::paintEvent(QPaintEvent* event) {
@@ -748,6 +758,8 @@ QImage CapacitancePlot::picture_for_paper(QSizeF millimetres, int dots_per_inch)
     const std::array<std::pair<double, QString>, 2> ticks_shown{
         std::pair{x_axis_->tickInterval(), x_axis_->labelFormat()},
         std::pair{y_axis_->tickInterval(), y_axis_->labelFormat()}};
+    // The paper's plot area fits the capacitance axis again, its range with its step.
+    const std::pair<double, double> capacitances_shown{y_axis_->min(), y_axis_->max()};
     // The chart lays itself out when its layout is activated, and once more when the ticks that
     // the new plot area asks for change the labels' room.
     const auto lay_out = [plot](const QRectF& place) {
@@ -773,6 +785,7 @@ QImage CapacitancePlot::picture_for_paper(QSizeF millimetres, int dots_per_inch)
         // The window's plot goes back exactly as it was shown, its ticks included.
         const QSignalBlocker as_shown(plot);
         lay_out(shown);
+        y_axis_->setRange(capacitances_shown.first, capacitances_shown.second);
         for (const auto& [axis, ticks] :
              {std::pair{x_axis_, ticks_shown[0]}, std::pair{y_axis_, ticks_shown[1]}}) {
             axis->setTickInterval(ticks.first);

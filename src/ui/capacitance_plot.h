@@ -182,6 +182,9 @@ class CapacitancePlot : public QChartView {
     bool growing_ = true;
     double first_ = 0;
     double last_ = 1;
+    // The capacitances the axis was last fitted to, margin included: a resize fits them again to
+    // the room it leaves, so that a smaller plot takes a larger step and the whole steps around it.
+    std::pair<double, double> capacitances_fitted_{0, 1};
     std::optional<QPointF> drag_from_;
     double drag_first_ = 0;
     const Collection* collection_ = nullptr;
