@@ -957,7 +957,7 @@ class JournalTest : public QObject {
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        WatchingTranslator translator;
+        WatchingTranslator translator("Journal");
         QVERIFY(QCoreApplication::installTranslator(&translator));
         QString problem;
         {
@@ -969,7 +969,7 @@ class JournalTest : public QObject {
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(problem, QStringLiteral("[the folder %1 cannot be made]")
                               .arg(QDir::toNativeSeparators(blocker + "/journal")));
-        QCOMPARE(translator.elsewhere.load(), 0);
+        QCOMPARE(translator.elsewhere(), QStringList());
     }
 
 #ifdef __linux__

@@ -153,7 +153,7 @@ class SlowDiskTest : public QObject {
         disk->open = true;
         disk->fails = true;
         const std::weak_ptr<StalledDisk> held_by_the_threads = disk;
-        WatchingTranslator translator;
+        WatchingTranslator translator("Journal");
         QVERIFY(QCoreApplication::installTranslator(&translator));
         QTemporaryDir folder;
         std::chrono::steady_clock::time_point now{};
@@ -181,7 +181,7 @@ class SlowDiskTest : public QObject {
         // The disk goes once the threads are done with everything they held.
         QTRY_VERIFY_WITH_TIMEOUT(held_by_the_threads.expired(), 10000);
         QCoreApplication::removeTranslator(&translator);
-        QCOMPARE(translator.elsewhere.load(), 0);
+        QCOMPARE(translator.elsewhere(), QStringList());
     }
 };
 

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -26,39 +25,9 @@
 #include "study/study_loader.h"
 #include "support/file_bytes.h"
 #include "support/study_files.h"
+#include "support/watching_translator.h"
 
 namespace {
-
-// Consulted before the program's translation: it notes the lookups made off the GUI thread and
-// answers none, so the program's translation gives the words.
-class ThreadNotingTranslator : public QTranslator {
-  public:
-    QString translate(const char* context, const char* source, const char* disambiguation,
-                      int n) const override {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-            const QMutexLocker lock(&mutex_);
-            elsewhere_ << QStringLiteral("%1: %2").arg(QLatin1String(context),
-                                                       QLatin1String(source));
-        }
-        return {};
-    }
-    bool isEmpty() const override { return false; }
-
-    void forget() {
-        const QMutexLocker lock(&mutex_);
-        elsewhere_.clear();
-    }
-    QStringList elsewhere() const {
-        const QMutexLocker lock(&mutex_);
-        return elsewhere_;
-    }
-
-  private:
-    mutable QMutex mutex_;
-    mutable QStringList elsewhere_;
-};
 
 QString tr_in(const char* context, const char* source) {
     return QCoreApplication::translate(context, source);
@@ -105,7 +74,7 @@ class TestWorkerTexts : public QObject {
     Q_OBJECT
 
     std::optional<Translations> german_;
-    ThreadNotingTranslator noting_;
+    WatchingTranslator noting_;
 
   private slots:
     void initTestCase() {
